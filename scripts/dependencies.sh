@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Tessaro builds, runs and tests with, when any is missing.
+# Sourced by run.sh and test.sh; safe to run on its own.
+set -euo pipefail
+
+TESSARO_PACKAGES=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite qt6-tools-dev-tools
+    libsimpleini-dev libzip-dev pxlib-dev libbenchmark-dev
+    fonts-liberation2 xvfb xauth
+)
+
+tessaro_missing_packages() {
+    local package status
+    for package in "${TESSARO_PACKAGES[@]}"; do
+        status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+        [[ "$status" == "install ok installed" ]] || printf '%s\n' "$package"
+    done
+}
+
+tessaro_install_dependencies() {
+    local missing
+    mapfile -t missing < <(tessaro_missing_packages)
+    ((${#missing[@]} == 0)) && return 0
+    echo "Installing missing packages: ${missing[*]}"
+    local sudo=()
+    if ((EUID != 0)); then
+        command -v sudo >/dev/null || {
+            echo "error: packages missing (${missing[*]}) and no sudo to install them" >&2
+            return 1
+        }
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then
+    tessaro_install_dependencies
+fi

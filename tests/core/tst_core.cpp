@@ -1,0 +1,323 @@
+#include "core/AtomicFile.h"
+#include "core/ByteString.h"
+#include "core/CrossNumber.h"
+#include "core/IniFile.h"
+#include "core/ProgramFolder.h"
+#include "core/SendDatabase.h"
+#include "core/TextEncoding.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace tessaro;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void crossNumberValidity_data();
+    void crossNumberValidity();
+    void modelFamily_data();
+    void modelFamily();
+
+    void iniReadsWithoutRegardToCase();
+    void iniDefaultsAndNumbers_data();
+    void iniDefaultsAndNumbers();
+    void iniKeepsOrderAndCommentsOnRewrite();
+    void iniReadsWindows1252();
+    void iniSaveFailingHalfwayKeepsOldFile();
+    void iniSaveToMissingFolderIsReported();
+
+    void programFolderChoosesRoot();
+    void programFolderSeedsWithoutOverwriting();
+    void storedPathsAndPlainNames_data();
+    void storedPathsAndPlainNames();
+
+    void sendDatabaseHoldsAtMost61Crosses();
+    void byteStringsKeepLowBytes();
+};
+
+void TestCore::crossNumberValidity_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("typical") << "LD010-0006" << true;
+    QTest::newRow("lower-case letters") << "ld010-0006" << false;
+    QTest::newRow("letter among digits") << "LD01A-0006" << false;
+    QTest::newRow("no hyphen") << "LD01000006" << false;
+    QTest::newRow("too short") << "LD010-006" << false;
+    QTest::newRow("too long") << "LD010-00061" << false;
+    QTest::newRow("accented letter") << QString::fromUtf8("ÉD010-0006") << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestCore::crossNumberValidity()
+{
+    QFETCH(QString, number);
+    QFETCH(bool, valid);
+    QCOMPARE(IsValidCrossNumber(number), valid);
+}
+
+void TestCore::modelFamily_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("family");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("LD0") << "LD010-0006" << 2 << "HD";
+    QTest::newRow("GB1") << "GB105-0001" << 1 << "GB";
+    QTest::newRow("GB0") << "GB005-0001" << 1 << "GB";
+    QTest::newRow("GB2 is HD") << "GB205-0001" << 2 << "HD";
+    QTest::newRow("GB3 is HD") << "GB305-0001" << 2 << "HD";
+    QTest::newRow("CF0 is HD") << "CF010-0001" << 2 << "HD";
+    QTest::newRow("HD4") << "HD410-0001" << 2 << "HD";
+    QTest::newRow("FP0") << "FP010-0001" << 0 << "FP";
+    QTest::newRow("FP3") << "FP310-0001" << 0 << "FP";
+    QTest::newRow("FP4 unknown") << "FP410-0001" << 3 << "BC";
+    QTest::newRow("BC0") << "BC000-0001" << 3 << "BC";
+    QTest::newRow("HD5 unknown") << "HD510-0001" << 3 << "BC";
+}
+
+void TestCore::modelFamily()
+{
+    QFETCH(QString, number);
+    QFETCH(int, family);
+    QFETCH(QString, suffix);
+    QCOMPARE(static_cast<int>(ModelFamilyOf(number)), family);
+    QCOMPARE(FolderSuffix(ModelFamilyOf(number)), suffix);
+}
+
+void TestCore::iniReadsWithoutRegardToCase()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("case.ini"));
+    writeAll(path, "[System]\r\nCommPort=4\r\nCaption=Pharmacie du Centre\r\n");
+    IniFile ini = IniFile::load(path);
+    QCOMPARE(ini.readInt(QStringLiteral("system"), QStringLiteral("commport"), 1), 4);
+    QCOMPARE(ini.readString(QStringLiteral("SYSTEM"), QStringLiteral("caption")),
+             QStringLiteral("Pharmacie du Centre"));
+
+    // A write with other spelling replaces the entry instead of adding a second one.
+    ini.writeInt(QStringLiteral("system"), QStringLiteral("COMMPORT"), 7);
+    QCOMPARE(ini.keys(QStringLiteral("system")).size(), 2);
+    QCOMPARE(ini.readInt(QStringLiteral("System"), QStringLiteral("CommPort"), 1), 7);
+}
+
+void TestCore::iniDefaultsAndNumbers_data()
+{
+    QTest::addColumn<QByteArray>("value"); // empty: the key is absent
+    QTest::addColumn<int>("asInt");
+    QTest::addColumn<bool>("asBool");
+    QTest::newRow("absent") << QByteArray() << 15 << true;
+    QTest::newRow("one") << QByteArray("1") << 1 << true;
+    QTest::newRow("zero") << QByteArray("0") << 0 << false;
+    QTest::newRow("negative") << QByteArray("-3") << -3 << true;
+    QTest::newRow("word true") << QByteArray("True") << 15 << true;
+    QTest::newRow("word false") << QByteArray("false") << 15 << false;
+    QTest::newRow("not a number") << QByteArray("abc") << 15 << true;
+    QTest::newRow("raw list stays text") << QByteArray("01,02,04") << 15 << true;
+}
+
+void TestCore::iniDefaultsAndNumbers()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(int, asInt);
+    QFETCH(bool, asBool);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("values.ini"));
+    writeAll(path, value.isEmpty() ? QByteArray("[system]\n") : "[system]\nkey=" + value + '\n');
+    const IniFile ini = IniFile::load(path);
+    QCOMPARE(ini.readInt(QStringLiteral("system"), QStringLiteral("key"), 15), asInt);
+    QCOMPARE(ini.readBool(QStringLiteral("system"), QStringLiteral("key"), true), asBool);
+    if (!value.isEmpty())
+        QCOMPARE(ini.readString(QStringLiteral("system"), QStringLiteral("key")),
+                 QString::fromLatin1(value));
+}
+
+void TestCore::iniKeepsOrderAndCommentsOnRewrite()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("order.ini"));
+    writeAll(path, "; shop settings\n[system]\nzeta=1\nalpha=2\n[time]\nstarth1.1=08\n");
+    IniFile ini = IniFile::load(path);
+    ini.writeBool(QStringLiteral("system"), QStringLiteral("font"), true);
+    ini.writeString(QStringLiteral("time"), QStringLiteral("starth1.1"), QStringLiteral("09"));
+    QVERIFY(ini.save());
+
+    const QByteArray written = readAll(path);
+    QVERIFY(written.contains("; shop settings"));
+    QVERIFY(written.indexOf("zeta=1") < written.indexOf("alpha=2"));
+    QVERIFY(written.indexOf("alpha=2") < written.indexOf("font=1"));
+    const IniFile reread = IniFile::load(path);
+    QCOMPARE(reread.sectionLines(QStringLiteral("system")),
+             (QStringList {QStringLiteral("zeta=1"), QStringLiteral("alpha=2"),
+                           QStringLiteral("font=1")}));
+    QCOMPARE(reread.readString(QStringLiteral("time"), QStringLiteral("starth1.1")),
+             QStringLiteral("09"));
+}
+
+void TestCore::iniReadsWindows1252()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("FRANCAIS.ini"));
+    // "Fermé – 8 €" in Windows-1252: é = E9, en dash = 96, euro = 80.
+    writeAll(path, "[Message]\nClosed=Ferm\xE9 \x96 8 \x80\n");
+    const IniFile ini = IniFile::load(path);
+    QCOMPARE(ini.readString(QStringLiteral("Message"), QStringLiteral("Closed")),
+             QString::fromUtf8("Fermé – 8 €"));
+
+    // The same text in UTF-8 reads the same.
+    writeAll(path, "[Message]\nClosed=Ferm\xC3\xA9 \xE2\x80\x93 8 \xE2\x82\xAC\n");
+    QCOMPARE(IniFile::load(path).readString(QStringLiteral("Message"), QStringLiteral("Closed")),
+             QString::fromUtf8("Fermé – 8 €"));
+    QCOMPARE(EncodeWindows1252(QString::fromUtf8("Fermé – 8 €")),
+             QByteArray("Ferm\xE9 \x96 8 \x80"));
+}
+
+void TestCore::iniSaveFailingHalfwayKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tiaoping.ini"));
+    const QByteArray old = "[system]\ncheck=1\n";
+    writeAll(path, old);
+
+    IniFile ini = IniFile::load(path);
+    ini.writeString(QStringLiteral("system"), QStringLiteral("padding"), QString(4096, u'x'));
+
+    // Let the file system refuse every byte past 1 KiB: the disk is "full" half-way.
+    rlimit saved {};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1024;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    QString error;
+    const bool saved_ok = ini.save(&error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!saved_ok);
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QCOMPARE(readAll(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("tiaoping.ini")});
+}
+
+void TestCore::iniSaveToMissingFolderIsReported()
+{
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath(QStringLiteral("missing/tiaoping.ini")));
+    ini.writeInt(QStringLiteral("system"), QStringLiteral("check"), 0);
+    QString error;
+    QVERIFY(!ini.save(&error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestCore::programFolderChoosesRoot()
+{
+    QTemporaryDir portable;
+    writeAll(portable.filePath(QStringLiteral("tiaoping.ini")), "[system]\n");
+    QTemporaryDir plain;
+    const QString user = QStringLiteral("/home/someone/.local/share/Tessaro");
+
+    QCOMPARE(ProgramFolder::chooseRoot(plain.path(), portable.path(), user), plain.path());
+    QCOMPARE(ProgramFolder::chooseRoot(QString(), portable.path(), user), portable.path());
+    QCOMPARE(ProgramFolder::chooseRoot(QString(), plain.path(), user), user);
+}
+
+void TestCore::programFolderSeedsWithoutOverwriting()
+{
+    QTemporaryDir seed;
+    QVERIFY(QDir(seed.path()).mkpath(QStringLiteral("language")));
+    writeAll(seed.filePath(QStringLiteral("tiaoping.ini")), "[system]\ncheck=0\n");
+    writeAll(seed.filePath(QStringLiteral("language/ENGLISH.ini")), "[Translations]\n");
+
+    QTemporaryDir target;
+    const ProgramFolder folder(target.filePath(QStringLiteral("shop")));
+    QVERIFY(folder.seedFrom(seed.path()));
+    QCOMPARE(readAll(folder.settingsFile()), QByteArray("[system]\ncheck=0\n"));
+    QVERIFY(QFile::exists(folder.path(QStringLiteral("language\\ENGLISH.ini"))));
+    for (const QString &sub : ProgramFolder::standardFolders())
+        QVERIFY2(QFileInfo(folder.path(sub)).isDir(), qPrintable(sub));
+
+    // A second seeding keeps what the user changed.
+    writeAll(folder.settingsFile(), "[system]\ncheck=1\n");
+    QVERIFY(folder.seedFrom(seed.path()));
+    QCOMPARE(readAll(folder.settingsFile()), QByteArray("[system]\ncheck=1\n"));
+}
+
+void TestCore::storedPathsAndPlainNames_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("underRoot");
+    QTest::addColumn<bool>("plainName");
+    QTest::newRow("backslashes") << "Data1\\HD\\prog.db"
+                                 << "/r/Data1/HD/prog.db" << false;
+    QTest::newRow("slashes") << "Data2/FP"
+                             << "/r/Data2/FP" << false;
+    QTest::newRow("plain name") << "LD010-0006.ini"
+                                << "/r/LD010-0006.ini" << true;
+    QTest::newRow("dot dot") << ".."
+                             << "/r/.." << false;
+    QTest::newRow("drive") << "C:x"
+                           << "/r/C:x" << false;
+}
+
+void TestCore::storedPathsAndPlainNames()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, underRoot);
+    QFETCH(bool, plainName);
+    QCOMPARE(ProgramFolder(QStringLiteral("/r")).path(stored), underRoot);
+    QCOMPARE(IsPlainFileName(stored), plainName);
+}
+
+void TestCore::sendDatabaseHoldsAtMost61Crosses()
+{
+    SendDatabase record;
+    record.Brightness = "\x01";
+    for (int i = 0; i < SendDatabase::MaxCrosses; ++i)
+        QVERIFY(record.addCross(QStringLiteral("LD010-%1").arg(i, 4, 10, QLatin1Char('0'))));
+    QVERIFY(!record.addCross(QStringLiteral("LD010-9999")));
+    QCOMPARE(record.Count, 61);
+    QCOMPARE(record.Number.size(), 61);
+    QCOMPARE(record.Style, QByteArray(61, '\0'));
+
+    record.clearSelection();
+    QCOMPARE(record.Count, 0);
+    QCOMPARE(record.Brightness, QByteArray("\x01"));
+}
+
+void TestCore::byteStringsKeepLowBytes()
+{
+    QString text;
+    for (char16_t u : {0x55, 0xFF, 0x100 + 0xAA, 0xF0})
+        text.append(QChar(u));
+    QCOMPARE(ToByteString(text), QByteArray("\x55\xFF\xAA\xF0"));
+    QCOMPARE(ToByteString(FromByteString(QByteArray("\x00\x80\xFF", 3))),
+             QByteArray("\x00\x80\xFF", 3));
+    QCOMPARE(HexDump(QByteArray("\x55\xFF")), QStringLiteral("55 FF"));
+}
+
+QTEST_GUILESS_MAIN(TestCore)
+#include "tst_core.moc"
