@@ -1,0 +1,83 @@
+// Tessaro: composes what a pharmacy's LED crosses show and sends it to them.
+
+#include "core/ProgramFolder.h"
+#include "editor/Session.h"
+#include "editor/SingleInstance.h"
+#include "ui/ApplicationWindows.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace tessaro;
+
+namespace {
+
+QString seedDirectory()
+{
+    const QString installed
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tessaro/data");
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return QStringLiteral(TESSARO_SEED_DIR);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tessaro"));
+    QApplication::setOrganizationName(QStringLiteral("Tessaro"));
+    QApplication::setApplicationVersion(QStringLiteral("5.3"));
+
+    // The one-instance rule comes first: a second start without arguments only brings the
+    // first one forward.
+    SingleInstance instance;
+    const bool first = instance.claim();
+    const QStringList arguments = QApplication::arguments().mid(1);
+    if (!first)
+        instance.notifyFirstInstance();
+    if (!SingleInstance::mayStartBeside(!first, arguments))
+        return 0;
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Composes and sends what LED crosses show."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("Use DIR as the program folder."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption noSplash(QStringLiteral("no-splash"),
+                                      QStringLiteral("Show the main window at once."));
+    parser.addOptions({dataDir, noSplash});
+    parser.addPositionalArgument(QStringLiteral("Restar"),
+                                 QStringLiteral("Given by the application when it restarts."),
+                                 QStringLiteral("[Restar]"));
+    parser.process(app);
+
+    const ProgramFolder folder(ProgramFolder::chooseRoot(
+        parser.value(dataDir), QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    QString error;
+    if (!folder.seedFrom(seedDirectory(), &error)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Tessaro"), error);
+        return 1;
+    }
+    QDir::setCurrent(folder.root());
+
+    Session session(folder);
+    ApplicationWindows windows(session);
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &windows,
+                     &ApplicationWindows::raiseFromOtherStart);
+    windows.start(!parser.isSet(noSplash));
+    const int status = QApplication::exec();
+
+    for (const ProcessLaunch &launch :
+         session.relaunch().launches(QCoreApplication::applicationFilePath(), folder))
+        QProcess::startDetached(launch.program, launch.arguments, folder.root());
+    return status;
+}

@@ -1,0 +1,36 @@
+#include "editor/Faq.h"
+
+#include "core/IniFile.h"
+#include "editor/StartupSettings.h"
+
+namespace tessaro {
+
+QString FaqDocument(const ProgramFolder &folder, const QString &language)
+{
+    static const struct
+    {
+        const char *language;
+        const char *file;
+    } documents[] = {{"FRANCAIS", "FAQ_fr.pdf"},
+                     {"ENGLISH", "FAQ_en.pdf"},
+                     {"NEDERLANDS", "FAQ_hol.pdf"},
+                     {"ITALIANO", "FAQ_it.pdf"}};
+    for (const auto &entry : documents)
+        if (language == QLatin1String(entry.language))
+            return folder.path(QStringLiteral("FAQ\\") + QLatin1String(entry.file));
+    return {};
+}
+
+QString CurrentLanguage(const ProgramFolder &folder)
+{
+    return IniFile::load(folder.settingsFile())
+        .readString(QStringLiteral("Language"), QStringLiteral("Language"), DefaultLanguage);
+}
+
+QString SupportAddress(const ProgramFolder &folder, const QString &language)
+{
+    return IniFile::load(folder.settingsFile())
+        .readString(QStringLiteral("support"), language, QStringLiteral("support@tessaro.example"));
+}
+
+} // namespace tessaro

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/ProgramFolder.h"
+
+#include <QString>
+
+namespace tessaro {
+
+// The questions-and-answers document of an interface language ("FAQ\FAQ_fr.pdf" for
+// "FRANCAIS"); empty for a language that has none.
+QString FaqDocument(const ProgramFolder &folder, const QString &language);
+
+// [Language] Language of the settings file, "Chinese" when absent.
+QString CurrentLanguage(const ProgramFolder &folder);
+
+// The support address shown by the help panel for a language: [support] <language> of the
+// settings file, or the shipped default.
+QString SupportAddress(const ProgramFolder &folder, const QString &language);
+
+} // namespace tessaro

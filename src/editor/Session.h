@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/ProgramFolder.h"
+#include "core/SendDatabase.h"
+#include "core/WrittenFiles.h"
+#include "editor/Relaunch.h"
+#include "editor/StartupSettings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tessaro {
+
+// What the main window owns for the life of the process: the program folder, the start-up
+// state, the send record, the files this run wrote and the requests for after the exit.
+// Windows read and write it; nothing here knows about widgets.
+class Session
+{
+public:
+    explicit Session(ProgramFolder folder);
+
+    const ProgramFolder &folder() const { return m_folder; }
+    WrittenFiles &writtenFiles() { return m_writtenFiles; }
+    RelaunchRequests &relaunch() { return m_relaunch; }
+    SendDatabase &sendDatabase() { return m_sendDatabase; }
+
+    int programmeKind = -1; // 0 normal, 1 special; none until editing starts
+    int modelFamily = -1; // of the crosses chosen for editing; none until then
+    int registrationState = 3; // [system] check; 0: nothing paired
+    int style = 0; // [system] style
+    int commPort = 1; // [system] commport
+    bool nonStopDisplay = true; // Ctimeflag
+    QString displayFontFamily; // of aa.ttf, when the program folder has it
+
+    // Main window creation: reads [system], records font=1 and Aministrator=1, registers the
+    // display font for this run. False with a reason when the settings file cannot be written;
+    // the values read still apply.
+    bool create(QString *error = nullptr);
+
+    struct FirstShow
+    {
+        ShowSettings settings;
+        RegistryCheck registry = RegistryCheck::Paired;
+    };
+    // Main window first show: writes the 1 x 1 placeholder bitmap, reads the show settings and
+    // checks the registry (a corrupted registry sets the registration state to 0 for this run).
+    FirstShow firstShow(QString *error = nullptr);
+
+    // Closing the main window: removes the files this run wrote, and only those. Returns the
+    // files that could not be removed.
+    QStringList shutdown();
+
+private:
+    ProgramFolder m_folder;
+    WrittenFiles m_writtenFiles;
+    RelaunchRequests m_relaunch;
+    SendDatabase m_sendDatabase;
+};
+
+} // namespace tessaro

@@ -1,0 +1,130 @@
+#include "ui/ApplicationWindows.h"
+
+#include "editor/Faq.h"
+#include "editor/Session.h"
+#include "ui/link/PortErrorWindow.h"
+#include "ui/link/ProgressWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/SplashWindow.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+
+namespace tessaro {
+
+ApplicationWindows::ApplicationWindows(Session &session, QObject *parent)
+    : QObject(parent), m_session(session)
+{
+}
+
+ApplicationWindows::~ApplicationWindows()
+{
+    delete m_main;
+}
+
+void ApplicationWindows::start(bool splash)
+{
+    createFirstWindows();
+    auto finish = [this] {
+        createRemainingWindows();
+        m_main->show();
+    };
+    if (!splash) {
+        finish();
+        return;
+    }
+    auto *splashWindow = new TfrmStart;
+    splashWindow->show();
+    QTimer::singleShot(SplashMilliseconds, this, [splashWindow, finish] {
+        splashWindow->hide();
+        splashWindow->deleteLater();
+        finish();
+    });
+}
+
+void ApplicationWindows::createFirstWindows()
+{
+    m_main = new Ttpform(m_session);
+    QString error;
+    if (!m_session.create(&error))
+        qWarning("%s", qPrintable(error));
+    connect(m_main, &Ttpform::firstShown, this, &ApplicationWindows::onFirstShown);
+    connect(m_main, &Ttpform::faqRequested, this, &ApplicationWindows::openFaq);
+
+    m_portError = new TfrmPortErr(m_main);
+    connect(m_portError, &TfrmPortErr::faqRequested, this, &ApplicationWindows::openFaq);
+}
+
+void ApplicationWindows::createRemainingWindows()
+{
+    m_progress = new Tformerror(m_main);
+    connect(m_progress, &Tformerror::portErrorRaised, this, &ApplicationWindows::showPortError);
+
+    m_translatable = {m_main, m_progress, m_portError};
+}
+
+QList<QWidget *> ApplicationWindows::translatableWindows() const
+{
+    QList<QWidget *> windows;
+    for (const QPointer<QWidget> &window : m_translatable)
+        if (window)
+            windows.append(window);
+    return windows;
+}
+
+void ApplicationWindows::onFirstShown()
+{
+    QString error;
+    const Session::FirstShow show = m_session.firstShow(&error);
+    if (!error.isEmpty())
+        qWarning("%s", qPrintable(error));
+    m_main->setWindowTitle(show.settings.caption);
+    QApplication::setApplicationDisplayName(show.settings.caption);
+
+    const QString language = show.settings.language;
+    m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));
+    m_portError->setLanguage(language);
+
+    if (show.registry == RegistryCheck::Corrupted) {
+        auto *box = new QMessageBox(QMessageBox::Warning, show.settings.caption,
+                                    CorruptedRegistryMessage, QMessageBox::Ok, m_main);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+    emit ready();
+}
+
+void ApplicationWindows::showPortError(const QString &detail)
+{
+    m_portError->setLanguage(CurrentLanguage(m_session.folder()));
+    m_portError->setDetail(detail);
+    m_portError->show();
+    m_portError->raise();
+}
+
+void ApplicationWindows::raiseFromOtherStart()
+{
+    if (!m_main)
+        return;
+    m_main->showNormal();
+    m_main->raise();
+    m_main->activateWindow();
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (dialog && dialog != m_main && dialog->isVisible() && dialog->isEnabled()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
+void ApplicationWindows::openFaq()
+{
+    const QString document = FaqDocument(m_session.folder(), CurrentLanguage(m_session.folder()));
+    if (!document.isEmpty() && QFileInfo::exists(document))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(document));
+}
+
+} // namespace tessaro

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QWidget;
+
+namespace tessaro {
+
+class Session;
+class Ttpform;
+class Tformerror;
+class TfrmPortErr;
+
+// Creates every window once, in start-up order, shows the splash, then the main window, and
+// wires the windows to each other. Windows are reused for the life of the process.
+class ApplicationWindows : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int SplashMilliseconds = 3500;
+
+    explicit ApplicationWindows(Session &session, QObject *parent = nullptr);
+    ~ApplicationWindows() override;
+
+    // Creates the windows; with `splash` the main window appears after the splash time,
+    // without it at once. The event loop keeps running throughout.
+    void start(bool splash);
+
+    Ttpform *mainWindow() const { return m_main; }
+    Tformerror *progressWindow() const { return m_progress; }
+    TfrmPortErr *portErrorWindow() const { return m_portError; }
+
+    // Every window whose captions the language files translate, in the order a change of
+    // language is applied (the main window first).
+    QList<QWidget *> translatableWindows() const;
+
+    // Another start asked us to come forward: raise the main window and its active dialog.
+    void raiseFromOtherStart();
+
+    // Opens the questions-and-answers document of the interface language, if it has one.
+    void openFaq();
+
+signals:
+    // The main window is shown and its first-show work is done.
+    void ready();
+
+private:
+    void createFirstWindows();
+    void createRemainingWindows();
+    void onFirstShown();
+    void showPortError(const QString &detail);
+
+    Session &m_session;
+    Ttpform *m_main = nullptr;
+    Tformerror *m_progress = nullptr; // windows are children of the main window
+    TfrmPortErr *m_portError = nullptr;
+    QList<QPointer<QWidget>> m_translatable;
+};
+
+} // namespace tessaro

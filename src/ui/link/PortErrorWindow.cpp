@@ -1,0 +1,125 @@
+#include "ui/link/PortErrorWindow.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+const char *const Languages[] = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
+
+// The link lies over the link word of the second line.
+QString withLink(const TfrmPortErr::PanelText &panel)
+{
+    QString text = panel.text;
+    const int secondLine = text.indexOf(QLatin1Char('\n'));
+    const int at = text.indexOf(QLatin1Char(' ') + panel.linkWord + QLatin1Char(' '), secondLine);
+    QString html;
+    if (at < 0) {
+        html = text.toHtmlEscaped();
+    } else {
+        const int start = at + 1;
+        html = text.left(start).toHtmlEscaped()
+            + QStringLiteral("<a href=\"faq\"><u>%1</u></a>").arg(panel.linkWord.toHtmlEscaped())
+            + text.mid(start + panel.linkWord.size()).toHtmlEscaped();
+    }
+    html.replace(QStringLiteral("\r\n"), QStringLiteral("<br>"));
+    return html;
+}
+
+} // namespace
+
+TfrmPortErr::PanelText TfrmPortErr::panelText(const QString &language)
+{
+    if (language == u"FRANCAIS")
+        return {QString::fromUtf8("Le pilote (ou driver) de l'émetteur n'a pas été installé "
+                                  "correctement. \r\nCliquez ici pour ouvrir la procédure "
+                                  "d'installation du pilote"),
+                QStringLiteral("ici")};
+    if (language == u"ENGLISH")
+        return {QStringLiteral("The pilot (or driver) of the transmitter has not been installed "
+                               "correctly. \r\nClick here to open the procedure for installing "
+                               "the driver.\r\n"),
+                QStringLiteral("here")};
+    if (language == u"NEDERLANDS")
+        return {QString::fromUtf8("De piloot (of bestuurder) van de zender is niet correct "
+                                  "geïnstalleerd. \r\nKlik hier om de driver installatie "
+                                  "procedure te openen"),
+                QStringLiteral("hier")};
+    if (language == u"ITALIANO")
+        return {QString::fromUtf8("Il pilota o driver dell'emettitore di segnale non è stato "
+                                  "installato correttamente. \r\nCliccate qui per aprire la "
+                                  "procedura di installazione del driver"),
+                QStringLiteral("qui")};
+    return {};
+}
+
+TfrmPortErr::TfrmPortErr(QWidget *parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint
+                  | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frmPortErr"));
+    setWindowTitle(QStringLiteral("Tessaro"));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    setPalette(white);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(16);
+    setFont(arial);
+
+    auto *layout = new QVBoxLayout(this);
+    int index = 1;
+    for (const char *language : Languages) {
+        auto *panel = new QLabel(withLink(panelText(QLatin1String(language))), this);
+        panel->setObjectName(QStringLiteral("Panel%1").arg(index++));
+        panel->setTextFormat(Qt::RichText);
+        panel->setWordWrap(true);
+        panel->hide();
+        connect(panel, &QLabel::linkActivated, this, &TfrmPortErr::faqRequested);
+        layout->addWidget(panel);
+        m_panels.insert(QLatin1String(language), panel);
+    }
+    m_detail = new QLabel(this);
+    m_detail->setObjectName(QStringLiteral("lblDetail"));
+    m_detail->setWordWrap(true);
+    m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont small = arial;
+    small.setPixelSize(12);
+    m_detail->setFont(small);
+    m_detail->hide();
+    layout->addWidget(m_detail);
+    setFixedWidth(560);
+}
+
+void TfrmPortErr::setLanguage(const QString &language)
+{
+    for (auto it = m_panels.begin(); it != m_panels.end(); ++it)
+        it.value()->setVisible(it.key() == language);
+    adjustSize();
+}
+
+void TfrmPortErr::setDetail(const QString &detail)
+{
+    m_detail->setText(detail);
+    m_detail->setVisible(!detail.isEmpty());
+    adjustSize();
+}
+
+QString TfrmPortErr::visiblePanelText() const
+{
+    for (QLabel *panel : m_panels)
+        if (panel->isVisibleTo(this))
+            return panel->text();
+    return {};
+}
+
+QString TfrmPortErr::detail() const
+{
+    return m_detail->text();
+}
+
+} // namespace tessaro

@@ -1,0 +1,206 @@
+#include "ui/link/ProgressWindow.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+const QColor Green(0, 128, 0);
+const QColor Red(255, 0, 0);
+
+const char *const HelpLanguages[] = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
+const char *const HelpPanelNames[] = {"PanelFR", "PanelEN", "PanelNL", "PanelIT"};
+
+void paintText(QLabel *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+QString Tformerror::helpText(const QString &language)
+{
+    if (language == u"FRANCAIS")
+        return QString::fromUtf8(
+            "Vérifier que la croix est sous tension (allumée) \r\nDéplacer l'antenne en direction "
+            "de la croix et réessayer\r\n\r\nSi le problème persiste, l'émetteur peut être "
+            "défectueux, nous écrire: \r\n");
+    if (language == u"ENGLISH")
+        return QStringLiteral("Check that the cross is energized (on)\nMove the antenna in the "
+                              "direction of the cross "
+                              "and try again\n\nIf the problem persists, the transmitter may be "
+                              "defective, we write: ");
+    if (language == u"NEDERLANDS")
+        return QStringLiteral(
+            "Controleer of het kruis wordt geactiveerd (aan)\nZet de antenne in de richting van "
+            "het "
+            "kruis en probeer het opnieuw\n\nAls het probleem zich blijft voordoen, de zender "
+            "mogelijk defect is, schrijven we: \r\n");
+    if (language == u"ITALIANO")
+        return QString::fromUtf8(
+            "Verificare che la croce sia collegata( accesa) \nSpostare l'antenna in direzione "
+            "della "
+            "croce e riprovare-\nSe il problema persiste l'emettitore di segnale può essere "
+            "difettoso, scrivere : \r\n");
+    return {};
+}
+
+Tformerror::Tformerror(QWidget *parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint
+                  | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                  | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("formerror"));
+    setWindowTitle(QStringLiteral("Tessaro"));
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPixelSize(13);
+    setFont(arial);
+
+    m_status = new QLabel(QString::fromUtf8("通信中……"), this);
+    m_status->setObjectName(QStringLiteral("Label1"));
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setWordWrap(true);
+    m_status->setMinimumHeight(40);
+    QFont statusFont(QStringLiteral("SimSun"));
+    statusFont.setPixelSize(13);
+    statusFont.setBold(true);
+    m_status->setFont(statusFont);
+    paintText(m_status, Green);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("Button1"));
+    connect(m_ok, &QPushButton::clicked, this, &Tformerror::requestClose);
+
+    m_helpPanel = new QFrame(this);
+    m_helpPanel->setObjectName(QStringLiteral("Panel1"));
+    m_helpPanel->setFrameShape(QFrame::StyledPanel);
+    auto *helpLayout = new QVBoxLayout(m_helpPanel);
+    for (std::size_t i = 0; i < std::size(HelpLanguages); ++i) {
+        auto *panel = new QLabel(m_helpPanel);
+        panel->setObjectName(QLatin1String(HelpPanelNames[i]));
+        panel->setWordWrap(true);
+        panel->setTextFormat(Qt::RichText);
+        panel->setOpenExternalLinks(true);
+        panel->hide();
+        helpLayout->addWidget(panel);
+        m_languagePanels.insert(QLatin1String(HelpLanguages[i]), panel);
+    }
+    m_helpPanel->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_status);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_ok, 0, Qt::AlignHCenter);
+    layout->addWidget(m_helpPanel);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(420);
+}
+
+void Tformerror::setLanguage(const QString &language, const QString &supportAddress)
+{
+    for (auto it = m_languagePanels.begin(); it != m_languagePanels.end(); ++it) {
+        const bool chosen = it.key() == language;
+        if (chosen) {
+            QString html = helpText(language).toHtmlEscaped();
+            html.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            html.replace(u'\n', QStringLiteral("<br>"));
+            const QString mail = supportAddress.toHtmlEscaped();
+            it.value()->setText(html + QStringLiteral("<a href=\"mailto:%1\">%1</a>").arg(mail));
+        }
+        it.value()->setVisible(chosen);
+    }
+}
+
+void Tformerror::setClosingAllowed(bool allowed)
+{
+    m_closingAllowed = allowed;
+}
+
+void Tformerror::setOkEnabled(bool enabled)
+{
+    m_ok->setEnabled(enabled);
+}
+
+QString Tformerror::statusText() const
+{
+    return m_status->text();
+}
+
+QColor Tformerror::statusColour() const
+{
+    return m_status->palette().color(QPalette::WindowText);
+}
+
+int Tformerror::progress() const
+{
+    return m_progress->value();
+}
+
+bool Tformerror::helpPanelVisible() const
+{
+    return m_helpPanel->isVisibleTo(this);
+}
+
+void Tformerror::setStatus(const QString &text, StatusColour colour)
+{
+    m_status->setText(text);
+    paintText(m_status, colour == StatusColour::Green ? Green : Red);
+}
+
+void Tformerror::showHelpPanel()
+{
+    m_helpPanel->show();
+}
+
+void Tformerror::setProgress(int percent)
+{
+    m_progress->setValue(std::clamp(percent, 0, 100));
+}
+
+void Tformerror::portUnavailable(const QString &detail)
+{
+    hide();
+    emit portErrorRaised(detail);
+}
+
+void Tformerror::showEvent(QShowEvent *event)
+{
+    m_ok->setEnabled(m_closingAllowed);
+    m_helpPanel->hide();
+    QDialog::showEvent(event);
+}
+
+void Tformerror::requestClose()
+{
+    if (!m_closingAllowed)
+        return;
+    m_closingAllowed = false;
+    hide();
+    setResult(QDialog::Accepted);
+}
+
+void Tformerror::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    requestClose();
+}
+
+void Tformerror::reject()
+{
+    requestClose();
+}
+
+} // namespace tessaro

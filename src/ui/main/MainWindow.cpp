@@ -1,0 +1,165 @@
+#include "ui/main/MainWindow.h"
+
+#include "editor/Session.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+Ttpform::Ttpform(Session &session, QWidget *parent) : QMainWindow(parent), m_session(session)
+{
+    setObjectName(QStringLiteral("tpform"));
+    setWindowTitle(QStringLiteral("Dravik 1.1"));
+    buildMenus();
+    buildAreas();
+    setFixedSize(708, 561);
+}
+
+QAction *Ttpform::addEntry(QMenu *parent, const char *name, const QString &caption, bool visible)
+{
+    auto *action = parent->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    action->setVisible(visible);
+    // Entries come alive when the window they open exists; until then they do nothing.
+    action->setEnabled(false);
+    m_actions.insert(action->objectName(), action);
+    return action;
+}
+
+QMenu *Ttpform::addSubMenu(QWidget *parent, const char *name, const QString &caption, bool visible)
+{
+    QMenu *menu = nullptr;
+    if (auto *bar = qobject_cast<QMenuBar *>(parent))
+        menu = bar->addMenu(caption);
+    else
+        menu = static_cast<QMenu *>(parent)->addMenu(caption);
+    menu->setObjectName(QLatin1String(name));
+    menu->menuAction()->setVisible(visible);
+    m_menus.insert(menu->objectName(), menu);
+    return menu;
+}
+
+void Ttpform::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu *tools = addSubMenu(bar, "N1", QStringLiteral("Outils"), true);
+    QMenu *registers = addSubMenu(tools, "regisers", QStringLiteral("Register"), true);
+    addEntry(registers, "RegAdd1", QStringLiteral("Add"), true);
+    addEntry(registers, "RegDel", QStringLiteral("Delete"), true);
+    addEntry(tools, "BrightMenu", QStringLiteral("BRIGHTNESS CONTROL"), true);
+    addEntry(tools, "HourMenu", QStringLiteral("WORKING HOURS CONTROL"), true);
+    addEntry(tools, "TimeMenu", QStringLiteral("SET TIME"), true);
+    addEntry(tools, "ReglerHeure1", QStringLiteral("Port Com"), true);
+    addEntry(tools, "History1", QStringLiteral("History"), true);
+    addEntry(tools, "menu_FAQ", QStringLiteral("FAQ"), true)->setEnabled(true);
+    addEntry(tools, "UPGRADE1", QStringLiteral("UPGRADE"), true);
+    addEntry(tools, "ORLANE1", QStringLiteral("contant"), true);
+    tools->addSeparator();
+    addEntry(tools, "N9", QStringLiteral("Exit"), true)->setEnabled(true);
+
+    QMenu *language = addSubMenu(bar, "Language1", QStringLiteral("Language"), true);
+    language->menuAction()->setEnabled(false);
+
+    // Entries the window keeps for their commands, out of the user's reach.
+    QMenu *tool = addSubMenu(bar, "View1", QStringLiteral("Tool"), false);
+    addEntry(tool, "Open1", QStringLiteral("Ouvrir"), false);
+    addEntry(tool, "Save1", QStringLiteral("Enregistrer"), false);
+    addEntry(tool, "N2", QStringLiteral("Regler Heure"), false);
+    addEntry(tool, "Set1", QStringLiteral("Set Animation"), false);
+    addEntry(tool, "mniN4", QString::fromUtf8("设置主从"), false);
+    addEntry(tool, "N6", QStringLiteral("Style"), false);
+    addEntry(tool, "N7", QStringLiteral("Apparence"), false);
+    addEntry(tool, "Register1", QStringLiteral("Register"), false);
+    addEntry(tool, "mniregister2", QStringLiteral("register"), false);
+    addSubMenu(bar, "MView", QStringLiteral("View"), false);
+    QMenu *help = addSubMenu(bar, "N3", QStringLiteral("Help"), false);
+    addEntry(help, "N5", QStringLiteral("Help"), false);
+    addEntry(help, "ORLANE12", QStringLiteral("Brevant"), false);
+
+    connect(menuAction(QStringLiteral("N9")), &QAction::triggered, this, &QWidget::close);
+    connect(menuAction(QStringLiteral("menu_FAQ")), &QAction::triggered, this,
+            &Ttpform::faqRequested);
+}
+
+void Ttpform::buildAreas()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Panel_Main"));
+    auto *layout = new QHBoxLayout(central);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    auto makeArea = [central](const char *name, int width) {
+        auto *area = new QFrame(central);
+        area->setObjectName(QLatin1String(name));
+        area->setFrameShape(QFrame::StyledPanel);
+        area->setFixedWidth(width);
+        return area;
+    };
+    m_areaA = makeArea("Area_A", 222);
+    m_areaB = makeArea("Area_B", 250);
+    m_areaC = makeArea("Area_C", 210);
+
+    // The four large buttons; the editor gives them their commands.
+    auto *buttons = new QVBoxLayout(m_areaA);
+    const struct
+    {
+        const char *name;
+        const char *caption;
+    } large[] = {{"btn11", "START"},
+                 {"btn12", "Open"},
+                 {"btn13", "Guide"},
+                 {"btn14", "QUESTIONS / REPONSES"}};
+    for (const auto &entry : large) {
+        auto *button = new QPushButton(QLatin1String(entry.caption), m_areaA);
+        button->setObjectName(QLatin1String(entry.name));
+        button->setFixedSize(214, 44);
+        button->setEnabled(false);
+        buttons->addWidget(button);
+    }
+    auto *faq = m_areaA->findChild<QPushButton *>(QStringLiteral("btn14"));
+    faq->setEnabled(true);
+    connect(faq, &QPushButton::clicked, this, &Ttpform::faqRequested);
+    buttons->addStretch(1);
+
+    for (QFrame *area : {m_areaB, m_areaC})
+        new QVBoxLayout(area);
+
+    layout->addWidget(m_areaA);
+    layout->addWidget(m_areaB);
+    layout->addWidget(m_areaC);
+    setCentralWidget(central);
+}
+
+QAction *Ttpform::menuAction(const QString &name) const
+{
+    return m_actions.value(name);
+}
+
+QMenu *Ttpform::menu(const QString &name) const
+{
+    return m_menus.value(name);
+}
+
+void Ttpform::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        emit firstShown();
+    }
+}
+
+void Ttpform::closeEvent(QCloseEvent *event)
+{
+    m_session.shutdown();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace tessaro

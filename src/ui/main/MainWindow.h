@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QFrame;
+class QMenu;
+class QPushButton;
+
+namespace tessaro {
+
+class Session;
+
+// The main window: the menu bar, and the three areas that the editor fills (buttons and
+// preview on the left, the item editor in the middle, the item lists on the right).
+class Ttpform : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit Ttpform(Session &session, QWidget *parent = nullptr);
+
+    // Menu entries by their names (N1, RegAdd1, TimeMenu, ...).
+    QAction *menuAction(const QString &name) const;
+    QMenu *menu(const QString &name) const;
+    QFrame *areaA() const { return m_areaA; }
+    QFrame *areaB() const { return m_areaB; }
+    QFrame *areaC() const { return m_areaC; }
+
+signals:
+    // Emitted once, when the window is shown for the first time.
+    void firstShown();
+    void faqRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildAreas();
+    QAction *addEntry(QMenu *parent, const char *name, const QString &caption, bool visible);
+    QMenu *addSubMenu(QWidget *parent, const char *name, const QString &caption, bool visible);
+
+    Session &m_session;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QMenu *> m_menus;
+    QFrame *m_areaA = nullptr;
+    QFrame *m_areaB = nullptr;
+    QFrame *m_areaC = nullptr;
+    bool m_shown = false;
+};
+
+} // namespace tessaro
