@@ -15,15 +15,15 @@ QString userName()
     return user.isEmpty() ? QStringLiteral("user") : user;
 }
 
-QString lockPath(const QString &key)
+} // namespace
+
+QString SingleInstance::lockFilePath(const QString &key)
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
     return dir + QLatin1Char('/') + key + QStringLiteral(".lock");
 }
-
-} // namespace
 
 SingleInstance::SingleInstance(QString key, QObject *parent)
     : QObject(parent), m_key(std::move(key))
@@ -41,7 +41,7 @@ bool SingleInstance::claim()
 {
     if (m_server)
         return true;
-    auto lock = std::make_unique<QLockFile>(lockPath(m_key));
+    auto lock = std::make_unique<QLockFile>(lockFilePath(m_key));
     // Only a lock whose process has gone is stale; a long-running first instance keeps it.
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))

@@ -24,6 +24,7 @@ public:
 
     // The lock file and socket name of the current user.
     static QString defaultKey();
+    static QString lockFilePath(const QString &key);
 
     // True when this process is the first instance; it then listens for later starts.
     bool claim();

@@ -1,0 +1,238 @@
+#include "core/IniFile.h"
+#include "editor/Faq.h"
+#include "editor/Relaunch.h"
+#include "editor/Session.h"
+#include "editor/SingleInstance.h"
+#include "editor/StartupSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+using namespace tessaro;
+
+namespace {
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void creationWithoutSettingsFile();
+    void creationKeepsOtherKeysAndMarksFont();
+    void registryCheck_data();
+    void registryCheck();
+    void firstShowDefaults();
+    void shutdownRemovesOnlyWhatThisRunWrote();
+    void relaunchOrder();
+    void faqDocument_data();
+    void faqDocument();
+    void secondInstanceRaisesTheFirst();
+    void staleLockIsTakenOver();
+    void argumentsLiftTheRule_data();
+    void argumentsLiftTheRule();
+};
+
+void TestEditor::creationWithoutSettingsFile()
+{
+    QTemporaryDir dir;
+    Session session {ProgramFolder(dir.path())};
+    QString error;
+    QVERIFY2(session.create(&error), qPrintable(error));
+    QCOMPARE(session.commPort, 1);
+    QCOMPARE(session.registrationState, 3);
+    QCOMPARE(session.style, 0);
+    QCOMPARE(session.programmeKind, -1);
+    QCOMPARE(session.modelFamily, -1);
+
+    const IniFile written = IniFile::load(session.folder().settingsFile());
+    QCOMPARE(written.readInt(QStringLiteral("system"), QStringLiteral("font"), 0), 1);
+    QCOMPARE(written.readInt(QStringLiteral("system"), QStringLiteral("Aministrator"), 0), 1);
+}
+
+void TestEditor::creationKeepsOtherKeysAndMarksFont()
+{
+    QTemporaryDir dir;
+    writeAll(dir.filePath(QStringLiteral("tiaoping.ini")),
+             "[system]\ncommport=4\nfont=1\ncheck=0\nstyle=1\n[time]\nstarth1.1=08\n");
+    Session session {ProgramFolder(dir.path())};
+    QVERIFY(session.create());
+    QCOMPARE(session.commPort, 4);
+    QCOMPARE(session.registrationState, 0);
+    QCOMPARE(session.style, 1);
+
+    IniFile settings = IniFile::load(session.folder().settingsFile());
+    QCOMPARE(ApplyCreationSettings(settings).fontAlreadyInstalled, true);
+    QCOMPARE(settings.readString(QStringLiteral("time"), QStringLiteral("starth1.1")),
+             QStringLiteral("08"));
+}
+
+void TestEditor::registryCheck_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<int>("registryFiles");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<int>("stateAfter");
+    const int paired = int(RegistryCheck::Paired);
+    const int corrupted = int(RegistryCheck::Corrupted);
+    const int pairing = int(RegistryCheck::OpenPairing);
+    QTest::newRow("no settings file, no crosses") << QByteArray() << 0 << corrupted << 0;
+    QTest::newRow("never paired") << QByteArray("[system]\ncheck=0\n") << 0 << pairing << 0;
+    QTest::newRow("never paired but files")
+        << QByteArray("[system]\ncheck=0\n") << 1 << pairing << 0;
+    QTest::newRow("paired with files") << QByteArray("[system]\ncheck=1\n") << 2 << paired << 1;
+    QTest::newRow("paired, files gone") << QByteArray("[system]\ncheck=1\n") << 0 << corrupted << 0;
+}
+
+void TestEditor::registryCheck()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(int, registryFiles);
+    QFETCH(int, expected);
+    QFETCH(int, stateAfter);
+    QTemporaryDir dir;
+    if (!settings.isEmpty())
+        writeAll(dir.filePath(QStringLiteral("tiaoping.ini")), settings);
+    for (int i = 0; i < registryFiles; ++i)
+        writeAll(dir.filePath(QStringLiteral("Regedit/LD010-000%1.ini").arg(i)),
+                 "[system]\ncheck=1\n");
+    // A folder named like a registry file is not a paired cross.
+    QDir(dir.path()).mkpath(QStringLiteral("Regedit/folder.ini"));
+
+    Session session {ProgramFolder(dir.path())};
+    QVERIFY(session.create());
+    QCOMPARE(int(session.firstShow().registry), expected);
+    QCOMPARE(session.registrationState, stateAfter);
+}
+
+void TestEditor::firstShowDefaults()
+{
+    QTemporaryDir dir;
+    writeAll(dir.filePath(QStringLiteral("tiaoping.ini")), "[SYSTEM]\nAniTotal=20\n");
+    Session session {ProgramFolder(dir.path())};
+    const ShowSettings show = session.firstShow().settings;
+    QCOMPARE(show.caption, QStringLiteral("Tessaro 5.3"));
+    QCOMPARE(show.language, QStringLiteral("Chinese"));
+    QCOMPARE(show.aniTotal, 20);
+    QCOMPARE(show.speAniTotal, 2);
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("1.bmp"))));
+}
+
+void TestEditor::shutdownRemovesOnlyWhatThisRunWrote()
+{
+    QTemporaryDir dir;
+    const QString before = dir.filePath(QStringLiteral("logo.bmp"));
+    writeAll(before, "BM user's own picture");
+    Session session {ProgramFolder(dir.path())};
+    session.firstShow();
+    const QString rendered = dir.filePath(QStringLiteral("Texte.0_1.bmp"));
+    writeAll(rendered, "BM rendered");
+    session.writtenFiles().record(rendered);
+
+    QVERIFY(session.shutdown().isEmpty());
+    QVERIFY(QFile::exists(before));
+    QVERIFY(!QFile::exists(rendered));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("1.bmp"))));
+}
+
+void TestEditor::relaunchOrder()
+{
+    const ProgramFolder folder(QStringLiteral("/shop"));
+    RelaunchRequests requests;
+    QVERIFY(requests.launches(QStringLiteral("/opt/tessaro"), folder).isEmpty());
+    requests.requestUpgrade(QStringLiteral("\"UpGrade\\pack one\" 3"));
+    requests.requestRestart();
+    const QList<ProcessLaunch> expected {
+        {QStringLiteral("/opt/tessaro"), {QStringLiteral("Restar")}},
+        {QStringLiteral("/shop/UpGrade.exe"),
+         {QStringLiteral("UpGrade\\pack one"), QStringLiteral("3")}}};
+    QCOMPARE(requests.launches(QStringLiteral("/opt/tessaro"), folder), expected);
+}
+
+void TestEditor::faqDocument_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("document");
+    QTest::newRow("French") << "FRANCAIS"
+                            << "/shop/FAQ/FAQ_fr.pdf";
+    QTest::newRow("English") << "ENGLISH"
+                             << "/shop/FAQ/FAQ_en.pdf";
+    QTest::newRow("Dutch") << "NEDERLANDS"
+                           << "/shop/FAQ/FAQ_hol.pdf";
+    QTest::newRow("Italian") << "ITALIANO"
+                             << "/shop/FAQ/FAQ_it.pdf";
+    QTest::newRow("default Chinese opens nothing") << "Chinese"
+                                                   << "";
+    QTest::newRow("case matters") << "francais"
+                                  << "";
+}
+
+void TestEditor::faqDocument()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, document);
+    QCOMPARE(FaqDocument(ProgramFolder(QStringLiteral("/shop")), language), document);
+}
+
+void TestEditor::secondInstanceRaisesTheFirst()
+{
+    const QString key
+        = QStringLiteral("tessaro-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    SingleInstance first(key);
+    QVERIFY(first.claim());
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+
+    SingleInstance second(key);
+    QVERIFY(!second.claim());
+    QVERIFY(second.notifyFirstInstance());
+    QVERIFY(raised.wait(2000));
+}
+
+void TestEditor::staleLockIsTakenOver()
+{
+    const QString key
+        = QStringLiteral("tessaro-test-") + QUuid::createUuid().toString(QUuid::Id128);
+    // A lock left by a run that crashed: its process no longer exists.
+    writeAll(SingleInstance::lockFilePath(key),
+             "999999999\ntessaro\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    SingleInstance next(key);
+    QVERIFY(next.claim());
+    QFile::remove(SingleInstance::lockFilePath(key));
+}
+
+void TestEditor::argumentsLiftTheRule_data()
+{
+    QTest::addColumn<bool>("anotherRuns");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("starts");
+    QTest::newRow("alone") << false << QStringList() << true;
+    QTest::newRow("second, no argument") << true << QStringList() << false;
+    QTest::newRow("second, restart") << true << QStringList {QStringLiteral("Restar")} << true;
+    QTest::newRow("second, any argument") << true << QStringList {QStringLiteral("x")} << true;
+}
+
+void TestEditor::argumentsLiftTheRule()
+{
+    QFETCH(bool, anotherRuns);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, starts);
+    QCOMPARE(SingleInstance::mayStartBeside(anotherRuns, arguments), starts);
+}
+
+QTEST_MAIN(TestEditor)
+#include "tst_editor.moc"

@@ -1,0 +1,218 @@
+#include "editor/Session.h"
+#include "ui/ApplicationWindows.h"
+#include "ui/link/PortErrorWindow.h"
+#include "ui/link/ProgressWindow.h"
+#include "ui/main/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menuEntries_data();
+    void menuEntries();
+    void mainWindowFirstShow();
+    void progressWindowClosesOnlyWhenAllowed();
+    void progressWindowReportsStatus();
+    void progressWindowPortErrorHandsOver();
+    void portErrorPanels_data();
+    void portErrorPanels();
+};
+
+void TestShell::menuEntries_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("visible");
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        bool visible;
+    } entries[] = {{"RegAdd1", "Add", true},
+                   {"RegDel", "Delete", true},
+                   {"BrightMenu", "BRIGHTNESS CONTROL", true},
+                   {"HourMenu", "WORKING HOURS CONTROL", true},
+                   {"TimeMenu", "SET TIME", true},
+                   {"ReglerHeure1", "Port Com", true},
+                   {"History1", "History", true},
+                   {"menu_FAQ", "FAQ", true},
+                   {"UPGRADE1", "UPGRADE", true},
+                   {"ORLANE1", "contant", true},
+                   {"N9", "Exit", true},
+                   {"Open1", "Ouvrir", false},
+                   {"Save1", "Enregistrer", false},
+                   {"N2", "Regler Heure", false},
+                   {"Set1", "Set Animation", false},
+                   {"N6", "Style", false},
+                   {"N7", "Apparence", false},
+                   {"Register1", "Register", false},
+                   {"mniregister2", "register", false},
+                   {"N5", "Help", false},
+                   {"ORLANE12", "Brevant", false}};
+    for (const auto &entry : entries)
+        QTest::newRow(entry.name) << QString::fromLatin1(entry.name)
+                                  << QString::fromLatin1(entry.caption) << entry.visible;
+}
+
+void TestShell::menuEntries()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(bool, visible);
+    QTemporaryDir dir;
+    Session session {ProgramFolder(dir.path())};
+    Ttpform window(session);
+    QAction *action = window.menuAction(name);
+    QVERIFY2(action, qPrintable(name));
+    QCOMPARE(action->objectName(), name);
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->isVisible(), visible);
+}
+
+void TestShell::mainWindowFirstShow()
+{
+    QTemporaryDir dir;
+    QFile settings(dir.filePath(QStringLiteral("tiaoping.ini")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[system]\ncheck=0\nCaption=Pharmacie Dupont\n");
+    settings.close();
+
+    Session session {ProgramFolder(dir.path())};
+    ApplicationWindows windows(session);
+    QSignalSpy ready(&windows, &ApplicationWindows::ready);
+    windows.start(false);
+    QCOMPARE(ready.size(), 1);
+    QCOMPARE(windows.mainWindow()->windowTitle(), QStringLiteral("Pharmacie Dupont"));
+    QCOMPARE(windows.mainWindow()->size(), QSize(708, 561));
+    for (const char *area : {"Area_A", "Area_B", "Area_C"})
+        QVERIFY(windows.mainWindow()->findChild<QWidget *>(QLatin1String(area)));
+    QVERIFY(windows.translatableWindows().contains(windows.progressWindow()));
+    QCOMPARE(windows.translatableWindows().first(), windows.mainWindow());
+
+    // Exit closes the window; the placeholder bitmap it wrote goes with it.
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("1.bmp"))));
+    windows.mainWindow()->menuAction(QStringLiteral("N9"))->trigger();
+    QVERIFY(!windows.mainWindow()->isVisible());
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("1.bmp"))));
+}
+
+void TestShell::progressWindowClosesOnlyWhenAllowed()
+{
+    Tformerror window;
+    auto *ok = window.findChild<QPushButton *>(QStringLiteral("Button1"));
+    QVERIFY(ok);
+
+    window.show();
+    QVERIFY(!ok->isEnabled());
+    window.close();
+    QVERIFY(window.isVisible());
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(window.isVisible());
+
+    window.setClosingAllowed(true);
+    window.setOkEnabled(true);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(!window.isVisible());
+    QVERIFY(!window.closingAllowed());
+
+    // Shown again while closing is allowed: OK is enabled at once.
+    window.setClosingAllowed(true);
+    window.show();
+    QVERIFY(ok->isEnabled());
+    window.close();
+    QVERIFY(!window.isVisible());
+}
+
+void TestShell::progressWindowReportsStatus()
+{
+    Tformerror window;
+    window.setLanguage(QStringLiteral("ENGLISH"), QStringLiteral("help@example.org"));
+    window.show();
+    QVERIFY(!window.helpPanelVisible());
+
+    window.setStatus(QStringLiteral("Sent"), StatusColour::Green);
+    QCOMPARE(window.statusText(), QStringLiteral("Sent"));
+    QCOMPARE(window.statusColour(), QColor(0, 128, 0));
+    window.setProgress(140);
+    QCOMPARE(window.progress(), 100);
+
+    window.setStatus(QStringLiteral("No answer"), StatusColour::Red);
+    window.showHelpPanel();
+    QCOMPARE(window.statusColour(), QColor(255, 0, 0));
+    QVERIFY(window.helpPanelVisible());
+    auto *english = window.findChild<QLabel *>(QStringLiteral("PanelEN"));
+    auto *french = window.findChild<QLabel *>(QStringLiteral("PanelFR"));
+    QVERIFY(english->isVisibleTo(&window));
+    QVERIFY(!french->isVisibleTo(&window));
+    QVERIFY(english->text().contains(QStringLiteral("help@example.org")));
+    QVERIFY(english->text().contains(QStringLiteral("Check that the cross is energized (on)")));
+
+    // Shown again: the help panel starts hidden.
+    window.setClosingAllowed(true);
+    window.close();
+    window.show();
+    QVERIFY(!window.helpPanelVisible());
+}
+
+void TestShell::progressWindowPortErrorHandsOver()
+{
+    Tformerror window;
+    QSignalSpy raised(&window, &Tformerror::portErrorRaised);
+    window.show();
+    window.portUnavailable(QStringLiteral("Permission denied"));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(raised.size(), 1);
+    QCOMPARE(raised.first().first().toString(), QStringLiteral("Permission denied"));
+}
+
+void TestShell::portErrorPanels_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("linkWord");
+    QTest::newRow("French") << "FRANCAIS"
+                            << "ici";
+    QTest::newRow("English") << "ENGLISH"
+                             << "here";
+    QTest::newRow("Dutch") << "NEDERLANDS"
+                           << "hier";
+    QTest::newRow("Italian") << "ITALIANO"
+                             << "qui";
+    QTest::newRow("other language: no panel") << "Chinese"
+                                              << "";
+}
+
+void TestShell::portErrorPanels()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, linkWord);
+    TfrmPortErr window;
+    QSignalSpy faq(&window, &TfrmPortErr::faqRequested);
+    window.setLanguage(language);
+    window.show();
+    const QString shown = window.visiblePanelText();
+    if (linkWord.isEmpty()) {
+        QVERIFY(shown.isEmpty());
+        return;
+    }
+    QVERIFY2(shown.contains(QStringLiteral("<a href=\"faq\"><u>%1</u></a>").arg(linkWord)),
+             qPrintable(shown));
+    for (QLabel *panel : window.findChildren<QLabel *>())
+        if (panel->isVisibleTo(&window) && panel->text() == shown)
+            emit panel->linkActivated(QStringLiteral("faq"));
+    QCOMPARE(faq.size(), 1);
+}
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"
