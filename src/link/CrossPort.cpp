@@ -1,0 +1,254 @@
+#include "link/CrossPort.h"
+
+#include "core/StatusSink.h"
+#include "link/LinkClock.h"
+
+namespace tessaro {
+
+QString PortErrorDetail(TransportError error, const QString &portName, const QString &systemText)
+{
+    const QString system
+        = systemText.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(systemText);
+    switch (error) {
+    case TransportError::NoName:
+        return QStringLiteral("No port is set for the transmitter. Plug the transmitter in, or "
+                              "choose its port in the port settings.");
+    case TransportError::NotFound:
+        return QStringLiteral("The transmitter port %1 was not found%2. Check that the "
+                              "transmitter is plugged in.")
+            .arg(portName, system);
+    case TransportError::PermissionDenied:
+        return QStringLiteral(
+                   "Access to the transmitter port %1 was refused%2. Another program may be "
+                   "using it; otherwise your user needs access: add it to the dialout group "
+                   "(sudo usermod -aG dialout $USER, then log in again), or install a udev rule "
+                   "for the transmitter with TAG+=\"uaccess\".")
+            .arg(portName, system);
+    case TransportError::ConfigurationFailed:
+        return QStringLiteral("The transmitter port %1 could not be set to 9600 baud%2.")
+            .arg(portName, system);
+    case TransportError::DeviceGone:
+        return QStringLiteral("The transmitter on %1 was disconnected%2. Plug it in again.")
+            .arg(portName, system);
+    case TransportError::None:
+    case TransportError::OpenFailed:
+    case TransportError::IoFailed:
+        break;
+    }
+    return QStringLiteral("The transmitter port %1 could not be opened%2.").arg(portName, system);
+}
+
+CrossPort::CrossPort(Transport &transport, LinkClock &clock, StatusSink &status,
+                     MessageLookup messages, PortPlatform platform)
+    : m_transport(transport)
+    , m_clock(clock)
+    , m_status(status)
+    , m_messages(std::move(messages))
+    , m_platform(platform)
+{
+}
+
+CrossPort::~CrossPort()
+{
+    close();
+}
+
+QString CrossPort::portName() const
+{
+    return CrossPortName(m_settings, m_platform);
+}
+
+bool CrossPort::OpenCrossPort()
+{
+    const QString name = portName();
+    if (m_transport.open(name))
+        return true;
+    m_status.portUnavailable(PortErrorDetail(m_transport.error(), name, m_transport.errorText()));
+    return false;
+}
+
+bool CrossPort::isOpen() const
+{
+    return m_transport.isOpen();
+}
+
+void CrossPort::close()
+{
+    stopPoll();
+    m_transport.close();
+}
+
+void CrossPort::discardInput()
+{
+    m_transport.discardInput();
+}
+
+bool CrossPort::transportFailed() const
+{
+    if (!m_transport.isOpen())
+        return true;
+    const TransportError error = m_transport.error();
+    return error == TransportError::DeviceGone || error == TransportError::IoFailed;
+}
+
+bool CrossPort::writeBytes(const ByteString &bytes, bool pauseBeforeF0)
+{
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = start;
+        if (pauseBeforeF0 && static_cast<quint8>(bytes.at(start)) == PausedByte) {
+            // The transmitter needs the pause to pass this byte on.
+            PumpDelay(m_clock, PausedByteDelayMs);
+            ++end;
+        }
+        while (end < bytes.size()
+               && !(pauseBeforeF0 && static_cast<quint8>(bytes.at(end)) == PausedByte))
+            ++end;
+        if (!m_transport.write(bytes.mid(start, end - start)))
+            return false;
+        start = end;
+    }
+    return true;
+}
+
+bool CrossPort::SendCommand(const ByteString &payload, AckRule rule)
+{
+    PumpDelay(m_clock, FrameDelayMs);
+    if (!OpenCrossPort())
+        return false;
+    discardInput();
+    const bool written = writeBytes(BuildCommandFrame(payload));
+    m_status.setProgress(100);
+    bool acknowledged = false;
+    if (written) {
+        if (rule == AckRule::Plain)
+            startPoll();
+        acknowledged = WaitAcknowledge(ExpectedAcknowledge(payload, rule));
+    }
+    close();
+    if (acknowledged)
+        reportSendingOk();
+    else
+        reportAnswerError();
+    return acknowledged;
+}
+
+bool CrossPort::WaitAcknowledge(quint8 code)
+{
+    m_acknowledged = false;
+    m_pollTookAnswer = false;
+    const qint64 deadline = m_clock.nowMs() + AnswerTimeoutMs;
+    while (m_clock.nowMs() < deadline && !transportFailed()) {
+        const qint64 wakeAt = m_pollEnabled ? qMin(deadline, m_nextPollMs) : deadline;
+        m_transport.waitForData(static_cast<int>(qMax<qint64>(0, wakeAt - m_clock.nowMs())));
+        if (transportFailed())
+            break;
+        if (m_pollEnabled && m_clock.nowMs() >= m_nextPollMs) {
+            Timer1Timer();
+            // The poll took the answer: waiting on would only delay the verdict.
+            if (m_pollTookAnswer)
+                break;
+        }
+        const qint64 waiting = m_transport.bytesAvailable();
+        if (waiting > MaxAnswerBytes) {
+            discardInput();
+            m_acknowledged = false;
+            break;
+        }
+        if (waiting > 0) {
+            const ByteString answer = m_transport.read(waiting);
+            m_acknowledged = !answer.isEmpty() && static_cast<quint8>(answer.at(0)) == code;
+            break;
+        }
+    }
+    stopPoll();
+    return m_acknowledged;
+}
+
+void CrossPort::startPoll()
+{
+    m_pollEnabled = true;
+    m_nextPollMs = m_clock.nowMs() + PollIntervalMs;
+}
+
+void CrossPort::stopPoll()
+{
+    m_pollEnabled = false;
+}
+
+void CrossPort::Timer1Timer()
+{
+    m_pollEnabled = false;
+    const qint64 waiting = m_transport.bytesAvailable();
+    if (waiting >= PollDiscardThreshold) {
+        discardInput();
+    } else if (waiting > 0) {
+        const ByteString byte = m_transport.read(1);
+        m_acknowledged = !byte.isEmpty() && static_cast<quint8>(byte.at(0)) == AcknowledgeByte;
+        m_pollTookAnswer = true;
+        return;
+    }
+    startPoll();
+}
+
+bool CrossPort::SendRaw(const ByteString &bytes)
+{
+    PumpDelay(m_clock, FrameDelayMs);
+    if (!OpenCrossPort())
+        return false;
+    discardInput();
+    const bool written = writeBytes(bytes);
+    close();
+    return written;
+}
+
+TransferResult CrossPort::SendTransfer(const ByteString &frame, quint8 command)
+{
+    TransferResult result;
+    PumpDelay(m_clock, FrameDelayMs);
+    if (!OpenCrossPort())
+        return result;
+    discardInput();
+    if (!writeBytes(frame, false)) {
+        close();
+        return result;
+    }
+    const int length = TransferReplyLengthFor(command);
+    const qint64 deadline = m_clock.nowMs() + AnswerTimeoutMs;
+    while (m_clock.nowMs() < deadline && !transportFailed()) {
+        if (!m_transport.waitForData(static_cast<int>(deadline - m_clock.nowMs()), length))
+            continue;
+        const ByteString reply = m_transport.read(length);
+        // Stray bytes from the radio: drop them and wait for a real reply.
+        if (reply.size() < length || static_cast<quint8>(reply.at(0)) != TransferFlag)
+            continue;
+        if (command == TransferCommand::VersionQuery) {
+            const std::optional<double> version = ParseVersionReply(reply);
+            result.ok = version.has_value();
+            result.version = version.value_or(0.0);
+        } else {
+            result.ok = static_cast<quint8>(reply.at(TransferReplyStatusIndex)) == 0x00;
+        }
+        break;
+    }
+    close();
+    return result;
+}
+
+void CrossPort::reportSendingOk()
+{
+    m_status.setStatus(message(SendingOkMessage), StatusColour::Green);
+}
+
+void CrossPort::reportAnswerError()
+{
+    m_status.setStatus(message(AnswerErrorMessage), StatusColour::Red);
+    m_status.showHelpPanel();
+}
+
+QString CrossPort::message(const char *key) const
+{
+    return m_messages ? m_messages(QString::fromLatin1(key)) : QString();
+}
+
+} // namespace tessaro

@@ -1,0 +1,71 @@
+#include "link/DeviceOperationRunner.h"
+
+#include "link/LinkClock.h"
+#include "link/Transport.h"
+
+#include <QThread>
+
+#include <exception>
+
+namespace tessaro {
+
+DeviceOperationRunner::DeviceOperationRunner(std::unique_ptr<Transport> transport,
+                                             std::unique_ptr<LinkClock> clock, StatusSink &status,
+                                             MessageLookup messages, QObject *parent)
+    : QObject(parent)
+    , m_transport(std::move(transport))
+    , m_clock(std::move(clock))
+    , m_port(std::make_unique<CrossPort>(*m_transport, *m_clock, status, std::move(messages)))
+    , m_thread(new QThread)
+    , m_worker(new QObject)
+{
+    qRegisterMetaType<tessaro::OperationResult>();
+    m_thread->setObjectName(QStringLiteral("device worker"));
+    m_worker->moveToThread(m_thread);
+    m_thread->start();
+}
+
+DeviceOperationRunner::~DeviceOperationRunner()
+{
+    m_thread->quit();
+    m_thread->wait();
+    delete m_worker;
+    delete m_thread;
+    m_port.reset();
+}
+
+bool DeviceOperationRunner::start(DeviceOperation operation, QString *refusal)
+{
+    if (!operation)
+        return false;
+    bool idle = false;
+    if (!m_busy.compare_exchange_strong(idle, true)) {
+        const QString message = QString::fromLatin1(OperationBusyText);
+        if (refusal)
+            *refusal = message;
+        emit refused(message);
+        return false;
+    }
+    QMetaObject::invokeMethod(
+        m_worker, [this, operation = std::move(operation)] { run(operation); },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void DeviceOperationRunner::run(const DeviceOperation &operation)
+{
+    OperationResult result;
+    try {
+        result = operation(*m_port);
+    } catch (const std::exception &error) {
+        result = {false, QString::fromLocal8Bit(error.what()), {}};
+    } catch (...) {
+        result = {false, QStringLiteral("The operation with the crosses failed."), {}};
+    }
+    // Whatever the operation did, the port is never left open between operations.
+    m_port->close();
+    m_busy = false;
+    emit finished(result);
+}
+
+} // namespace tessaro

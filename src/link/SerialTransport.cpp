@@ -1,0 +1,170 @@
+#include "link/SerialTransport.h"
+
+#include <QDeadlineTimer>
+#include <QSerialPort>
+
+namespace tessaro {
+
+namespace {
+
+constexpr int WriteTimeoutMs = 2000;
+
+} // namespace
+
+SerialTransport::SerialTransport() = default;
+
+SerialTransport::~SerialTransport()
+{
+    close();
+}
+
+void SerialTransport::fail(TransportError error, const QString &text)
+{
+    m_error = error;
+    m_errorText = text;
+}
+
+bool SerialTransport::open(const QString &name)
+{
+    close();
+    m_error = TransportError::None;
+    m_errorText.clear();
+    if (name.isEmpty()) {
+        fail(TransportError::NoName, QStringLiteral("no port name"));
+        return false;
+    }
+    m_port = std::make_unique<QSerialPort>();
+    m_port->setPortName(name);
+    if (!m_port->open(QIODevice::ReadWrite)) {
+        const auto code = m_port->error();
+        const TransportError error = code == QSerialPort::PermissionError
+            ? TransportError::PermissionDenied
+            : code == QSerialPort::DeviceNotFoundError ? TransportError::NotFound
+                                                       : TransportError::OpenFailed;
+        fail(error, m_port->errorString());
+        m_port.reset();
+        return false;
+    }
+    const bool configured = m_port->setBaudRate(QSerialPort::Baud9600)
+        && m_port->setDataBits(QSerialPort::Data8) && m_port->setParity(QSerialPort::NoParity)
+        && m_port->setStopBits(QSerialPort::OneStop)
+        && m_port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!configured) {
+        fail(TransportError::ConfigurationFailed, m_port->errorString());
+        close();
+        return false;
+    }
+    m_port->clearError();
+    return true;
+}
+
+bool SerialTransport::isOpen() const
+{
+    return m_port && m_port->isOpen();
+}
+
+void SerialTransport::close()
+{
+    if (!m_port)
+        return;
+    if (m_port->isOpen())
+        m_port->close();
+    m_port.reset();
+}
+
+bool SerialTransport::checkPort()
+{
+    if (!m_port)
+        return false;
+    const auto code = m_port->error();
+    switch (code) {
+    case QSerialPort::NoError:
+        return true;
+    case QSerialPort::TimeoutError:
+        m_port->clearError();
+        return true;
+    case QSerialPort::ResourceError:
+    case QSerialPort::ReadError:
+    case QSerialPort::DeviceNotFoundError:
+        // Unplugged: Qt would repeat the error for ever while the port stays open.
+        fail(TransportError::DeviceGone, m_port->errorString());
+        close();
+        return false;
+    default:
+        fail(TransportError::IoFailed, m_port->errorString());
+        m_port->clearError();
+        return false;
+    }
+}
+
+bool SerialTransport::write(const ByteString &bytes)
+{
+    if (!isOpen())
+        return false;
+    if (m_port->write(bytes) != bytes.size()) {
+        if (checkPort())
+            fail(TransportError::IoFailed, m_port->errorString());
+        return false;
+    }
+    while (m_port->bytesToWrite() > 0) {
+        if (!m_port->waitForBytesWritten(WriteTimeoutMs)) {
+            if (checkPort())
+                fail(TransportError::IoFailed, QStringLiteral("write timed out"));
+            return false;
+        }
+    }
+    return checkPort();
+}
+
+qint64 SerialTransport::bytesAvailable()
+{
+    if (!isOpen())
+        return 0;
+    // Without a running event loop Qt only reads the line when asked to wait.
+    if (m_port->bytesAvailable() == 0) {
+        m_port->waitForReadyRead(0);
+        if (!checkPort())
+            return 0;
+    }
+    return m_port->bytesAvailable();
+}
+
+ByteString SerialTransport::read(qint64 maxBytes)
+{
+    if (!isOpen() || maxBytes <= 0)
+        return {};
+    const ByteString bytes = m_port->read(maxBytes);
+    checkPort();
+    return bytes;
+}
+
+void SerialTransport::discardInput()
+{
+    if (!isOpen())
+        return;
+    // Pull what the driver holds first, so clear() drops it as well.
+    m_port->waitForReadyRead(0);
+    if (!checkPort())
+        return;
+    m_port->clear(QSerialPort::Input);
+    m_port->readAll();
+    checkPort();
+}
+
+bool SerialTransport::waitForData(int timeoutMs, qint64 minBytes)
+{
+    if (!isOpen())
+        return false;
+    QDeadlineTimer deadline(qMax(0, timeoutMs), Qt::PreciseTimer);
+    while (m_port->bytesAvailable() < minBytes) {
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0)
+            break;
+        m_port->waitForReadyRead(static_cast<int>(remaining));
+        if (!checkPort())
+            return false;
+    }
+    return m_port->bytesAvailable() >= minBytes;
+}
+
+} // namespace tessaro

@@ -1,0 +1,30 @@
+#include "link/StatusRelay.h"
+
+namespace tessaro {
+
+StatusRelay::StatusRelay(QObject *parent) : QObject(parent)
+{
+    qRegisterMetaType<tessaro::StatusColour>();
+}
+
+void StatusRelay::setStatus(const QString &text, StatusColour colour)
+{
+    emit statusChanged(text, colour);
+}
+
+void StatusRelay::showHelpPanel()
+{
+    emit helpPanelRequested();
+}
+
+void StatusRelay::setProgress(int percent)
+{
+    emit progressChanged(percent);
+}
+
+void StatusRelay::portUnavailable(const QString &detail)
+{
+    emit portUnavailableReported(detail);
+}
+
+} // namespace tessaro

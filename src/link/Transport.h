@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/ByteString.h"
+
+#include <QString>
+
+namespace tessaro {
+
+// Why the byte pipe failed, in terms the port layer reacts to.
+enum class TransportError {
+    None,
+    NoName, // no port name to open
+    NotFound, // no such device
+    PermissionDenied, // no access, or another program holds the port
+    OpenFailed, // any other open failure
+    ConfigurationFailed, // the line could not be set to 9600 8N1
+    DeviceGone, // the transmitter was unplugged while open; the port is closed
+    IoFailed, // a read or write failed
+};
+
+// The byte pipe to the transmitter. One owner thread uses it; the port is opened and closed
+// around every frame group.
+class Transport
+{
+public:
+    virtual ~Transport() = default;
+
+    // Opens and configures the line (9600 baud, 8N1, no flow control).
+    virtual bool open(const QString &name) = 0;
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+
+    // Puts every byte on the line before returning; false when the port is gone.
+    virtual bool write(const ByteString &bytes) = 0;
+    virtual qint64 bytesAvailable() = 0;
+    virtual ByteString read(qint64 maxBytes) = 0;
+    virtual void discardInput() = 0;
+    // Blocks until at least `minBytes` bytes wait or `timeoutMs` has passed; true when they
+    // wait. Returns at once (false) when the port is closed or gone.
+    virtual bool waitForData(int timeoutMs, qint64 minBytes = 1) = 0;
+
+    // The last failure and its text from the system (for the user's detail message).
+    virtual TransportError error() const = 0;
+    virtual QString errorText() const = 0;
+};
+
+} // namespace tessaro
