@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -102,9 +103,9 @@ void Ttpform::buildAreas()
         area->setFixedWidth(width);
         return area;
     };
-    m_areaA = makeArea("Area_A", 222);
-    m_areaB = makeArea("Area_B", 250);
-    m_areaC = makeArea("Area_C", 210);
+    m_areaA = makeArea("Area_A", 232);
+    m_areaB = makeArea("Area_B", 244);
+    m_areaC = makeArea("Area_C", 208);
 
     // The four large buttons; the editor gives them their commands.
     auto *buttons = new QVBoxLayout(m_areaA);
@@ -119,7 +120,7 @@ void Ttpform::buildAreas()
     for (const auto &entry : large) {
         auto *button = new QPushButton(QLatin1String(entry.caption), m_areaA);
         button->setObjectName(QLatin1String(entry.name));
-        button->setFixedSize(214, 44);
+        button->setFixedSize(214, 40);
         button->setEnabled(false);
         buttons->addWidget(button);
     }
@@ -128,8 +129,29 @@ void Ttpform::buildAreas()
     connect(faq, &QPushButton::clicked, this, &Ttpform::faqRequested);
     buttons->addStretch(1);
 
-    for (QFrame *area : {m_areaB, m_areaC})
-        new QVBoxLayout(area);
+    // Where the preview draws the cross.
+    auto *preview = new QLabel(m_areaA);
+    preview->setObjectName(QStringLiteral("PreviewCross"));
+    preview->setFixedSize(192, 192);
+    preview->setStyleSheet(QStringLiteral("background: black;"));
+    buttons->addWidget(preview, 0, Qt::AlignHCenter);
+
+    auto *editor = new QVBoxLayout(m_areaB);
+    auto *title = new QLabel(QStringLiteral("Tessaro 5.3"), m_areaB);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    title->setEnabled(false);
+    editor->addWidget(title);
+    editor->addStretch(1);
+
+    // The displayed item lists of the normal and the special programme.
+    auto *lists = new QVBoxLayout(m_areaC);
+    for (const char *name : {"listview2", "ListView3"}) {
+        auto *list = new QListWidget(m_areaC);
+        list->setObjectName(QLatin1String(name));
+        list->setEnabled(false);
+        lists->addWidget(list);
+    }
 
     layout->addWidget(m_areaA);
     layout->addWidget(m_areaB);
