@@ -1,0 +1,61 @@
+#include "localisation/Languages.h"
+
+#include "core/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace tessaro {
+
+QStringList ListLanguages(const ProgramFolder &folder)
+{
+    const QDir dir(folder.path(QStringLiteral("language")));
+    // Name filters match without regard to case, as "*.ini" does on Windows.
+    const QFileInfoList files
+        = dir.entryInfoList({QStringLiteral("*.ini")}, QDir::Files | QDir::Readable, QDir::NoSort);
+    QStringList names;
+    for (const QFileInfo &file : files) {
+        const QString name = file.completeBaseName();
+        if (name.isEmpty() || name == u"Marbletix" || name == u"marbletix")
+            continue;
+        names.append(name);
+    }
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+    return names;
+}
+
+bool HasYesNoCaptions(const QString &language)
+{
+    return language == u"FRANCAIS" || language == u"ENGLISH" || language == u"ITALIANO"
+        || language == u"NEDERLANDS";
+}
+
+YesNoCaptions SplitYesNo(const QString &yesNo)
+{
+    return {yesNo.left(3), yesNo.mid(4)};
+}
+
+int EditorOkFontSize(const QString &language)
+{
+    return language == u"ITALIANO" ? 7 : 8;
+}
+
+bool StoreLanguage(const ProgramFolder &folder, const QString &language, QString *error)
+{
+    QString readError;
+    IniFile settings = IniFile::load(folder.settingsFile(), &readError);
+    if (!readError.isEmpty()) {
+        if (error)
+            *error = readError;
+        return false;
+    }
+    settings.writeString(QStringLiteral("Language"), QStringLiteral("Language"), language);
+    return settings.save(error);
+}
+
+} // namespace tessaro

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/ProgramFolder.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tessaro {
+
+// The language the language window offers first.
+inline const QString PresetLanguage = QStringLiteral("FRANCAIS");
+
+// The languages offered: the base names of language\*.ini, except "Marbletix" and
+// "marbletix" (compared exactly; other spellings are offered). Sorted by name without regard
+// to case, as the file system of the original platform lists them.
+QStringList ListLanguages(const ProgramFolder &folder);
+
+// The four shipped languages, whose message YES_NO gives the editor's yes/no captions.
+bool HasYesNoCaptions(const QString &language);
+
+// The yes/no captions held by the message YES_NO: a three-character yes word, one separator,
+// then the no word ("OUI NON").
+struct YesNoCaptions
+{
+    QString yes;
+    QString no;
+};
+YesNoCaptions SplitYesNo(const QString &yesNo);
+
+// The font size (points) of the editor's OK button in a language: smaller for Italian.
+int EditorOkFontSize(const QString &language);
+
+// Writes [Language] Language to the settings file. An unreadable settings file is left alone
+// (false, with the reason), so a language change never loses the other settings.
+bool StoreLanguage(const ProgramFolder &folder, const QString &language, QString *error = nullptr);
+
+} // namespace tessaro

@@ -1,0 +1,55 @@
+#include "localisation/MessageTable.h"
+
+#include "localisation/LanguageFile.h"
+
+namespace tessaro {
+
+const QList<MessageTable::Definition> &MessageTable::definitions()
+{
+    static const QList<Definition> table = [] {
+        QList<Definition> list;
+        for (const QString *key :
+             {&Msg::nofile,        &Msg::Sending,      &Msg::NoAnswer,         &Msg::AnswerError,
+              &Msg::SetError,      &Msg::SendingOk,    &Msg::portSetError,     &Msg::portopenError,
+              &Msg::strlenError,   &Msg::settimeok,    &Msg::ReadFAQ,          &Msg::DeleteALL,
+              &Msg::SystemMSG,     &Msg::Typetext,     &Msg::checkserial,      &Msg::selectAfun,
+              &Msg::Title_a,       &Msg::Title_b,      &Msg::Title_c,          &Msg::Title_d,
+              &Msg::Savehint,      &Msg::Sendhint,     &Msg::RegisterEndRstar, &Msg::YES_NO,
+              &Msg::Registerfirst, &Msg::Registerinfo, &Msg::StartPreview,     &Msg::StopPreview,
+              &Msg::AnotherRester})
+            list.append({*key, MessageSection});
+        for (const QString *key : {&Msg::ProgramName, &Msg::ProgramCName, &Msg::AskSavetext,
+                                   &Msg::HISTORYTIME, &Msg::HISTORYNAME, &Msg::AskTimeClose})
+            list.append({*key, NewMessageSection});
+        return list;
+    }();
+    return table;
+}
+
+bool MessageTable::isKey(const QString &key)
+{
+    for (const Definition &definition : definitions())
+        if (definition.key == key)
+            return true;
+    return false;
+}
+
+QString MessageTable::text(const QString &key) const
+{
+    return m_texts.value(key);
+}
+
+void MessageTable::readFrom(const LanguageFile &file)
+{
+    for (const Definition &definition : definitions())
+        m_texts.insert(definition.key,
+                       file.message(definition.section, definition.key, text(definition.key)));
+}
+
+void MessageTable::setText(const QString &key, const QString &text)
+{
+    if (isKey(key))
+        m_texts.insert(key, text);
+}
+
+} // namespace tessaro

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace tessaro {
+
+class LanguageFile;
+
+// The message keys, so that callers cannot misspell them.
+namespace Msg {
+inline const QString nofile = QStringLiteral("nofile");
+inline const QString Sending = QStringLiteral("Sending");
+inline const QString NoAnswer = QStringLiteral("NoAnswer");
+inline const QString AnswerError = QStringLiteral("AnswerError");
+inline const QString SetError = QStringLiteral("SetError");
+inline const QString SendingOk = QStringLiteral("SendingOk");
+inline const QString portSetError = QStringLiteral("portSetError");
+inline const QString portopenError = QStringLiteral("portopenError");
+inline const QString strlenError = QStringLiteral("strlenError");
+inline const QString settimeok = QStringLiteral("settimeok");
+inline const QString ReadFAQ = QStringLiteral("ReadFAQ");
+inline const QString DeleteALL = QStringLiteral("DeleteALL");
+inline const QString SystemMSG = QStringLiteral("SystemMSG");
+inline const QString Typetext = QStringLiteral("Typetext");
+inline const QString checkserial = QStringLiteral("checkserial");
+inline const QString selectAfun = QStringLiteral("selectAfun");
+inline const QString Title_a = QStringLiteral("Title_a");
+inline const QString Title_b = QStringLiteral("Title_b");
+inline const QString Title_c = QStringLiteral("Title_c");
+inline const QString Title_d = QStringLiteral("Title_d");
+inline const QString Savehint = QStringLiteral("Savehint");
+inline const QString Sendhint = QStringLiteral("Sendhint");
+inline const QString RegisterEndRstar = QStringLiteral("RegisterEndRstar");
+inline const QString YES_NO = QStringLiteral("YES_NO");
+inline const QString Registerfirst = QStringLiteral("Registerfirst");
+inline const QString Registerinfo = QStringLiteral("Registerinfo");
+inline const QString StartPreview = QStringLiteral("StartPreview");
+inline const QString StopPreview = QStringLiteral("StopPreview");
+inline const QString AnotherRester = QStringLiteral("AnotherRester");
+inline const QString ProgramName = QStringLiteral("ProgramName");
+inline const QString ProgramCName = QStringLiteral("ProgramCName");
+inline const QString AskSavetext = QStringLiteral("AskSavetext");
+inline const QString HISTORYTIME = QStringLiteral("HISTORYTIME");
+inline const QString HISTORYNAME = QStringLiteral("HISTORYNAME");
+inline const QString AskTimeClose = QStringLiteral("AskTimeClose");
+} // namespace Msg
+
+// The texts the code shows in message boxes, questions and the progress window, by key. It
+// starts empty and only language files fill it: a message no applied file supplied is empty.
+class MessageTable
+{
+public:
+    struct Definition
+    {
+        QString key;
+        QString section; // "Message" or "NewMessage"
+    };
+    // Every key of the table, with the section of the language file that holds it.
+    static const QList<Definition> &definitions();
+    static bool isKey(const QString &key);
+
+    // The text of `key`; empty until a language file supplies it (and for unknown keys).
+    QString text(const QString &key) const;
+
+    // Reads every key from the file; a key the file lacks keeps its current text.
+    void readFrom(const LanguageFile &file);
+
+    // For tests and for callers that build a table by hand; unknown keys are ignored.
+    void setText(const QString &key, const QString &text);
+
+private:
+    QHash<QString, QString> m_texts;
+};
+
+} // namespace tessaro

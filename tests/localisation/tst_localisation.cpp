@@ -1,0 +1,411 @@
+#include "core/IniFile.h"
+#include "core/ProgramFolder.h"
+#include "core/TextEncoding.h"
+#include "localisation/ControlKind.h"
+#include "localisation/LanguageFile.h"
+#include "localisation/Languages.h"
+#include "localisation/MessageTable.h"
+#include "localisation/TranslationTemplate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+
+namespace {
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+LanguageFile languageFrom(const QByteArray &text)
+{
+    IniFile ini(QStringLiteral("unused.ini"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("l.ini"));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+    file.close();
+    return LanguageFile::fromIni(IniFile::load(path));
+}
+
+ControlTexts control(const QString &name, ControlKind kind, const QString &caption,
+                     const QString &hint = {}, const QStringList &items = {}, int current = -1)
+{
+    ControlTexts texts;
+    texts.name = name;
+    texts.kind = kind;
+    texts.caption = caption;
+    texts.hint = hint;
+    texts.items = items;
+    texts.currentItem = current;
+    return texts;
+}
+
+// A small window of every kind that carries more than a caption.
+WindowTexts sampleWindow()
+{
+    WindowTexts window;
+    window.name = QStringLiteral("timeForm");
+    window.caption = QStringLiteral("Horaires");
+    window.controls = {
+        control(QStringLiteral("Label1"), ControlKind::Label, QStringLiteral("Lundi")),
+        control(QStringLiteral("Button9"), ControlKind::Button, QStringLiteral("Valider"),
+                QStringLiteral("Envoyer")),
+        control(QStringLiteral("tb1"), ControlKind::ToolButton, {}, QStringLiteral("Aide")),
+        control(QStringLiteral("rb1"), ControlKind::RadioButton, QStringLiteral("Matin")),
+        control(QStringLiteral("ComboBox1"), ControlKind::List, QStringLiteral("Non"), {},
+                {QStringLiteral("Oui"), QStringLiteral("Non"), QStringLiteral("Peut-être")}, 1),
+    };
+    return window;
+}
+
+const QByteArray SampleEnglish = "[Translations]\n"
+                                 "timeForm.Caption=Opening hours\n"
+                                 "TIMEFORM.label1.caption=Monday\n"
+                                 "timeForm.Button9.Caption=Confirm\n"
+                                 "timeForm.tb1.hint=Help\n"
+                                 "timeForm.ComboBox1Items.0=Yes\n"
+                                 "timeForm.ComboBox1Items.1=No\n";
+
+} // namespace
+
+class TestLocalisation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lookupsKeepCurrentTextWhenMissing();
+    void missingOrUnsafeLanguageFileTranslatesNothing();
+    void windows1252FileKeepsAccents();
+    void languageListLeavesOutMarbletix();
+    void yesNoSplit_data();
+    void yesNoSplit();
+    void yesNoOnlyForTheFourLanguages_data();
+    void yesNoOnlyForTheFourLanguages();
+    void messageTableStartsEmptyAndKeepsMissingKeys();
+    void translateMatchesEntriesByPositionAndIsStable();
+    void translationEntriesNameEveryKey();
+    void templateOverwritesItsKeysAndKeepsOthers();
+    void storeLanguageKeepsOtherSettings();
+    void shippedFilesHoldEveryMessage_data();
+    void shippedFilesHoldEveryMessage();
+};
+
+void TestLocalisation::lookupsKeepCurrentTextWhenMissing()
+{
+    const LanguageFile file = languageFrom("[Translations]\n"
+                                           "tpform.btn11.Caption=DÉMARRER\n"
+                                           "tpform.btn12.Caption=\n"
+                                           "[Message]\nSendingOk=Envoi réussi\n");
+    QVERIFY(file.exists());
+    QCOMPARE(file.translation(QStringLiteral("tpform.btn11.Caption"), QStringLiteral("START")),
+             QStringLiteral("DÉMARRER"));
+    // Keys compare without regard to case, as the Windows reader did.
+    QCOMPARE(file.translation(QStringLiteral("TPFORM.BTN11.caption"), QStringLiteral("START")),
+             QStringLiteral("DÉMARRER"));
+    // A key present with no value empties the text; an absent one keeps it.
+    QCOMPARE(file.translation(QStringLiteral("tpform.btn12.Caption"), QStringLiteral("Open")),
+             QString());
+    QCOMPARE(file.translation(QStringLiteral("tpform.btn13.Caption"), QStringLiteral("Guide")),
+             QStringLiteral("Guide"));
+    // Messages are looked up in their own section only.
+    QCOMPARE(file.message(MessageSection, Msg::SendingOk, {}), QStringLiteral("Envoi réussi"));
+    QCOMPARE(file.message(NewMessageSection, Msg::SendingOk, QStringLiteral("x")),
+             QStringLiteral("x"));
+}
+
+void TestLocalisation::missingOrUnsafeLanguageFileTranslatesNothing()
+{
+    QTemporaryDir dir;
+    const ProgramFolder folder(dir.path());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("language")));
+    writeBytes(dir.filePath(QStringLiteral("secret.ini")),
+               "[Translations]\ntpform.btn11.Caption=LEAK\n");
+
+    for (const QString &name : {QStringLiteral("Chinese"), QStringLiteral("../secret"),
+                                QStringLiteral("..\\secret"), QString()}) {
+        const LanguageFile file = LanguageFile::load(folder, name);
+        QVERIFY2(!file.exists(), qPrintable(name));
+        QCOMPARE(file.translation(QStringLiteral("tpform.btn11.Caption"), QStringLiteral("START")),
+                 QStringLiteral("START"));
+    }
+    QVERIFY(LanguageFile::pathOf(folder, QStringLiteral("../secret")).isEmpty());
+    QCOMPARE(LanguageFile::pathOf(folder, QStringLiteral("ENGLISH")),
+             dir.filePath(QStringLiteral("language/ENGLISH.ini")));
+}
+
+void TestLocalisation::windows1252FileKeepsAccents()
+{
+    QTemporaryDir dir;
+    const ProgramFolder folder(dir.path());
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("language")));
+    // As installations on Windows wrote them: "é" is 0xE9, "€" 0x80, "ë" 0xEB.
+    writeBytes(folder.path(QStringLiteral("language\\FRANCAIS.ini")),
+               "[Translations]\r\ntpform.N1.Caption=Param\xE8tres\r\n"
+               "[Message]\r\nSendingOk=Envoi r\xE9ussi \x80\r\n"
+               "[NewMessage]\r\nProgramName=Programme g\xE9n\xE9ral\r\n"
+               "HISTORYNAME=Co\xEBxistence\r\n");
+    const LanguageFile file = LanguageFile::load(folder, QStringLiteral("FRANCAIS"));
+    QCOMPARE(file.translation(QStringLiteral("tpform.N1.Caption"), {}),
+             QString::fromUtf8("Paramètres"));
+    MessageTable messages;
+    messages.readFrom(file);
+    QCOMPARE(messages.text(Msg::SendingOk), QString::fromUtf8("Envoi réussi €"));
+    QCOMPARE(messages.text(Msg::ProgramName), QString::fromUtf8("Programme général"));
+    QCOMPARE(messages.text(Msg::HISTORYNAME), QString::fromUtf8("Coëxistence"));
+}
+
+void TestLocalisation::languageListLeavesOutMarbletix()
+{
+    QTemporaryDir dir;
+    const ProgramFolder folder(dir.path());
+    QDir root(dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("language/folder.ini")));
+    for (const char *name :
+         {"NEDERLANDS.ini", "FRANCAIS.ini", "Marbletix.ini", "marbletix.ini", "MARBLETIX.ini",
+          "ENGLISH.INI", "notes.txt", "ITALIANO.ini.bak", "my.lang.ini"})
+        writeBytes(folder.path(QStringLiteral("language/") + QLatin1String(name)), "");
+    QCOMPARE(ListLanguages(folder),
+             QStringList({QStringLiteral("ENGLISH"), QStringLiteral("FRANCAIS"),
+                          QStringLiteral("MARBLETIX"), QStringLiteral("my.lang"),
+                          QStringLiteral("NEDERLANDS")}));
+
+    QTemporaryDir empty;
+    QVERIFY(ListLanguages(ProgramFolder(empty.path())).isEmpty());
+}
+
+void TestLocalisation::yesNoSplit_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("yes");
+    QTest::addColumn<QString>("no");
+    QTest::newRow("three letters, blank, word") << "OUI NON"
+                                                << "OUI"
+                                                << "NON";
+    QTest::newRow("shorter yes word padded") << "JA  NEE"
+                                             << "JA "
+                                             << "NEE";
+    QTest::newRow("other separator") << "YES/NO"
+                                     << "YES"
+                                     << "NO";
+    QTest::newRow("accented") << QString::fromUtf8("SÌ  NO") << QString::fromUtf8("SÌ ") << "NO";
+    QTest::newRow("four characters") << "OUI "
+                                     << "OUI"
+                                     << "";
+    QTest::newRow("three characters") << "OUI"
+                                      << "OUI"
+                                      << "";
+    QTest::newRow("empty (no language file)") << ""
+                                              << ""
+                                              << "";
+}
+
+void TestLocalisation::yesNoSplit()
+{
+    QFETCH(QString, message);
+    const YesNoCaptions captions = SplitYesNo(message);
+    QTEST(captions.yes, "yes");
+    QTEST(captions.no, "no");
+}
+
+void TestLocalisation::yesNoOnlyForTheFourLanguages_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("yesNo");
+    QTest::addColumn<int>("okFontSize");
+    QTest::newRow("FRANCAIS") << "FRANCAIS" << true << 8;
+    QTest::newRow("ENGLISH") << "ENGLISH" << true << 8;
+    QTest::newRow("NEDERLANDS") << "NEDERLANDS" << true << 8;
+    QTest::newRow("ITALIANO") << "ITALIANO" << true << 7;
+    QTest::newRow("Chinese") << "Chinese" << false << 8;
+    QTest::newRow("SPANISH") << "SPANISH" << false << 8;
+    QTest::newRow("DUTCH") << "DUTCH" << false << 8;
+    QTest::newRow("lower case") << "francais" << false << 8;
+    QTest::newRow("italiano lower case") << "italiano" << false << 8;
+}
+
+void TestLocalisation::yesNoOnlyForTheFourLanguages()
+{
+    QFETCH(QString, language);
+    QTEST(HasYesNoCaptions(language), "yesNo");
+    QTEST(EditorOkFontSize(language), "okFontSize");
+}
+
+void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
+{
+    MessageTable messages;
+    for (const MessageTable::Definition &definition : MessageTable::definitions())
+        QVERIFY2(messages.text(definition.key).isEmpty(), qPrintable(definition.key));
+    // The table every caller relies on, with the section of each key.
+    QStringList table;
+    for (const MessageTable::Definition &definition : MessageTable::definitions())
+        table.append(definition.section + u':' + definition.key);
+    const QString expected
+        = "Message:nofile Message:Sending Message:NoAnswer Message:AnswerError Message:SetError "
+          "Message:SendingOk Message:portSetError Message:portopenError Message:strlenError "
+          "Message:settimeok Message:ReadFAQ Message:DeleteALL Message:SystemMSG "
+          "Message:Typetext Message:checkserial Message:selectAfun Message:Title_a "
+          "Message:Title_b Message:Title_c Message:Title_d Message:Savehint Message:Sendhint "
+          "Message:RegisterEndRstar Message:YES_NO Message:Registerfirst Message:Registerinfo "
+          "Message:StartPreview Message:StopPreview Message:AnotherRester "
+          "NewMessage:ProgramName NewMessage:ProgramCName NewMessage:AskSavetext "
+          "NewMessage:HISTORYTIME NewMessage:HISTORYNAME NewMessage:AskTimeClose";
+    QCOMPARE(table.join(u' '), expected);
+    QVERIFY(MessageTable::isKey(QStringLiteral("AskTimeClose")));
+    QVERIFY(!MessageTable::isKey(QStringLiteral("NoSuchMessage")));
+
+    // A message in the wrong section is not read; a missing one keeps its text.
+    messages.readFrom(languageFrom("[Message]\nSendingOk=Sending OK\nYES_NO=YES NO\n"
+                                   "ProgramName=wrong section\n"
+                                   "[NewMessage]\nHISTORYTIME=Date\n"));
+    QCOMPARE(messages.text(Msg::SendingOk), QStringLiteral("Sending OK"));
+    QCOMPARE(messages.text(Msg::HISTORYTIME), QStringLiteral("Date"));
+    QCOMPARE(messages.text(Msg::ProgramName), QString());
+
+    messages.readFrom(languageFrom("[Message]\nSendingOk=Envoi OK\n"));
+    QCOMPARE(messages.text(Msg::SendingOk), QStringLiteral("Envoi OK"));
+    QCOMPARE(messages.text(Msg::YES_NO), QStringLiteral("YES NO"));
+    messages.readFrom(LanguageFile());
+    QCOMPARE(messages.text(Msg::SendingOk), QStringLiteral("Envoi OK"));
+
+    messages.setText(QStringLiteral("NoSuchMessage"), QStringLiteral("x"));
+    QCOMPARE(messages.text(QStringLiteral("NoSuchMessage")), QString());
+}
+
+void TestLocalisation::translateMatchesEntriesByPositionAndIsStable()
+{
+    const LanguageFile english = languageFrom(SampleEnglish);
+    const WindowTexts once = Translate(sampleWindow(), english);
+    QCOMPARE(once.caption, QStringLiteral("Opening hours"));
+    QCOMPARE(once.controls.at(0).caption, QStringLiteral("Monday"));
+    QCOMPARE(once.controls.at(1).caption, QStringLiteral("Confirm"));
+    QCOMPARE(once.controls.at(1).hint, QStringLiteral("Envoyer")); // no key: kept
+    QCOMPARE(once.controls.at(2).hint, QStringLiteral("Help"));
+    QCOMPARE(once.controls.at(3).caption, QStringLiteral("Matin"));
+    // Entries by position; the third has no key and keeps its text; the drop-down's text
+    // follows its selected entry.
+    QCOMPARE(
+        once.controls.at(4).items,
+        QStringList({QStringLiteral("Yes"), QStringLiteral("No"), QString::fromUtf8("Peut-être")}));
+    QCOMPARE(once.controls.at(4).caption, QStringLiteral("No"));
+
+    const WindowTexts twice = Translate(once, english);
+    QCOMPARE(TranslationEntries(twice).size(), TranslationEntries(once).size());
+    for (qsizetype i = 0; i < TranslationEntries(once).size(); ++i)
+        QCOMPARE(TranslationEntries(twice).at(i).text, TranslationEntries(once).at(i).text);
+
+    // A language without a file keeps everything.
+    const WindowTexts none = Translate(sampleWindow(), LanguageFile());
+    QCOMPARE(none.caption, QStringLiteral("Horaires"));
+    QCOMPARE(none.controls.at(4).items.at(0), QStringLiteral("Oui"));
+
+    // A window whose caption comes from elsewhere keeps it.
+    WindowTexts main = sampleWindow();
+    main.captionTranslated = false;
+    QCOMPARE(Translate(main, english).caption, QStringLiteral("Horaires"));
+}
+
+void TestLocalisation::translationEntriesNameEveryKey()
+{
+    QStringList keys;
+    for (const TranslationEntry &entry : TranslationEntries(sampleWindow()))
+        keys.append(entry.key);
+    QCOMPARE(keys,
+             QStringList({"timeForm.Caption", "timeForm.Label1.Caption", "timeForm.Button9.Caption",
+                          "timeForm.Button9.Hint", "timeForm.tb1.hint", "timeForm.rb1.Caption",
+                          "timeForm.ComboBox1Items.0", "timeForm.ComboBox1Items.1",
+                          "timeForm.ComboBox1Items.2", "timeForm.ComboBox1.Caption"}));
+}
+
+void TestLocalisation::templateOverwritesItsKeysAndKeepsOthers()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(TranslationTemplateFile);
+    writeBytes(path,
+               "; notes of the translator\n[Translations]\ntimeForm.Caption=old\n"
+               "other.Caption=kept\n[Message]\nnofile=old\nSendingOk=old\n");
+    MessageTable messages;
+    messages.setText(Msg::SendingOk, QStringLiteral("Envoi réussi"));
+    messages.setText(Msg::StartPreview, QStringLiteral("Aperçu"));
+    QString error;
+    QVERIFY2(WriteTranslationTemplate(path, {sampleWindow()}, messages, &error), qPrintable(error));
+
+    const IniFile written = IniFile::load(path);
+    QCOMPARE(written.readString(TranslationsSection, QStringLiteral("timeForm.Caption")),
+             QStringLiteral("Horaires"));
+    QCOMPARE(written.readString(TranslationsSection, QStringLiteral("other.Caption")),
+             QStringLiteral("kept"));
+    QCOMPARE(written.readString(TranslationsSection, QStringLiteral("timeForm.Button9.Hint")),
+             QStringLiteral("Envoyer"));
+    QCOMPARE(written.readString(TranslationsSection, QStringLiteral("timeForm.ComboBox1Items.2")),
+             QString::fromUtf8("Peut-être"));
+    QVERIFY(written.keys(TranslationsSection).contains(QStringLiteral("timeForm.rb1.caption")));
+    // The link's messages, and only those.
+    QCOMPARE(written.readString(MessageSection, Msg::SendingOk), QString::fromUtf8("Envoi réussi"));
+    QCOMPARE(written.readString(MessageSection, Msg::nofile, QStringLiteral("x")), QString());
+    QVERIFY(written.hasKey(MessageSection, Msg::strlenError));
+    QVERIFY(!written.hasKey(MessageSection, Msg::StartPreview));
+    QVERIFY(written.serialize().contains("; notes of the translator"));
+}
+
+void TestLocalisation::storeLanguageKeepsOtherSettings()
+{
+    QTemporaryDir dir;
+    const ProgramFolder folder(dir.path());
+    writeBytes(folder.settingsFile(),
+               "[system]\r\ncommport=4\r\n[Language]\r\nLanguage=FRANCAIS\r\n");
+    QString error;
+    QVERIFY2(StoreLanguage(folder, QStringLiteral("ITALIANO"), &error), qPrintable(error));
+    const IniFile settings = IniFile::load(folder.settingsFile());
+    QCOMPARE(settings.readString(QStringLiteral("Language"), QStringLiteral("Language")),
+             QStringLiteral("ITALIANO"));
+    QCOMPARE(settings.readInt(QStringLiteral("system"), QStringLiteral("commport"), 1), 4);
+
+    // A settings file in a folder that does not exist cannot be written: said, not hidden.
+    QVERIFY(!StoreLanguage(ProgramFolder(dir.filePath(QStringLiteral("missing/deeper"))),
+                           QStringLiteral("ENGLISH"), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestLocalisation::shippedFilesHoldEveryMessage_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+void TestLocalisation::shippedFilesHoldEveryMessage()
+{
+    QFETCH(QString, language);
+    const QString seed = qEnvironmentVariable("TESSARO_SEED_DIR");
+    if (seed.isEmpty())
+        QSKIP("TESSARO_SEED_DIR is not set");
+    const LanguageFile file = LanguageFile::load(ProgramFolder(seed), language);
+    QVERIFY2(file.exists(), qPrintable(LanguageFile::pathOf(ProgramFolder(seed), language)));
+    // Shipped files are UTF-8.
+    QFile raw(LanguageFile::pathOf(ProgramFolder(seed), language));
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QVERIFY(IsValidUtf8(raw.readAll()));
+    for (const MessageTable::Definition &definition : MessageTable::definitions()) {
+        QVERIFY2(file.ini().hasKey(definition.section, definition.key),
+                 qPrintable(QStringLiteral("[%1] %2 missing in %3.ini")
+                                .arg(definition.section, definition.key, language)));
+    }
+    MessageTable messages;
+    messages.readFrom(file);
+    // The yes word fills three characters and the separator is the fourth.
+    const QString yesNo = messages.text(Msg::YES_NO);
+    QVERIFY2(yesNo.size() > 4 && yesNo.at(3).isSpace(), qPrintable(yesNo));
+    QVERIFY(!SplitYesNo(yesNo).yes.trimmed().isEmpty());
+    QVERIFY(!SplitYesNo(yesNo).no.trimmed().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestLocalisation)
+#include "tst_localisation.moc"
