@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/ByteString.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tessaro {
+
+class CrossPort;
+
+// One programme item as the cross receives it: the fields of the programme file that travel,
+// independent of how the editor holds them.
+struct UploadItem
+{
+    int kindCode = 0; // `name`: 1..136 animation, 138 date, 139 time, 140 temperature,
+                      // 141 text, 146 two-line text
+    QString dirtext; // pictures: the item's bitmap path; animations: "0" turns colour off
+    int inmode = 0;
+    int outmode = 0;
+    int inspeed = 0; // without the static flag
+    bool isStatic = false;
+    int stoptime = 0;
+    int showlab = 0;
+    int fontbold = 0; // high four bits: inverse
+    int font5x7 = 0; // bit 4: item lit in white
+    quint8 flag = 0;
+    ByteString dateTime; // the 14 display-window bytes
+    bool ticked = true; // unticked items still travel, marked as such
+};
+
+// Animation numbers per item kind code and colour codes per animation number, both from 1.
+struct AnimationCatalogue
+{
+    QList<int> animationNumbers;
+    QList<int> colourCodes;
+};
+
+// What one item upload needs besides the items.
+struct UploadContext
+{
+    QString crossNumber;
+    int programmeKind = 0; // 0 normal, 1 special
+    quint8 ctimeflag = 1;
+    bool fpSelection = false; // FP crosses play the kind code itself
+    QString language; // [Language] Language
+    AnimationCatalogue catalogue;
+};
+
+enum class ScheduleBlock { Hours, SwitchOff, SwitchOn };
+
+inline constexpr int UploadAttempts = 5;
+inline constexpr quint8 PictureTypeSingle = 0xF5;
+inline constexpr quint8 PictureTypeFirstEight = 0xF6;
+inline constexpr quint8 PictureTypeRest = 0xF7;
+// A pixel is lit when its red component reaches this.
+inline constexpr int LitRedThreshold = 160;
+
+// 216 bytes per picture frame for HD crosses, 96 for the others.
+int FrameBytesForModel(const QString &crossNumber);
+// The per-model bitmap of a text item: dirtext less its extension, "_", and the model file.
+QString PerModelPictureFile(const QString &dirtext, const QString &crossNumber);
+// The frame count (width / (3 x height)) followed by the lit bits, column group by column group,
+// row by row, first pixel in the most significant bit.
+ByteString PictureToBytes(const QImage &picture);
+// The animation number of the interface language's variant of catalogue animation `number`.
+int LanguageAnimationNumber(int number, const QString &language);
+// The schedule block command of a programme kind.
+quint8 ScheduleBlockCommand(ScheduleBlock block, int programmeKind);
+
+// The fields of an item frame header, after the address and the sequence number.
+struct ItemFrameHeader
+{
+    quint8 flag = 0;
+    ByteString dateTime; // 14 bytes, padded with zeros when shorter
+    quint8 ctimeflag = 1;
+    quint8 colour = 0;
+    quint8 unticked = 0;
+    quint8 inEffect = 0;
+    quint8 outEffect = 0;
+    quint8 speed = 0;
+    quint8 stoptime = 0;
+    quint8 showlab = 0;
+    quint8 type = 0;
+};
+
+// The payload of one item frame: 0xFF 0x00, address, sequence number, header, marker, data,
+// the data's byte sum, 0xFF 0x27.
+ByteString BuildItemFrame(const QString &crossNumber, quint8 sequence,
+                          const ItemFrameHeader &header, quint8 marker, const ByteString &data);
+
+// The frames of one item, built in the order they are sent. `sequence` is the counter before
+// the item; it comes back advanced as the item uses it. `picture` holds PictureToBytes of the
+// item's per-model bitmap (ignored for other kinds).
+QList<ByteString> BuildItemFrames(const UploadItem &item, const UploadContext &context,
+                                  int &sequence, const ByteString &picture = {});
+
+// The outcome of an upload to one cross.
+struct UploadOutcome
+{
+    bool ok = true;
+    QStringList problems; // what went wrong, for the final result
+};
+
+// One schedule block with up to five attempts; reports SendingOk or AnswerError.
+bool UploadBlock(CrossPort &port, ScheduleBlock block, const ByteString &blockText,
+                 const QString &crossNumber, int programmeKind);
+// Every item of the programme to one cross in one frame group. A text item whose bitmap is
+// missing is skipped (named in the outcome); five failed attempts abandon the rest.
+UploadOutcome UploadItems(CrossPort &port, const QList<UploadItem> &items,
+                          const UploadContext &context);
+
+} // namespace tessaro
