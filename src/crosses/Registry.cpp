@@ -1,0 +1,154 @@
+#include "crosses/Registry.h"
+
+#include "core/CrossNumber.h"
+#include "core/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tessaro {
+
+namespace {
+
+const QString System = QStringLiteral("system");
+const QString IniSuffix = QStringLiteral(".ini");
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+} // namespace
+
+CrossRegistry::CrossRegistry(ProgramFolder folder) : m_folder(std::move(folder)) { }
+
+QString CrossRegistry::folderPath() const
+{
+    return m_folder.path(RegistryFolderName);
+}
+
+QString CrossRegistry::registryFile(const QString &crossNumber) const
+{
+    if (!IsPlainFileName(crossNumber))
+        return {};
+    return folderPath() + u'/' + crossNumber + IniSuffix;
+}
+
+QStringList CrossRegistry::registryNames() const
+{
+    const QDir folder(folderPath());
+    QStringList names;
+    const QStringList files
+        = folder.entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString &file : files)
+        names.append(file.left(file.size() - IniSuffix.size()));
+    return names;
+}
+
+QStringList CrossRegistry::ListPairedCrosses() const
+{
+    QStringList numbers;
+    const QStringList names = registryNames();
+    for (const QString &name : names)
+        numbers.append(name.left(CrossNumberLength));
+    return numbers;
+}
+
+bool CrossRegistry::writeSettings(const RegistrationState &state, QString *error) const
+{
+    QString readError;
+    IniFile settings = IniFile::load(m_folder.settingsFile(), &readError);
+    // Rewriting a settings file we could not read would lose every other setting in it.
+    if (!readError.isEmpty())
+        return fail(error, readError);
+    settings.writeInt(System, RegistrationStateKey, state.check);
+    settings.writeInt(System, PairedStyleKey, state.style);
+    return settings.save(error);
+}
+
+bool CrossRegistry::PairCross(const QString &crossNumber, RegistrationState &state,
+                              QString *error) const
+{
+    if (!IsValidCrossNumber(crossNumber))
+        return fail(error, QStringLiteral("\"%1\" is not a cross number.").arg(crossNumber));
+    if (!QDir().mkpath(folderPath()))
+        return fail(error, QStringLiteral("Cannot create the folder \"%1\".").arg(folderPath()));
+
+    // The registry file first: a settings file that says "paired" with no registry file behind
+    // it is what the start-up check reports as corrupted.
+    IniFile registry(registryFile(crossNumber));
+    registry.writeInt(System, RegistryCheckKey, 1);
+    registry.writeBool(System, RegistryUsingKey, false);
+    if (!registry.save(error))
+        return false;
+
+    state.check = 1;
+    state.style = crossNumber.startsWith(u"FP") || state.style == 1 ? 1 : 0;
+    return writeSettings(state, error);
+}
+
+QStringList CrossRegistry::DeleteCrosses(const QStringList &names) const
+{
+    QStringList failed;
+    for (const QString &name : names) {
+        const QString file = registryFile(name);
+        if (file.isEmpty() || (QFileInfo::exists(file) && !QFile::remove(file)))
+            failed.append(name);
+    }
+    return failed;
+}
+
+bool CrossRegistry::WriteListedStyle(const QStringList &listedNames, RegistrationState &state,
+                                     QString *error) const
+{
+    if (listedNames.isEmpty())
+        return true;
+    bool fp = false;
+    for (const QString &name : listedNames)
+        fp = fp || name.startsWith(u"FP");
+    state.style = fp ? 1 : 0;
+    QString readError;
+    IniFile settings = IniFile::load(m_folder.settingsFile(), &readError);
+    if (!readError.isEmpty())
+        return fail(error, readError);
+    settings.writeInt(System, PairedStyleKey, state.style);
+    return settings.save(error);
+}
+
+bool CrossRegistry::CloseDeletion(const QStringList &listedNames, RegistrationState &state,
+                                  QString *error) const
+{
+    if (!listedNames.isEmpty())
+        return true;
+    state.check = 0;
+    state.style = 0;
+    return writeSettings(state, error);
+}
+
+bool CrossRegistry::isUsing(const QString &crossNumber) const
+{
+    const QString file = registryFile(crossNumber);
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return false;
+    QString error;
+    const IniFile registry = IniFile::load(file, &error);
+    return error.isEmpty() && registry.readBool(System, RegistryUsingKey, false);
+}
+
+bool CrossRegistry::setUsing(const QString &crossNumber, bool ticked, QString *error) const
+{
+    const QString file = registryFile(crossNumber);
+    if (file.isEmpty())
+        return fail(error, QStringLiteral("\"%1\" is not a cross number.").arg(crossNumber));
+    QString readError;
+    IniFile registry = IniFile::load(file, &readError);
+    if (!readError.isEmpty())
+        return fail(error, readError);
+    registry.writeBool(System, RegistryUsingKey, ticked);
+    return registry.save(error);
+}
+
+} // namespace tessaro
