@@ -1,0 +1,63 @@
+#include "Options.h"
+#include "Render.h"
+#include "SerialLine.h"
+#include "Service.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <cstdio>
+
+using namespace tessaro::crosssim;
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "crosssim: %s\n", qPrintable(message));
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // A reader of our log that goes away must not kill us.
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication app(argc, argv);
+    QStringList arguments = app.arguments();
+    arguments.removeFirst();
+
+    const auto parsed = ParseOptions(arguments);
+    if (const auto *error = std::get_if<QString>(&parsed))
+        return fail(*error);
+    const Options &options = std::get<Options>(parsed);
+    if (options.help) {
+        std::fputs(qPrintable(HelpText()), stdout);
+        return 0;
+    }
+    if (!options.drawCross.isEmpty()) {
+        QString error;
+        if (!DrawFromStateFile(options, &error))
+            return fail(error);
+        return 0;
+    }
+
+    SerialLine line;
+    QString error;
+    const bool opened
+        = options.device.isEmpty() ? line.openPty(&error) : line.openDevice(options.device, &error);
+    if (!opened)
+        return fail(error);
+
+    Service service(options, line);
+    if (!service.start(&error))
+        return fail(error);
+    QObject::connect(&service, &Service::finished, &app,
+                     [](int code) { QCoreApplication::exit(code); });
+
+    // The first line of output is the path to open; whoever started us waits for it.
+    std::printf("%s\n", qPrintable(line.path()));
+    std::fflush(stdout);
+    return app.exec();
+}
