@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ProgrammeKind.h"
+
 #include "core/ByteString.h"
 
 #include <QString>
@@ -7,8 +9,6 @@
 namespace tessaro {
 
 class IniFile;
-
-enum class ProgrammeKind { Normal = 0, Special = 1 };
 
 inline const QString BrightnessSection = QStringLiteral("bright");
 
