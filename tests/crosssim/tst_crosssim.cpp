@@ -6,8 +6,10 @@
 #include "Simulator.h"
 #include "StateJson.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tessaro::crosssim;

@@ -117,8 +117,9 @@ QByteArray SerialLine::readAvailable(bool *gone)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
-            *gone = n == 0 || errno != EIO || m_slaveFd < 0;
+        // With our own slave handle open, a pseudo-terminal never reports a hang-up; a device
+        // that does was unplugged.
+        *gone = n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
         return bytes;
     }
 }

@@ -6,7 +6,7 @@
 
 #include <QDateTime>
 
-#include <cstdio>
+#include <unistd.h>
 
 namespace tessaro::crosssim {
 
@@ -86,13 +86,15 @@ void Service::react(const DecodedFrame &frame)
         stop(0, QStringLiteral("vanished after %1 frames").arg(m_options.simulator.vanishAfter));
         return;
     }
+    // The answer goes out before the state file is rewritten, so writing it costs no time on
+    // the line.
+    if (!reaction.bytes.isEmpty())
+        schedule(arrivedNs + static_cast<qint64>(reaction.delayMs * 1e6), reaction.bytes);
     if (reaction.changed) {
         QString error;
         if (!writeState(&error))
             log(QStringLiteral("state file not written: ") + error);
     }
-    if (!reaction.bytes.isEmpty())
-        schedule(arrivedNs + static_cast<qint64>(reaction.delayMs * 1e6), reaction.bytes);
 }
 
 void Service::schedule(qint64 dueNs, const QByteArray &bytes)
@@ -143,8 +145,11 @@ void Service::log(const QString &line) const
 {
     if (m_options.quiet || line.isEmpty())
         return;
+    // Standard error is non-blocking when it is a pipe (see main): a parent that does not read
+    // it loses log lines instead of stalling the line.
     const QByteArray text = QStringLiteral("crosssim: %1\n").arg(line).toLocal8Bit();
-    std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stderr);
+    [[maybe_unused]] const ssize_t written
+        = ::write(STDERR_FILENO, text.constData(), static_cast<size_t>(text.size()));
 }
 
 } // namespace tessaro::crosssim

@@ -7,6 +7,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tessaro::crosssim;
 
@@ -24,6 +27,12 @@ int main(int argc, char *argv[])
 {
     // A reader of our log that goes away must not kill us.
     std::signal(SIGPIPE, SIG_IGN);
+    // A parent that never reads our log pipe must not stall us once the pipe is full.
+    struct stat err
+    {
+    };
+    if (fstat(STDERR_FILENO, &err) == 0 && S_ISFIFO(err.st_mode))
+        fcntl(STDERR_FILENO, F_SETFL, fcntl(STDERR_FILENO, F_GETFL) | O_NONBLOCK);
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments();
     arguments.removeFirst();
