@@ -157,4 +157,14 @@ std::optional<DetectedPort> DetectTransmitterPort(PortSettings &port, const QStr
     return detected;
 }
 
+PortSettings PrepareOperationPort(const QString &settingsPath)
+{
+    const IniFile settings = IniFile::load(settingsPath);
+    PortSettings port = ReadPortSettings(settings);
+    port.manual = ReadHardwareSettings(settings).manualPort;
+    if (!port.manual)
+        DetectTransmitterPort(port, settingsPath);
+    return port;
+}
+
 } // namespace tessaro

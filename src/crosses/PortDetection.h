@@ -67,4 +67,8 @@ QList<SerialPortEntry> ListSerialPorts();
 // what was found.
 std::optional<DetectedPort> DetectTransmitterPort(PortSettings &port, const QString &settingsPath);
 
+// The port of the next device operation: commport, the manual flag and the manual path from
+// the settings file, then, unless the port is set by hand, the transmitter found now.
+PortSettings PrepareOperationPort(const QString &settingsPath);
+
 } // namespace tessaro

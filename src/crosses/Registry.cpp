@@ -2,6 +2,7 @@
 
 #include "core/CrossNumber.h"
 #include "core/IniFile.h"
+#include "crosses/Pairing.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,7 @@ bool CrossRegistry::writeSettings(const RegistrationState &state, QString *error
 bool CrossRegistry::PairCross(const QString &crossNumber, RegistrationState &state,
                               QString *error) const
 {
-    if (!IsValidCrossNumber(crossNumber))
+    if (!IsPairableNumber(crossNumber))
         return fail(error, QStringLiteral("\"%1\" is not a cross number.").arg(crossNumber));
     if (!QDir().mkpath(folderPath()))
         return fail(error, QStringLiteral("Cannot create the folder \"%1\".").arg(folderPath()));

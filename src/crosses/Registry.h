@@ -43,8 +43,8 @@ public:
 
     // Records a cross that acknowledged the pairing handshake: its registry file (check = 1,
     // using = false), then [system] check = 1 and style (1 for an FP cross, or when it was 1
-    // already) in the settings file and in `state`. A number that is not a valid cross number
-    // is refused and nothing is written.
+    // already) in the settings file and in `state`. A number the pairing window cannot produce
+    // (see IsPairableNumber) is refused and nothing is written.
     bool PairCross(const QString &crossNumber, RegistrationState &state,
                    QString *error = nullptr) const;
 

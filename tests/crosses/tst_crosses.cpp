@@ -7,6 +7,7 @@
 #include "crosses/DeviceOperations.h"
 #include "crosses/HardwareOptions.h"
 #include "crosses/MasterSlave.h"
+#include "crosses/Pairing.h"
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
 #include "crosses/Selection.h"
@@ -99,6 +100,10 @@ private slots:
     void pairingRefusesNumbersThatAreNotCrossNumbers();
     void pairingKeepsAnUnreadableSettingsFile();
     void listingAndDeletion();
+    void pairingFields_data();
+    void pairingFields();
+    void pairingOkRule_data();
+    void pairingOkRule();
     void deletionWindowStyleAndClosing();
     void usingFlagOfUnreadableFileIsFalse();
 
@@ -259,6 +264,73 @@ void TestCrosses::listingAndDeletion()
     QCOMPARE(failed, QStringList {"../victim"});
     QVERIFY(QFile::exists(f.folder.path("victim.ini")));
     QCOMPARE(f.registry.registryNames(), QStringList {"LD010-0006"});
+}
+
+void TestCrosses::pairingFields_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("letters become capitals") << 0 << "ld"
+                                             << "LD";
+    QTest::newRow("no digits or signs in the letters") << 0 << "l1/.d"
+                                                       << "LD";
+    QTest::newRow("letters cut to two") << 0 << "LDX"
+                                        << "LD";
+    QTest::newRow("digits and F") << 1 << "0F9"
+                                  << "0F9";
+    QTest::newRow("other letters dropped") << 1 << "0a1b"
+                                           << "01";
+    QTest::newRow("lower f is F") << 2 << "f006"
+                                  << "F006";
+    QTest::newRow("separators dropped") << 2 << "00/../6"
+                                        << "006";
+}
+
+void TestCrosses::pairingFields()
+{
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QTEST(FilterPairingField(static_cast<PairingField>(field), typed), "kept");
+}
+
+void TestCrosses::pairingOkRule_data()
+{
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<bool>("wasEnabled");
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<QString>("middle");
+    QTest::addColumn<QString>("last");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("complete") << 0 << false << "LD"
+                              << "010"
+                              << "0006" << true;
+    QTest::newRow("first field shortened keeps OK") << 0 << true << "L"
+                                                    << "010"
+                                                    << "0006" << true;
+    QTest::newRow("middle incomplete") << 1 << false << "LD"
+                                       << "01"
+                                       << "0006" << false;
+    QTest::newRow("last field shortened disables") << 2 << true << "LD"
+                                                   << "010"
+                                                   << "000" << false;
+    QTest::newRow("last field completes") << 2 << false << "LD"
+                                          << "010"
+                                          << "0006" << true;
+}
+
+void TestCrosses::pairingOkRule()
+{
+    QFETCH(int, changed);
+    QFETCH(bool, wasEnabled);
+    QFETCH(QString, letters);
+    QFETCH(QString, middle);
+    QFETCH(QString, last);
+    QTEST(PairingOkEnabled(static_cast<PairingField>(changed), wasEnabled, letters, middle, last),
+          "enabled");
+    QVERIFY(IsPairableNumber(
+        PairingNumber(QStringLiteral("LD"), QStringLiteral("0F0"), QStringLiteral("0006"))));
+    QVERIFY(!IsPairableNumber(QStringLiteral("LD0A0-0006")));
 }
 
 void TestCrosses::deletionWindowStyleAndClosing()
