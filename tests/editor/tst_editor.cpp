@@ -1,4 +1,5 @@
 #include "core/IniFile.h"
+#include "editor/AnimationCatalogue.h"
 #include "editor/Faq.h"
 #include "editor/Relaunch.h"
 #include "editor/Session.h"
@@ -40,6 +41,8 @@ private slots:
     void firstShowDefaults();
     void shutdownRemovesOnlyWhatThisRunWrote();
     void relaunchOrder();
+    void animationNumbersByFamily_data();
+    void animationNumbersByFamily();
     void faqDocument_data();
     void faqDocument();
     void secondInstanceRaisesTheFirst();
@@ -162,6 +165,33 @@ void TestEditor::relaunchOrder()
         {QStringLiteral("/shop/UpGrade.exe"),
          {QStringLiteral("UpGrade\\pack one"), QStringLiteral("3")}}};
     QCOMPARE(requests.launches(QStringLiteral("/opt/tessaro"), folder), expected);
+}
+
+void TestEditor::animationNumbersByFamily_data()
+{
+    QTest::addColumn<int>("family");
+    QTest::addColumn<bool>("fp");
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::newRow("HD: special first, then LD") << 2 << false << QList<int> {90, 91, 1, 2, 3};
+    QTest::newRow("BC like HD") << 3 << false << QList<int> {90, 91, 1, 2, 3};
+    QTest::newRow("GB: special first, then GB") << 1 << false << QList<int> {90, 91, 4, 6};
+    QTest::newRow("FP: GB alone") << 0 << true << QList<int> {4, 6};
+}
+
+void TestEditor::animationNumbersByFamily()
+{
+    QFETCH(int, family);
+    QFETCH(bool, fp);
+    QFETCH(QList<int>, numbers);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tiaoping.ini"));
+    writeAll(path,
+             "[AnimationList]\nLDList=1,2,3\nGBList=4, 6,x,300\nSpecilList=90,91\n"
+             "ColorList=0,0,5\n");
+    const AnimationNumbers catalogue
+        = ReadAnimationNumbers(IniFile::load(path), ModelFamilyFromInt(family), fp);
+    QCOMPARE(catalogue.numbers, numbers);
+    QCOMPARE(catalogue.colours, (QList<int> {0, 0, 5}));
 }
 
 void TestEditor::faqDocument_data()
