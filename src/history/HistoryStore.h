@@ -1,0 +1,141 @@
+#pragma once
+
+#include "core/ProgramFolder.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace tessaro {
+
+// The kind of a history record (the ID of its List row).
+enum class HistoryKind {
+    Clock = 0,
+    Brightness = 1,
+    WorkingHours = 2,
+    NormalProgramme = 4,
+    SpecialProgramme = 5,
+};
+// The kind of a stored ID; nullopt for a value no record has.
+std::optional<HistoryKind> HistoryKindFromId(int id);
+
+// One row of the List table.
+struct ListRow
+{
+    int ID = 0; // the record kind
+    QString Datatime; // "yyyy-MM-dd HH:mm:ss", the start of the send
+    QString Name;
+    int Bianhao = 0; // the record number
+
+    bool operator==(const ListRow &) const = default;
+};
+
+// One cross of a record.
+struct SnRow
+{
+    QString Sn; // cross number
+    bool SnSelect = true;
+    bool Master = false; // the synchronise choice of the send
+
+    bool operator==(const SnRow &) const = default;
+};
+
+// The history of sends: history.sqlite3 in the program folder, with the tables List, Bright,
+// Bright2, NormalTimePeriod, SpecialTimePeriod, Program, Sn and SYNtime, created with their
+// columns in order when missing, and the folder "temp" of the programme copies beside it.
+// Values always travel as bound parameters. Each store object has a connection of its own,
+// opened with the first operation and closed with the object.
+class HistoryStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit HistoryStore(ProgramFolder folder, QObject *parent = nullptr);
+    ~HistoryStore() override;
+    HistoryStore(const HistoryStore &) = delete;
+    HistoryStore &operator=(const HistoryStore &) = delete;
+
+    static QString fileName() { return QStringLiteral("history.sqlite3"); }
+    QString filePath() const;
+    // The folder of the programme copies.
+    QString tempFolder() const;
+    const ProgramFolder &folder() const { return m_folder; }
+
+    // Opens the file, creating it, its missing tables and "temp" as needed. Every operation
+    // below opens on demand; false with a message naming the file when it cannot be opened.
+    bool open(QString *error = nullptr);
+    bool isOpen() const;
+
+    // A record is written between these two: all of its rows or none of them.
+    bool beginRecord(QString *error = nullptr);
+    bool commitRecord(QString *error = nullptr);
+    void rollbackRecord();
+
+    // Adds the List row; the name is stored without its "'". Returns the new record number.
+    std::optional<int> InsertList(int ID, const QString &Datatime, const QString &Nam,
+                                  QString *error = nullptr);
+    // Every List row, the newest (highest record number) first.
+    std::optional<QList<ListRow>> ShowAllList(QString *error = nullptr);
+
+    bool InsertBright(int ID, int Bright, int Brightauto, QString *error = nullptr);
+    bool InsertBright2(int ID, int Bright, int Brightauto, QString *error = nullptr);
+    bool InsertNormalTimePeriod(int ID, const QString &time1, QString *error = nullptr);
+    bool InsertSpecialTimePeriod(int ID, const QString &time1, QString *error = nullptr);
+    bool InsertProgram(int ID, const QString &Path, QString *error = nullptr);
+    bool InsertSn(int ID, const QString &Sn, bool SnSelect, bool Master, QString *error = nullptr);
+    bool InserttimeField(int ID, const QDateTime &datetime, QString *error = nullptr);
+
+    // The gets answer nullopt, with the reason, when the record has no such row.
+    // "level,automatic" of the first row.
+    std::optional<QString> GetBright(int ID, QString *error = nullptr);
+    std::optional<QString> GetBright2(int ID, QString *error = nullptr);
+    // The last matching row.
+    std::optional<QString> GetNormalTimePeriod(int ID, QString *error = nullptr);
+    std::optional<QString> GetSpecialTimePeriod(int ID, QString *error = nullptr);
+    std::optional<QString> GetProgram(int ID, QString *error = nullptr);
+    std::optional<QDateTime> GettimeField(int ID, QString *error = nullptr);
+    // Every cross of the record, in the order written (possibly none).
+    std::optional<QList<SnRow>> GetSn(int ID, QString *error = nullptr);
+
+    bool DeleteAll(QString *error = nullptr);
+    bool DeleteBrightALL(QString *error = nullptr);
+    bool DeleteBright2ALL(QString *error = nullptr);
+    bool DeleteNormalTimePeriodALL(QString *error = nullptr);
+    bool DeleteSnALL(QString *error = nullptr);
+    bool DeleteSpecialTimePeriodALL(QString *error = nullptr);
+    bool DeletetimeALL(QString *error = nullptr);
+    // Also empties "temp": every file in it and its sub-folders; the folders stay.
+    bool DeleteProgramALL(QString *error = nullptr);
+    // The delete-all button: the eight deletes in order, the tables in one transaction.
+    bool DeleteEverything(QString *error = nullptr);
+
+    // The stored text of a moment: "yyyy-MM-dd HH:mm:ss".
+    static QString MomentText(const QDateTime &moment);
+
+signals:
+    // A record was committed or the history was emptied: the list is to be shown again.
+    void listChanged();
+
+private:
+    bool exec(const QString &sql, const QVariantList &values, QString *error);
+    std::optional<QList<QVariantList>> select(const QString &sql, const QVariantList &values,
+                                              QString *error);
+    std::optional<QVariantList> firstRow(const QString &table, int ID, bool last, QString *error);
+    bool createTables(QString *error);
+    QString failure(const QString &what, const QString &reason) const;
+    void changed();
+
+    ProgramFolder m_folder;
+    QString m_connection;
+    bool m_inRecord = false;
+    bool m_changedInRecord = false;
+};
+
+// Deletes every file under `folder`, going down into its sub-folders, which stay. Returns the
+// files that could not be deleted.
+QStringList EmptyFolderKeepingFolders(const QString &folder);
+
+} // namespace tessaro
