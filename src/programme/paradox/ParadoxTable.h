@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <variant>
+
+// Paradox tables as the Borland Database Engine writes them: a .db file with the header and
+// the records, and a .mb file with the blobs of memo, binary and graphic fields.
+// Reading accepts file versions 3.0 to 7.x of unkeyed and keyed data tables; writing produces
+// version 7.x unkeyed tables of alpha, long integer, logical and graphic fields.
+// Every offset, length and block number read from a file is checked before it is used: a
+// damaged table gives an error, never a crash or an endless loop.
+namespace tessaro::paradox {
+
+enum class FieldType : std::uint8_t {
+    Alpha = 0x01,
+    Date = 0x02,
+    Short = 0x03,
+    Long = 0x04,
+    Currency = 0x05,
+    Number = 0x06,
+    Logical = 0x09,
+    Memo = 0x0C,
+    Blob = 0x0D,
+    FormattedMemo = 0x0E,
+    Ole = 0x0F,
+    Graphic = 0x10,
+    Time = 0x14,
+    Timestamp = 0x15,
+    AutoIncrement = 0x16,
+    Bcd = 0x17,
+    Bytes = 0x18,
+};
+
+bool IsBlobType(FieldType type);
+
+struct Field
+{
+    QString name;
+    FieldType type = FieldType::Alpha;
+    // Bytes the field takes in a record: the alpha length; 4 for long; 1 for logical; for blob
+    // fields the leader (the first bytes of the blob kept in the record) plus 10.
+    int size = 0;
+
+    bool operator==(const Field &) const = default;
+};
+
+// A field value.
+// - std::monostate: NULL (an all-zero field).
+// - QString: alpha, decoded from Windows-1252 without the zero padding.
+// - std::int32_t: long integer, short integer, autoincrement.
+// - bool: logical.
+// - QByteArray: memo, binary, OLE and graphic fields: the blob's bytes. For a graphic field
+//   the bitmap itself: the 8-byte graphic header (01 00 00 01, length) is removed when its magic
+//   and length match. Other types (number, date, time, BCD, bytes): the raw record bytes.
+using Value = std::variant<std::monostate, QString, std::int32_t, bool, QByteArray>;
+using Record = QList<Value>;
+
+struct Table
+{
+    // The file version byte: 3 = 3.0, 4 = 3.5, 5..9 = 4.x, 10..11 = 5.x, 12 = 7.x.
+    int versionId = 0;
+    int blockSizeKiB = 0;
+    int codePage = 0;
+    QString tableName;
+    QList<Field> fields;
+    // In file order: the order of the block chain and of the records within each block.
+    QList<Record> records;
+
+    // The position of a field by name, without regard to case; -1 when there is none.
+    int fieldIndex(QStringView name) const;
+};
+
+// Files beyond this size are refused instead of being read into memory.
+inline constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
+// Parses a table from the bytes of its .db file and, when it has one, its .mb file (`mb` may be
+// null when the file is missing; a record whose blob lives there then fails).
+bool ParseTable(const QByteArray &db, const QByteArray *mb, Table *table, QString *error);
+
+// Reads `dbPath` and the .mb file beside it (same name, extension .mb in either case).
+bool ReadTable(const QString &dbPath, Table *table, QString *error);
+
+// The .mb path that belongs to a .db path: the extension replaced, keeping its case.
+QString BlobFilePath(const QString &dbPath);
+
+// The two files of a table built in memory.
+struct TableFiles
+{
+    QByteArray db;
+    QByteArray mb; // empty when the table has no blob fields
+};
+
+// Builds the files of an unkeyed version 7.x table with `records` in the given order.
+// Supported field types: Alpha, Long, Logical, Graphic (give the bitmap bytes; the graphic
+// header is added). Alpha text is encoded as Windows-1252 and cut to the field size.
+bool BuildTable(const QString &tableName, const QList<Field> &fields, const QList<Record> &records,
+                TableFiles *files, QString *error);
+
+// Builds the table, then replaces `dbPath` and its .mb file; both files are complete on disk
+// before either replaces the old one, so a failure keeps the previous table.
+bool WriteTable(const QString &dbPath, const QList<Field> &fields, const QList<Record> &records,
+                QString *error);
+
+} // namespace tessaro::paradox
