@@ -4,6 +4,7 @@
 #include "programme/rendering/PreviewMatrix.h"
 #include "programme/rendering/Text2Renderer.h"
 #include "programme/rendering/TextBitmapFiles.h"
+#include "programme/rendering/TextItemRendering.h"
 #include "programme/rendering/TexteRenderer.h"
 #include "programme/rendering/TimeFonts.h"
 
@@ -106,6 +107,9 @@ private slots:
     void texteLitPixelsStayInTheMatrix();
     void texteStyles();
     void texteLongTextIsRefusedOrCut();
+    void texteItemTakesBackWhatTheLimitRefuses();
+    void text2ItemKeepsTwoLines_data();
+    void text2ItemKeepsTwoLines();
 
     void timeFontTablesFollowTheLayout();
     void timeFontExamples_data();
@@ -671,6 +675,76 @@ void TestRendering::texteLongTextIsRefusedOrCut()
     const TexteBitmap ldPrefix = m_texte->render(text, style, u"LD0", WideTextWidthLimit);
     QCOMPARE(ldPrefix.fit, TexteFit::Prefix);
     QVERIFY(ld0.horizontalAdvance(ldPrefix.drawnText) < WideTextWidthLimit);
+}
+
+void TestRendering::texteItemTakesBackWhatTheLimitRefuses()
+{
+    if (!m_texte)
+        m_texte.emplace();
+    TexteStyle style;
+    style.fontSize = 16;
+    const QString pasted = QStringLiteral("Pharmacie ") + QString(80, u'M');
+
+    const TextItemBitmaps narrow = RenderTexteItem(*m_texte, pasted, style, NarrowTextWidthLimit);
+    QVERIFY(narrow.shortened);
+    QVERIFY(pasted.startsWith(narrow.text));
+    const QFontMetrics ld0(m_texte->font(u"LD0", style));
+    QVERIFY(ld0.horizontalAdvance(narrow.text) < NarrowTextWidthLimit);
+    QVERIFY(ld0.horizontalAdvance(pasted.left(narrow.text.size() + 1)) >= NarrowTextWidthLimit);
+    QCOMPARE(narrow.bitmaps.size(), 10);
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(narrow.bitmaps[i].modelCode, TextBitmapModelCodes[i].toString());
+        QVERIFY(!narrow.bitmaps[i].image.isNull());
+    }
+
+    // Every cross HD: the HD models set the length, the others show what fits of it.
+    const TextItemBitmaps wide = RenderTexteItem(*m_texte, pasted, style, WideTextWidthLimit);
+    QVERIFY(wide.shortened);
+    const QString longer = pasted.left(wide.text.size() + 1);
+    bool longerRefused = false;
+    for (QStringView model : TextBitmapModelCodes) {
+        if (!IsHdModelCode(model))
+            continue;
+        const QFontMetrics metrics(m_texte->font(model, style));
+        QVERIFY(metrics.horizontalAdvance(wide.text) < WideTextWidthLimit);
+        longerRefused |= metrics.horizontalAdvance(longer) >= WideTextWidthLimit;
+    }
+    QVERIFY(longerRefused);
+
+    const TextItemBitmaps fits
+        = RenderTexteItem(*m_texte, QStringLiteral("Ouvert"), style, NarrowTextWidthLimit);
+    QVERIFY(!fits.shortened);
+    QCOMPARE(fits.text, QStringLiteral("Ouvert"));
+}
+
+void TestRendering::text2ItemKeepsTwoLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("one line") << "Ouvert"
+                              << "Ouvert";
+    QTest::newRow("two lines") << "Ouvert\n24h"
+                               << "Ouvert\n24h";
+    QTest::newRow("three lines") << "a\nb\nc"
+                                 << "a\nb";
+    QTest::newRow("Windows line ends") << "a\r\nb\r\nc\r\nd"
+                                       << "a\r\nb";
+    QTest::newRow("empty second line") << "a\n\nc"
+                                       << "a\n";
+    QTest::newRow("trailing line end") << "a\n"
+                                       << "a\n";
+}
+
+void TestRendering::text2ItemKeepsTwoLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    QCOMPARE(FirstTwoLines(text), kept);
+    const TextItemBitmaps item = RenderText2Item(text);
+    QCOMPARE(item.text, kept);
+    QCOMPARE(item.shortened, kept != text);
+    QCOMPARE(item.bitmaps.size(), 10);
+    QCOMPARE(LitPixelArt(item.bitmaps[6].image), LitPixelArt(RenderText2Bitmap(text, u"HD3")));
 }
 
 // --- time and date ------------------------------------------------------------------------------
