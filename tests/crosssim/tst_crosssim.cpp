@@ -192,6 +192,7 @@ private slots:
     void answerRules();
     void schedulesAndBrightnessReachTheState();
     void blockRetriesShareOneEnvelope();
+    void rawWritesAreCounted();
 
     void faults();
     void faultsForOneCross();
@@ -599,6 +600,23 @@ void TestCrossSim::blockRetriesShareOneEnvelope()
     const auto sum = char(sumOf("1800"));
     QCOMPARE(reactions[0].bytes, QByteArray(1, char(~sum)));
     QCOMPARE(reactions[1].bytes, QByteArray(1, sum));
+}
+
+void TestCrossSim::rawWritesAreCounted()
+{
+    const QByteArray ld = "LD010-0006";
+    Simulator sim(configFor({"--cross", QString::fromLatin1(ld)}));
+    // "Startdisplay" after a group closed by its trailer, and after one abandoned without it.
+    const QByteArray group = Preamble + itemFrame(ld, ItemFields {});
+    const QList<LineReaction> r = run(sim,
+                                      group + Trailer + "Startdisplay" + group + "Startdisplay"
+                                          + hex("A55A1A33323154").repeated(12));
+    QCOMPARE(answersOf(r), hex("0505"));
+    QCOMPARE(r.size(), 2 + 2 + 12);
+    QCOMPARE(sim.startDisplays(), 2);
+    QCOMPARE(sim.transmitterSequences(), 12);
+    QCOMPARE(sim.framesReceived(), 2);
+    QVERIFY(StateDocument(sim).contains("\"startDisplays\": 2"));
 }
 
 void TestCrossSim::faults()

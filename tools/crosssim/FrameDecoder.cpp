@@ -18,6 +18,17 @@ constexpr qsizetype ItemTypeOffset = HeaderSize + 26;
 constexpr qsizetype MaxTransferSize = 4096;
 constexpr qsizetype MaxUnknownCommandSize = 1024;
 
+// Raw writes without envelope: the start of the display after an upload, and the sequence the
+// contact page sends to the transmitter.
+constexpr char RawStartDisplay[] = "Startdisplay";
+constexpr char RawTransmitterSequence[] = "\xA5\x5A\x1A\x33\x32\x31\x54";
+
+bool canStartFrame(quint8 b)
+{
+    return b == 0x55 || b == TransferFlag || b == quint8(RawStartDisplay[0])
+        || b == quint8(RawTransmitterSequence[0]);
+}
+
 quint8 byteAt(const QByteArray &bytes, qsizetype i)
 {
     return static_cast<quint8>(bytes[i]);
@@ -134,11 +145,34 @@ std::optional<DecodedFrame> FrameDecoder::next()
             return parse.frame;
         }
 
-        // Not the start of anything: skip to the next preamble or transfer flag.
-        m_inEnvelope = false;
+        // The raw writes have no envelope and are only looked for outside one.
+        if (!m_inEnvelope
+            && (first == quint8(RawStartDisplay[0])
+                || first == quint8(RawTransmitterSequence[0]))) {
+            const QByteArrayView text = first == quint8(RawStartDisplay[0])
+                ? QByteArrayView(RawStartDisplay)
+                : QByteArrayView(RawTransmitterSequence);
+            const qsizetype have = std::min(m_buffer.size(), text.size());
+            if (QByteArrayView(m_buffer).first(have) == text.first(have)) {
+                if (have < text.size())
+                    return std::nullopt;
+                DecodedFrame frame;
+                frame.kind = DecodedFrame::Kind::Raw;
+                frame.body = text.toByteArray();
+                frame.payload = frame.body;
+                frame.wireBytes = static_cast<int>(text.size());
+                drop(text.size());
+                return frame;
+            }
+        }
+
+        // Not the start of anything: skip to the next byte that can start something.
+        if (m_inEnvelope) {
+            m_inEnvelope = false;
+            continue;
+        }
         qsizetype skip = 1;
-        while (skip < m_buffer.size() && byteAt(m_buffer, skip) != 0x55
-               && byteAt(m_buffer, skip) != TransferFlag)
+        while (skip < m_buffer.size() && !canStartFrame(byteAt(m_buffer, skip)))
             ++skip;
         m_skipped += skip;
         drop(skip);

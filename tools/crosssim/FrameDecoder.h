@@ -16,6 +16,7 @@ struct DecodedFrame
         Broadcast, // the clock without address: 0xFF 0x00 0xDA and 13 bytes
         Item, // an item frame of an upload group, ending 0xFF 0x27, with no trailer
         Transfer, // 0x7E, escaped body and CRC, 0x7E
+        Raw, // "Startdisplay" or the transmitter sequence, written without envelope
         Malformed, // bytes that started like a frame and were not one; `problem` says why
     };
     Kind kind = Kind::Malformed;

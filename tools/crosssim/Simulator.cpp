@@ -54,6 +54,16 @@ LineReaction Simulator::handle(const DecodedFrame &frame, const QDateTime &now)
     if (frame.kind == Kind::Malformed)
         return {{}, 0, false, false, QStringLiteral("skipped: ") + frame.problem};
 
+    if (frame.kind == Kind::Raw) {
+        // Nothing answers the raw writes; they are counted for the state file.
+        const bool start = frame.body == "Startdisplay";
+        ++(start ? m_startDisplays : m_transmitterSequences);
+        return {{},
+                0,
+                false,
+                true,
+                start ? QStringLiteral("Startdisplay") : QStringLiteral("transmitter sequence")};
+    }
     ++m_frames;
     const QString address = QString::fromLatin1(frame.address);
     const QString what = frame.kind == Kind::Transfer

@@ -61,6 +61,8 @@ public:
     const QList<CrossState> &crosses() const { return m_crosses; }
     int framesReceived() const { return m_frames; }
     int wildcardCommands() const { return m_wildcards; }
+    int startDisplays() const { return m_startDisplays; }
+    int transmitterSequences() const { return m_transmitterSequences; }
 
     // The 9600 baud, 10 bits a byte, time of this many bytes.
     static double WireTimeMs(qsizetype bytes)
@@ -81,6 +83,8 @@ private:
     std::minstd_rand m_noise;
     int m_frames = 0;
     int m_wildcards = 0;
+    int m_startDisplays = 0;
+    int m_transmitterSequences = 0;
 };
 
 } // namespace tessaro::crosssim

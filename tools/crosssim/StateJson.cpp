@@ -188,9 +188,12 @@ QByteArray StateDocument(const Simulator &simulator)
     for (const CrossState &cross : simulator.crosses())
         crosses.append(CrossToJson(cross));
     return QJsonDocument(
-               QJsonObject {{QStringLiteral("crosses"), crosses},
-                            {QStringLiteral("framesReceived"), simulator.framesReceived()},
-                            {QStringLiteral("wildcardCommands"), simulator.wildcardCommands()}})
+               QJsonObject {
+                   {QStringLiteral("crosses"), crosses},
+                   {QStringLiteral("framesReceived"), simulator.framesReceived()},
+                   {QStringLiteral("wildcardCommands"), simulator.wildcardCommands()},
+                   {QStringLiteral("startDisplays"), simulator.startDisplays()},
+                   {QStringLiteral("transmitterSequences"), simulator.transmitterSequences()}})
         .toJson(QJsonDocument::Indented);
 }
 
