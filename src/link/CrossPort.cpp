@@ -67,6 +67,16 @@ bool CrossPort::OpenCrossPort()
     return false;
 }
 
+bool CrossPort::openAfterFrameDelay(bool discard)
+{
+    const qint64 firstByteAt = m_clock.nowMs() + FrameDelayMs;
+    const bool opened = OpenCrossPort();
+    PumpDelay(m_clock, static_cast<int>(qMax<qint64>(0, firstByteAt - m_clock.nowMs())));
+    if (opened && discard)
+        discardInput();
+    return opened;
+}
+
 bool CrossPort::isOpen() const
 {
     return m_transport.isOpen();
@@ -113,10 +123,8 @@ bool CrossPort::writeBytes(const ByteString &bytes, bool pauseBeforeF0)
 
 bool CrossPort::SendCommand(const ByteString &payload, AckRule rule)
 {
-    PumpDelay(m_clock, FrameDelayMs);
-    if (!OpenCrossPort())
+    if (!openAfterFrameDelay())
         return false;
-    discardInput();
     const bool written = writeBytes(BuildCommandFrame(payload));
     m_status.setProgress(100);
     bool acknowledged = false;
@@ -138,11 +146,9 @@ bool CrossPort::WaitAcknowledge(quint8 code)
     m_acknowledged = false;
     m_pollTookAnswer = false;
     const qint64 deadline = m_clock.nowMs() + AnswerTimeoutMs;
-    while (m_clock.nowMs() < deadline && !transportFailed()) {
+    while (m_clock.nowMs() < deadline) {
         const qint64 wakeAt = m_pollEnabled ? qMin(deadline, m_nextPollMs) : deadline;
         m_transport.waitForData(static_cast<int>(qMax<qint64>(0, wakeAt - m_clock.nowMs())));
-        if (transportFailed())
-            break;
         if (m_pollEnabled && m_clock.nowMs() >= m_nextPollMs) {
             Timer1Timer();
             // The poll took the answer: waiting on would only delay the verdict.
@@ -160,6 +166,9 @@ bool CrossPort::WaitAcknowledge(quint8 code)
             m_acknowledged = !answer.isEmpty() && static_cast<quint8>(answer.at(0)) == code;
             break;
         }
+        // A vanished transmitter answers no more.
+        if (transportFailed())
+            break;
     }
     stopPoll();
     return m_acknowledged;
@@ -193,10 +202,8 @@ void CrossPort::Timer1Timer()
 
 bool CrossPort::SendRaw(const ByteString &bytes)
 {
-    PumpDelay(m_clock, FrameDelayMs);
-    if (!OpenCrossPort())
+    if (!openAfterFrameDelay())
         return false;
-    discardInput();
     const bool written = writeBytes(bytes);
     close();
     return written;
@@ -205,19 +212,20 @@ bool CrossPort::SendRaw(const ByteString &bytes)
 TransferResult CrossPort::SendTransfer(const ByteString &frame, quint8 command)
 {
     TransferResult result;
-    PumpDelay(m_clock, FrameDelayMs);
-    if (!OpenCrossPort())
+    if (!openAfterFrameDelay())
         return result;
-    discardInput();
     if (!writeBytes(frame, false)) {
         close();
         return result;
     }
     const int length = TransferReplyLengthFor(command);
     const qint64 deadline = m_clock.nowMs() + AnswerTimeoutMs;
-    while (m_clock.nowMs() < deadline && !transportFailed()) {
-        if (!m_transport.waitForData(static_cast<int>(deadline - m_clock.nowMs()), length))
+    while (m_clock.nowMs() < deadline) {
+        if (!m_transport.waitForData(static_cast<int>(deadline - m_clock.nowMs()), length)) {
+            if (transportFailed())
+                break;
             continue;
+        }
         const ByteString reply = m_transport.read(length);
         // Stray bytes from the radio: drop them and wait for a real reply.
         if (reply.size() < length || static_cast<quint8>(reply.at(0)) != TransferFlag)

@@ -55,6 +55,10 @@ public:
     // Opens and configures the port; on failure tells the status sink why (the port error
     // window) and writes nothing.
     bool OpenCrossPort();
+    // The start of every frame group: the 200 ms frame delay, with the port opened during it
+    // so that opening costs no time on the line; then pending input is discarded when asked.
+    // False (after the delay) when the port could not be opened.
+    bool openAfterFrameDelay(bool discard = true);
     bool isOpen() const;
     void close();
     void discardInput();

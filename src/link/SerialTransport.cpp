@@ -29,6 +29,7 @@ bool SerialTransport::open(const QString &name)
     close();
     m_error = TransportError::None;
     m_errorText.clear();
+    m_stash.clear();
     if (name.isEmpty()) {
         fail(TransportError::NoName, QStringLiteral("no port name"));
         return false;
@@ -86,8 +87,10 @@ bool SerialTransport::checkPort()
     case QSerialPort::ResourceError:
     case QSerialPort::ReadError:
     case QSerialPort::DeviceNotFoundError:
-        // Unplugged: Qt would repeat the error for ever while the port stays open.
+        // Unplugged: Qt would repeat the error for ever while the port stays open. What the
+        // cross sent before stays readable.
         fail(TransportError::DeviceGone, m_port->errorString());
+        m_stash += m_port->readAll();
         close();
         return false;
     default:
@@ -119,7 +122,7 @@ bool SerialTransport::write(const ByteString &bytes)
 qint64 SerialTransport::bytesAvailable()
 {
     if (!isOpen())
-        return 0;
+        return m_stash.size();
     // Without a running event loop Qt only reads the line when asked to wait.
     if (m_port->bytesAvailable() == 0) {
         m_port->waitForReadyRead(0);
@@ -131,8 +134,13 @@ qint64 SerialTransport::bytesAvailable()
 
 ByteString SerialTransport::read(qint64 maxBytes)
 {
-    if (!isOpen() || maxBytes <= 0)
+    if (maxBytes <= 0)
         return {};
+    if (!isOpen()) {
+        const ByteString stashed = m_stash.left(maxBytes);
+        m_stash.remove(0, stashed.size());
+        return stashed;
+    }
     const ByteString bytes = m_port->read(maxBytes);
     checkPort();
     return bytes;
@@ -140,12 +148,10 @@ ByteString SerialTransport::read(qint64 maxBytes)
 
 void SerialTransport::discardInput()
 {
+    m_stash.clear();
     if (!isOpen())
         return;
-    // Pull what the driver holds first, so clear() drops it as well.
-    m_port->waitForReadyRead(0);
-    if (!checkPort())
-        return;
+    // Drops what the driver holds and what Qt has already read.
     m_port->clear(QSerialPort::Input);
     m_port->readAll();
     checkPort();
@@ -154,7 +160,7 @@ void SerialTransport::discardInput()
 bool SerialTransport::waitForData(int timeoutMs, qint64 minBytes)
 {
     if (!isOpen())
-        return false;
+        return m_stash.size() >= minBytes;
     QDeadlineTimer deadline(qMax(0, timeoutMs), Qt::PreciseTimer);
     while (m_port->bytesAvailable() < minBytes) {
         const qint64 remaining = deadline.remainingTime();

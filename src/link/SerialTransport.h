@@ -33,6 +33,7 @@ private:
     void fail(TransportError error, const QString &text);
 
     std::unique_ptr<QSerialPort> m_port;
+    ByteString m_stash; // received before the device went away
     TransportError m_error = TransportError::None;
     QString m_errorText;
 };

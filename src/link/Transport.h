@@ -32,6 +32,7 @@ public:
 
     // Puts every byte on the line before returning; false when the port is gone.
     virtual bool write(const ByteString &bytes) = 0;
+    // Bytes received before a vanished port closed stay readable until the next open.
     virtual qint64 bytesAvailable() = 0;
     virtual ByteString read(qint64 maxBytes) = 0;
     virtual void discardInput() = 0;

@@ -1,0 +1,118 @@
+// 50 acknowledged plain-rule commands through the real serial path against crosssim holding
+// each answer back for the 9600 baud wire time. Prints the total time over the protocol floor
+// (50 x (200 ms + wire time of frame and answer)) and the largest gap of a 1 ms timer on the
+// main thread while the device worker runs.
+
+#include "link/CrossPort.h"
+#include "link/DeviceOperationRunner.h"
+#include "link/Frames.h"
+#include "link/LinkClock.h"
+#include "link/SerialTransport.h"
+#include "link/StatusRelay.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace tessaro;
+
+namespace {
+
+constexpr int Commands = 50;
+constexpr double BitsPerByte = 10.0; // start, 8 data, stop
+constexpr double Baud = 9600.0;
+
+double wireMs(qsizetype bytes)
+{
+    return static_cast<double>(bytes) * BitsPerByte / Baud * 1000.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString cross = QStringLiteral("LD010-0006");
+
+    QProcess simulator;
+    simulator.start(QStringLiteral(CROSSSIM_PATH),
+                    {QStringLiteral("--cross"), cross, QStringLiteral("--baud-delay")});
+    if (!simulator.waitForStarted(10000)) {
+        std::fprintf(stderr, "crosssim did not start\n");
+        return 1;
+    }
+    QElapsedTimer startup;
+    startup.start();
+    while (!simulator.canReadLine() && startup.elapsed() < 15000)
+        simulator.waitForReadyRead(100);
+    const QString path = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+    if (path.isEmpty()) {
+        std::fprintf(stderr, "crosssim printed no port path\n");
+        return 1;
+    }
+
+    const ByteString payload
+        = BuildCommandPayload(cross, Command::BrightnessNormal, "2" + ToBytes(PayloadEnd));
+    const double floorMs
+        = Commands * (CrossPort::FrameDelayMs + wireMs(BuildCommandFrame(payload).size() + 1));
+
+    StatusRelay relay;
+    DeviceOperationRunner runner(std::make_unique<SerialTransport>(),
+                                 std::make_unique<SteadyLinkClock>(), relay);
+
+    // The window thread: a 1 ms timer whose largest gap shows any stall.
+    QElapsedTimer tick;
+    qint64 lastTickNs = 0;
+    qint64 largestGapNs = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = tick.nsecsElapsed();
+        largestGapNs = qMax(largestGapNs, now - lastTickNs);
+        lastTickNs = now;
+    });
+
+    OperationResult result;
+    QEventLoop loop;
+    QObject::connect(&runner, &DeviceOperationRunner::finished, &loop,
+                     [&](const OperationResult &r) {
+                         result = r;
+                         loop.quit();
+                     });
+
+    tick.start();
+    timer.start();
+    runner.start([&](CrossPort &port) {
+        port.setPortSettings({1, true, {}, path});
+        SteadyLinkClock clock;
+        const qint64 start = clock.nowMs();
+        int acknowledged = 0;
+        for (int i = 0; i < Commands; ++i)
+            acknowledged += port.SendCommand(payload, AckRule::Plain) ? 1 : 0;
+        OperationResult r;
+        r.ok = acknowledged == Commands;
+        r.value = QVariantList {acknowledged, clock.nowMs() - start};
+        return r;
+    });
+    loop.exec();
+    timer.stop();
+
+    simulator.terminate();
+    if (!simulator.waitForFinished(5000))
+        simulator.kill();
+
+    const QVariantList values = result.value.toList();
+    const int acknowledged = values.value(0).toInt();
+    const double totalMs = values.value(1).toDouble();
+    std::printf("commands acknowledged: %d of %d\n", acknowledged, Commands);
+    std::printf("total: %.1f ms, protocol floor: %.1f ms, ratio: %.4f (target <= 1.03)\n", totalMs,
+                floorMs, totalMs / floorMs);
+    std::printf("largest gap of the 1 ms timer on the main thread: %.2f ms (target < 20)\n",
+                static_cast<double>(largestGapNs) / 1e6);
+    return result.ok ? 0 : 1;
+}

@@ -1,0 +1,158 @@
+#include "RecordingStatusSink.h"
+#include "SimulatorProcess.h"
+
+#include "link/CrossPort.h"
+#include "link/DeviceOperationRunner.h"
+#include "link/Frames.h"
+#include "link/LinkClock.h"
+#include "link/SerialTransport.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tessaro;
+using tessaro::testing::RecordingStatusSink;
+using tessaro::testing::SimulatorProcess;
+
+namespace {
+
+const QString Served = QStringLiteral("LD010-0006");
+
+QString simulatorPath()
+{
+    const QString fromEnvironment = qEnvironmentVariable("TESSARO_CROSSSIM");
+    return fromEnvironment.isEmpty() ? QStringLiteral(CROSSSIM_PATH) : fromEnvironment;
+}
+
+QStringList serving(const QStringList &extra = {})
+{
+    return QStringList {QStringLiteral("--cross"), Served} + extra;
+}
+
+ByteString clockCommand(const QString &cross)
+{
+    return BuildCommandPayload(cross, Command::Clock,
+                               BuildClockPayload(QDateTime::currentDateTime()));
+}
+
+QString keyText(const QString &key)
+{
+    return key;
+}
+
+// The real port layer on the real clock against one simulator.
+struct Line
+{
+    SerialTransport transport;
+    SteadyLinkClock clock;
+    RecordingStatusSink status;
+    CrossPort port {transport, clock, status, keyText};
+
+    explicit Line(const QString &path) { port.setPortSettings({1, true, {}, path}); }
+};
+
+} // namespace
+
+class TestE2eLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clockCommandAcknowledged();
+    void unservedCrossTimesOut();
+    void wrongAnswerFails();
+    void vanishingSimulatorFailsOperationCleanly();
+};
+
+void TestE2eLink::clockCommandAcknowledged()
+{
+    SimulatorProcess simulator(simulatorPath(), serving());
+    QVERIFY2(simulator.start(), qPrintable(simulator.error()));
+    Line line(simulator.portPath());
+
+    QVERIFY2(line.port.SendCommand(clockCommand(Served), AckRule::Echo),
+             qPrintable(line.status.events().join(", ") + simulator.diagnostics()));
+    // The clock broadcast reaches every cross and is acknowledged as well.
+    QVERIFY(
+        line.port.SendCommand(BuildCommandPayload(QString(), Command::Clock,
+                                                  BuildClockPayload(QDateTime::currentDateTime())),
+                              AckRule::Plain));
+    QCOMPARE(line.status.events(),
+             QStringList({"status green SendingOk", "status green SendingOk"}));
+    QVERIFY(!line.transport.isOpen());
+}
+
+void TestE2eLink::unservedCrossTimesOut()
+{
+    SimulatorProcess simulator(simulatorPath(), serving());
+    QVERIFY2(simulator.start(), qPrintable(simulator.error()));
+    Line line(simulator.portPath());
+
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!line.port.SendCommand(clockCommand(QStringLiteral("LD010-0007")), AckRule::Echo));
+    // Silence, not a port failure: the whole answer time-out was waited for.
+    QVERIFY(timer.elapsed() >= CrossPort::AnswerTimeoutMs);
+    QCOMPARE(line.status.events(), QStringList({"status red AnswerError", "help"}));
+}
+
+void TestE2eLink::wrongAnswerFails()
+{
+    SimulatorProcess simulator(simulatorPath(), serving({QStringLiteral("--wrong-answer")}));
+    QVERIFY2(simulator.start(), qPrintable(simulator.error()));
+    Line line(simulator.portPath());
+
+    QVERIFY(!line.port.SendCommand(clockCommand(Served), AckRule::Echo));
+    QCOMPARE(line.status.events(), QStringList({"status red AnswerError", "help"}));
+    QVERIFY(line.status.portErrors().isEmpty());
+}
+
+void TestE2eLink::vanishingSimulatorFailsOperationCleanly()
+{
+    auto first = std::make_unique<SimulatorProcess>(
+        simulatorPath(), serving({QStringLiteral("--vanish-after"), QStringLiteral("1")}));
+    QVERIFY2(first->start(), qPrintable(first->error()));
+
+    RecordingStatusSink status;
+    DeviceOperationRunner runner(std::make_unique<SerialTransport>(),
+                                 std::make_unique<SteadyLinkClock>(), status, keyText);
+    QSignalSpy finished(&runner, &DeviceOperationRunner::finished);
+    auto sendThree = [](const QString &path) {
+        return [path](CrossPort &port) {
+            port.setPortSettings({1, true, {}, path});
+            QList<bool> outcomes;
+            for (int i = 0; i < 3; ++i)
+                outcomes << port.SendCommand(clockCommand(Served), AckRule::Echo);
+            OperationResult result;
+            result.ok = !outcomes.contains(false);
+            result.value = QVariant::fromValue(outcomes);
+            return result;
+        };
+    };
+
+    QVERIFY(runner.start(sendThree(first->portPath())));
+    QVERIFY(finished.wait(60000));
+    auto result = finished.takeFirst().first().value<OperationResult>();
+    QVERIFY(!result.ok);
+    const auto outcomes = result.value.value<QList<bool>>();
+    // The first frame may or may not see its answer before the line goes; those after it fail.
+    QCOMPARE(outcomes.size(), 3);
+    QVERIFY2(!outcomes[1] && !outcomes[2], qPrintable(status.events().join(", ")));
+    // The frames after the loss fail at the port (or at the answer), each reported once: no
+    // flood of errors, no hang.
+    QVERIFY2(status.events().size() <= 1 + 2 * 2, qPrintable(status.events().join(", ")));
+
+    // Replugged: a new simulator, the same worker, everything acknowledged.
+    first.reset();
+    SimulatorProcess second(simulatorPath(), serving());
+    QVERIFY2(second.start(), qPrintable(second.error()));
+    status.clear();
+    QVERIFY(runner.start(sendThree(second.portPath())));
+    QVERIFY(finished.wait(60000));
+    result = finished.takeFirst().first().value<OperationResult>();
+    QVERIFY2(result.ok, qPrintable(status.events().join(", ") + second.diagnostics()));
+}
+
+QTEST_GUILESS_MAIN(TestE2eLink)
+#include "tst_e2e_link.moc"
