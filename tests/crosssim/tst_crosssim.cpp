@@ -66,7 +66,7 @@ QByteArray itemFrame(const QByteArray &address, const ItemFields &item)
     QByteArray f = hex("FF00") + address;
     f.append(static_cast<char>(item.sequence));
     f.append('\x01'); // flag
-    f.append(QByteArray("20210307090559")); // date_time
+    f.append(hex("2103072112310900183000000000")); // date_time: a display window
     f.append('\x01'); // Ctimeflag
     f.append(QByteArray(3, '\0')); // zeros
     f.append(static_cast<char>(item.colour)); // colour
@@ -433,6 +433,9 @@ void TestCrossSim::itemGroupIsAnsweredItemByItem()
     QCOMPARE(items[0].toObject().value("animation").toInt(), 5);
     QVERIFY(items[0].toObject().value("static").toBool());
     QCOMPARE(items[0].toObject().value("inEffect").toInt(), 3);
+    const QJsonObject window = items[0].toObject().value("displayWindow").toObject();
+    QCOMPARE(window.value("start").toString(), QStringLiteral("2021-03-07 09:00"));
+    QCOMPARE(window.value("end").toString(), QStringLiteral("2021-12-31 18:30"));
     QCOMPARE(items[1].toObject().value("kind").toString(), QStringLiteral("date"));
     QVERIFY(items[1].toObject().value("white").toBool());
     QVERIFY(items[1].toObject().value("unticked").toBool());

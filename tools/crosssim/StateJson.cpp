@@ -113,6 +113,21 @@ QJsonObject itemJson(const StoredItem &item)
         {QStringLiteral("stopTime"), item.stopTime},
         {QStringLiteral("showLab"), item.showLab},
     };
+    if (item.flag != 0 && item.dateTime.size() == 14) {
+        // The display window: BCD bytes, year minus 2000, month, day of start and end, then
+        // start and end hour and minute.
+        auto bcd = [&](int i) {
+            const auto b = static_cast<quint8>(item.dateTime[i]);
+            return QStringLiteral("%1%2").arg(b >> 4).arg(b & 0x0F);
+        };
+        o.insert(
+            QStringLiteral("displayWindow"),
+            QJsonObject {
+                {QStringLiteral("start"),
+                 QStringLiteral("20%1-%2-%3 %4:%5").arg(bcd(0), bcd(1), bcd(2), bcd(6), bcd(7))},
+                {QStringLiteral("end"),
+                 QStringLiteral("20%1-%2-%3 %4:%5").arg(bcd(3), bcd(4), bcd(5), bcd(8), bcd(9))}});
+    }
     if (itemKind(item.type) == QLatin1String("animation"))
         o.insert(QStringLiteral("animation"), item.type);
     if (!IsPictureType(item.type))
