@@ -79,6 +79,8 @@ class TestCrossSimLine : public QObject
 private slots:
     void answersOnPseudoTerminal();
     void vanishesWhenAsked();
+    void givesUpPartialFrames();
+    void servesAGivenDevice();
     void helpListsEveryOption();
 };
 
@@ -132,6 +134,38 @@ void TestCrossSimLine::vanishesWhenAsked()
     if (again >= 0)
         ::close(again);
     QVERIFY2(again < 0, "the pseudo-terminal is still there");
+}
+
+void TestCrossSimLine::givesUpPartialFrames()
+{
+    Simulator sim(
+        {QStringLiteral("--cross"), QStringLiteral("LD010-0006"), QStringLiteral("--quiet")});
+    const int fd = openRaw(sim.path);
+    QVERIFY(fd >= 0);
+    // A picture item broken off after its header waits for data that never comes; the line
+    // going quiet gives it up and the clock frame behind it is answered.
+    const QByteArray partial = QByteArray::fromHex("55FF55FF00") + "LD010-0006"
+        + QByteArray(26, '\x01') + QByteArray::fromHex("F510");
+    const QByteArray frame = partial + clockFrame("LD010-0006");
+    QCOMPARE(::write(fd, frame.constData(), frame.size()), frame.size());
+    QCOMPARE(readBytes(fd, 1, 5000), QByteArray("\xAA"));
+    ::close(fd);
+}
+
+void TestCrossSimLine::servesAGivenDevice()
+{
+    // Our own pseudo-terminal stands in for a serial device.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(grantpt(master) == 0 && unlockpt(master) == 0);
+    const QString device = QString::fromLocal8Bit(ptsname(master));
+    Simulator sim({QStringLiteral("--device"), device, QStringLiteral("--cross"),
+                   QStringLiteral("LD010-0006"), QStringLiteral("--quiet")});
+    QCOMPARE(sim.path, device);
+    const QByteArray frame = clockFrame("LD010-0006");
+    QCOMPARE(::write(master, frame.constData(), frame.size()), frame.size());
+    QCOMPARE(readBytes(master, 1, 5000), QByteArray("\xAA"));
+    ::close(master);
 }
 
 void TestCrossSimLine::helpListsEveryOption()

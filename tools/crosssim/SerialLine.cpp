@@ -27,7 +27,9 @@ bool makeRaw(int fd)
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cflag &= ~(CSTOPB | PARENB | CRTSCTS);
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
-    tio.c_cc[VMIN] = 0;
+    // With VMIN 0 a tty read returns 0 when nothing waits, which looks like a hang-up; with
+    // VMIN 1 and O_NONBLOCK it says EAGAIN, and 0 means the device is gone.
+    tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     return tcsetattr(fd, TCSANOW, &tio) == 0;
 }
