@@ -86,15 +86,17 @@ void Service::react(const DecodedFrame &frame)
         stop(0, QStringLiteral("vanished after %1 frames").arg(m_options.simulator.vanishAfter));
         return;
     }
-    // The answer goes out before the state file is rewritten, so writing it costs no time on
-    // the line.
-    if (!reaction.bytes.isEmpty())
-        schedule(arrivedNs + static_cast<qint64>(reaction.delayMs * 1e6), reaction.bytes);
+    // The state file is rewritten before the answer leaves, so whoever got the answer reads
+    // the new state. The answer's time still counts from the frame's arrival, so with
+    // --baud-delay the write costs no time on the line.
     if (reaction.changed) {
         QString error;
         if (!writeState(&error))
             log(QStringLiteral("state file not written: ") + error);
     }
+    if (!reaction.bytes.isEmpty())
+        schedule(arrivedNs + static_cast<qint64>(reaction.delayMs * 1e6), reaction.bytes);
+}
 }
 
 void Service::schedule(qint64 dueNs, const QByteArray &bytes)
