@@ -97,7 +97,6 @@ void Service::react(const DecodedFrame &frame)
     if (!reaction.bytes.isEmpty())
         schedule(arrivedNs + static_cast<qint64>(reaction.delayMs * 1e6), reaction.bytes);
 }
-}
 
 void Service::schedule(qint64 dueNs, const QByteArray &bytes)
 {
