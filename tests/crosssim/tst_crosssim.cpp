@@ -98,18 +98,16 @@ QByteArray pictureData(int size, quint8 fill)
 // A transfer frame escaped by hand from the table: 0x7D 0x7E 0x55 0xFF 0xF0 0xA5 0xA6.
 QByteArray escape(const QByteArray &bytes)
 {
+    const QByteArray special = hex("7D7E55FFF0A5A6");
     QByteArray out;
     for (char c : bytes) {
-        const auto b = static_cast<quint8>(c);
-        const QByteArray special = hex("7D7E55FFF0A5A6");
         const qsizetype i = special.indexOf(c);
         if (i < 0) {
             out.append(c);
-            continue;
+        } else {
+            out.append('\x7D');
+            out.append(static_cast<char>(0xE1 + i));
         }
-        Q_UNUSED(b);
-        out.append('\x7D');
-        out.append(static_cast<char>(0xE1 + i));
     }
     return out;
 }

@@ -247,7 +247,10 @@ QString HelpText()
         "\n"
         "Other:\n"
         "  --quiet               no log of frames on standard error\n"
-        "  --help                this text\n");
+        "  --help                this text\n"
+        "\n"
+        "Exit status: 0 after --help, --draw or --vanish-after; 1 when the device went away;\n"
+        "2 for a bad command line, a line or state file that cannot be opened or written.\n");
 }
 
 } // namespace tessaro::crosssim
