@@ -136,12 +136,12 @@ void TestE2eLink::vanishingSimulatorFailsOperationCleanly()
     auto result = finished.takeFirst().first().value<OperationResult>();
     QVERIFY(!result.ok);
     const auto outcomes = result.value.value<QList<bool>>();
-    // The first frame may or may not see its answer before the line goes; those after it fail.
-    QCOMPARE(outcomes.size(), 3);
-    QVERIFY2(!outcomes[1] && !outcomes[2], qPrintable(status.events().join(", ")));
-    // The frames after the loss fail at the port (or at the answer), each reported once: no
-    // flood of errors, no hang.
-    QVERIFY2(status.events().size() <= 1 + 2 * 2, qPrintable(status.events().join(", ")));
+    // The line goes when the second frame arrives: that frame fails at its answer, the third
+    // at the port; each is reported once, with no flood of errors and no hang.
+    QCOMPARE(outcomes, QList<bool>({true, false, false}));
+    QCOMPARE(
+        status.events(),
+        QStringList({"status green SendingOk", "status red AnswerError", "help", "port error"}));
 
     // Replugged: a new simulator, the same worker, everything acknowledged.
     first.reset();
