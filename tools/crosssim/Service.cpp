@@ -116,8 +116,10 @@ void Service::sendDue()
         m_pending.pop_front();
     }
     if (!m_pending.empty()) {
+        // Whole milliseconds rounded down; the last fraction is waited out by zero timers, so
+        // answers leave within a fraction of a millisecond of their time.
         const qint64 waitNs = m_pending.front().dueNs - now;
-        m_sendTimer.start(static_cast<int>((waitNs + 999'999) / 1'000'000));
+        m_sendTimer.start(static_cast<int>(waitNs / 1'000'000));
     }
 }
 
