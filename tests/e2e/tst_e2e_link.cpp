@@ -60,6 +60,8 @@ class TestE2eLink : public QObject
 
 private slots:
     void clockCommandAcknowledged();
+    void versionQuery_data();
+    void versionQuery();
     void unservedCrossTimesOut();
     void wrongAnswerFails();
     void vanishingSimulatorFailsOperationCleanly();
@@ -78,9 +80,47 @@ void TestE2eLink::clockCommandAcknowledged()
         line.port.SendCommand(BuildCommandPayload(QString(), Command::Clock,
                                                   BuildClockPayload(QDateTime::currentDateTime())),
                               AckRule::Plain));
-    QCOMPARE(line.status.events(),
-             QStringList({"status green SendingOk", "status green SendingOk"}));
+    // The driver type is echoed: the cross answers the value, not 0xAA.
+    QVERIFY(line.port.SendCommand(
+        BuildCommandPayload(Served, Command::DriverType, ByteString("\x02\x02", 2)),
+        AckRule::Echo));
+    QVERIFY(line.port.SendCommand(
+        BuildCommandPayload(Served, Command::SyncAddress, BuildSyncAddressPayload(NoSyncAddress)),
+        AckRule::Plain));
+    QCOMPARE(line.status.events(), QStringList(4, QStringLiteral("status green SendingOk")));
     QVERIFY(!line.transport.isOpen());
+}
+
+void TestE2eLink::versionQuery_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<double>("version");
+
+    QTest::newRow("default version") << QStringList() << true << 140711.5;
+    QTest::newRow("another version")
+        << QStringList({"--firmware-version", "140801.2"}) << true << 140801.2;
+    QTest::newRow("hexadecimal letter refused")
+        << QStringList({"--firmware-version", "raw:1A071105"}) << false << 0.0;
+    QTest::newRow("garbled reply") << QStringList({"--wrong-answer"}) << false << 0.0;
+}
+
+void TestE2eLink::versionQuery()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, ok);
+    QFETCH(double, version);
+
+    SimulatorProcess simulator(simulatorPath(), serving(arguments));
+    QVERIFY2(simulator.start(), qPrintable(simulator.error()));
+    Line line(simulator.portPath());
+
+    // The transfer frame, its CRC and escaping checked by an independent decoder.
+    const TransferResult result
+        = line.port.SendTransfer(BuildTransferFrame(Served, TransferCommand::VersionQuery, {}),
+                                 TransferCommand::VersionQuery);
+    QCOMPARE(result.ok, ok);
+    QCOMPARE(result.version, version);
 }
 
 void TestE2eLink::unservedCrossTimesOut()
