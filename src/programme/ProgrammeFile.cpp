@@ -67,12 +67,18 @@ QString brightLevelKey(ProgrammeKind kind)
     return kind == ProgrammeKind::Normal ? QStringLiteral("bright") : QStringLiteral("Sbright");
 }
 
-QByteArray readBitmap(const QString &path)
+// The file's bytes; empty when it cannot be read or is larger than `limit`.
+QByteArray readFileUpTo(const QString &path, qint64 limit)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > paradox::MaxFileSize)
+    if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
         return {};
-    const QByteArray bytes = file.readAll();
+    return file.readAll();
+}
+
+QByteArray readBitmap(const QString &path)
+{
+    const QByteArray bytes = readFileUpTo(path, paradox::MaxFileSize);
     return LooksLikeBitmapFile(bytes) ? bytes : QByteArray();
 }
 
@@ -459,9 +465,13 @@ LoadResult LoadProgramme(ProgrammeModel &model, ProgrammeKind kind,
     if (!stageRecords(table, kind, model, context.folder, &staged, &reason))
         return failedLoad(dbPath, reason);
 
-    for (const PictureFile &picture : std::as_const(staged.pictures))
+    for (const PictureFile &picture : std::as_const(staged.pictures)) {
+        // Opening a programme again finds its bitmaps in place; rewriting them costs a sync each.
+        if (readFileUpTo(picture.path, picture.bytes.size() + 1) == picture.bytes)
+            continue;
         if (!WriteFileAtomically(picture.path, picture.bytes, &reason))
             return failedLoad(dbPath, reason);
+    }
 
     if (staged.programme.count > 0) {
         IniFile settings = IniFile::load(context.folder.settingsFile());
