@@ -530,7 +530,7 @@ void TestCrossSim::answerRules_data()
     const QByteArray periods = QByteArray("202112241900202112260830").repeated(3);
     QTest::newRow("special periods")
         << commandFrame(ld, 0xDD, withSum(periods)) << QByteArray(1, char(sumOf(periods)));
-    QTest::newRow("special periods, 31 December 2021 and 32 January")
+    QTest::newRow("special periods with a 32 January: silent")
         << commandFrame(ld, 0xDD, withSum(periods.left(60) + "202201320000")) << QByteArray();
     QTest::newRow("wildcard") << commandFrame("FFFFFFFFFF", 0xA4, {}) << hex("AA");
     QTest::newRow("display option") << commandFrame(ld, 0xE0, hex("0101")) << hex("AA");

@@ -3,6 +3,8 @@
 #include "FrameDecoder.h"
 #include "Protocol.h"
 
+#include "core/ProgrammeKind.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -12,8 +14,6 @@
 #include <optional>
 
 namespace tessaro::crosssim {
-
-enum class ProgrammeKind { Normal = 0, Special = 1 };
 
 // One item of a programme as the cross stored it from its item frames.
 struct StoredItem
