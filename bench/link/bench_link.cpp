@@ -1,7 +1,8 @@
 // 50 acknowledged plain-rule commands through the real serial path against crosssim holding
 // each answer back for the 9600 baud wire time. Prints the total time over the protocol floor
 // (50 x (200 ms + wire time of frame and answer)) and the largest gap of a 1 ms timer on the
-// main thread while the device worker runs.
+// main thread while the device worker runs, beside the same gap over 3 s with the worker idle
+// (what the machine's load alone costs).
 
 #include "link/CrossPort.h"
 #include "link/DeviceOperationRunner.h"
@@ -85,8 +86,16 @@ int main(int argc, char **argv)
                          loop.quit();
                      });
 
+    // The same timer with the worker idle: what the machine's load alone costs.
     tick.start();
     timer.start();
+    QEventLoop idle;
+    QTimer::singleShot(3000, &idle, &QEventLoop::quit);
+    idle.exec();
+    const qint64 idleGapNs = largestGapNs;
+    largestGapNs = 0;
+    lastTickNs = tick.nsecsElapsed();
+
     runner.start([&](CrossPort &port) {
         port.setPortSettings({1, true, {}, path});
         SteadyLinkClock clock;
@@ -112,7 +121,8 @@ int main(int argc, char **argv)
     std::printf("commands acknowledged: %d of %d\n", acknowledged, Commands);
     std::printf("total: %.1f ms, protocol floor: %.1f ms, ratio: %.4f (target <= 1.03)\n", totalMs,
                 floorMs, totalMs / floorMs);
-    std::printf("largest gap of the 1 ms timer on the main thread: %.2f ms (target < 20)\n",
-                static_cast<double>(largestGapNs) / 1e6);
+    std::printf("largest gap of the 1 ms timer on the main thread: %.2f ms (target < 20); "
+                "with the worker idle: %.2f ms\n",
+                static_cast<double>(largestGapNs) / 1e6, static_cast<double>(idleGapNs) / 1e6);
     return result.ok ? 0 : 1;
 }
