@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace tessaro {
+
+class HistoryListModel;
+class HistoryStore;
+class RestoreTargets;
+
+// The history window: the records of past sends, newest first, with the open button (send a
+// record again) and the delete-all button. The records live in the store; the window only
+// shows them.
+class TfrmHistory : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmHistory(HistoryStore &store, QWidget *parent = nullptr);
+    ~TfrmHistory() override;
+
+    // Where the column titles come from (the messages HISTORYTIME and HISTORYNAME).
+    void setMessageLookup(std::function<QString(const QString &key)> lookup);
+    // What a restore writes to and which command it runs; without targets nothing can be opened.
+    void setRestoreTargets(RestoreTargets *targets) { m_targets = targets; }
+
+    // Reads the list again; a history file that cannot be read is said in the window.
+    void ShowAllList();
+    // The open button: restores the current record and sends it again.
+    void btn1Click();
+    // The delete-all button.
+    void btn2Click();
+
+    QTableView *grid() const { return m_grid; }
+    HistoryListModel *model() const { return m_model; }
+    // The last thing that went wrong, as shown to the user; empty when all went well.
+    QString lastError() const { return m_lastError; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void showError(const QString &error);
+    void setColumnTitles();
+
+    HistoryStore &m_store;
+    RestoreTargets *m_targets = nullptr;
+    std::function<QString(const QString &)> m_message;
+    HistoryListModel *m_model = nullptr;
+    QTableView *m_grid = nullptr;
+    QPushButton *m_open = nullptr;
+    QPushButton *m_deleteAll = nullptr;
+    QLabel *m_error = nullptr;
+    QString m_lastError;
+};
+
+} // namespace tessaro
