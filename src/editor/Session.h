@@ -5,6 +5,7 @@
 #include "core/WrittenFiles.h"
 #include "editor/Relaunch.h"
 #include "editor/StartupSettings.h"
+#include "localisation/MessageTable.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,9 @@ public:
     WrittenFiles &writtenFiles() { return m_writtenFiles; }
     RelaunchRequests &relaunch() { return m_relaunch; }
     SendDatabase &sendDatabase() { return m_sendDatabase; }
+    // The translated messages of the interface language; empty until a language is applied.
+    MessageTable &messages() { return m_messages; }
+    const MessageTable &messages() const { return m_messages; }
 
     int programmeKind = -1; // 0 normal, 1 special; none until editing starts
     int modelFamily = -1; // of the crosses chosen for editing; none until then
@@ -55,6 +59,7 @@ private:
     WrittenFiles m_writtenFiles;
     RelaunchRequests m_relaunch;
     SendDatabase m_sendDatabase;
+    MessageTable m_messages;
 };
 
 } // namespace tessaro

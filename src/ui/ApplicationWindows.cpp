@@ -2,8 +2,13 @@
 
 #include "editor/Faq.h"
 #include "editor/Session.h"
+#include "localisation/LanguageFile.h"
+#include "localisation/Languages.h"
+#include "localisation/TranslationTemplate.h"
 #include "ui/link/PortErrorWindow.h"
 #include "ui/link/ProgressWindow.h"
+#include "ui/localisation/LanguageWindow.h"
+#include "ui/localisation/WindowTranslator.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SplashWindow.h"
 
@@ -11,6 +16,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 
@@ -64,7 +70,20 @@ void ApplicationWindows::createRemainingWindows()
     m_progress = new Tformerror(m_main);
     connect(m_progress, &Tformerror::portErrorRaised, this, &ApplicationWindows::showPortError);
 
-    m_translatable = {m_main, m_progress, m_portError};
+    m_language = new TlanguageForm(m_session.folder(), m_main);
+    connect(m_language, &TlanguageForm::languageChosen, this, &ApplicationWindows::changeLanguage);
+    connect(m_main->menuAction(QStringLiteral("Language1")), &QAction::triggered, m_language,
+            &QDialog::open);
+    // A hot key for the whole desktop is not portable: Ctrl+0 works while one of our windows
+    // is active and no modal dialog stands in front of the main window.
+    auto *templateKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), m_main);
+    templateKey->setObjectName(QStringLiteral("TemplateShortcut"));
+    templateKey->setContext(Qt::ApplicationShortcut);
+    connect(templateKey, &QShortcut::activated, this,
+            &ApplicationWindows::writeTranslationTemplate);
+
+    // In the order a change of language applies them.
+    m_translatable = {m_main, m_progress, m_language, m_portError};
 }
 
 QList<QWidget *> ApplicationWindows::translatableWindows() const
@@ -86,8 +105,7 @@ void ApplicationWindows::onFirstShown()
     QApplication::setApplicationDisplayName(show.settings.caption);
 
     const QString language = show.settings.language;
-    m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));
-    m_portError->setLanguage(language);
+    applyLanguage(language);
 
     if (show.registry == RegistryCheck::Corrupted) {
         auto *box = new QMessageBox(QMessageBox::Warning, show.settings.caption,
@@ -96,6 +114,32 @@ void ApplicationWindows::onFirstShown()
         box->open();
     }
     emit ready();
+}
+
+void ApplicationWindows::applyLanguage(const QString &language)
+{
+    ApplyLanguageToWindows(translatableWindows(), LanguageFile::load(m_session.folder(), language),
+                           language, m_session.messages());
+    m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));
+    m_portError->setLanguage(language);
+}
+
+void ApplicationWindows::changeLanguage(const QString &language)
+{
+    applyLanguage(language);
+    QString error;
+    if (!StoreLanguage(m_session.folder(), language, &error)) {
+        QMessageBox::warning(m_language, m_main->windowTitle(),
+                             QStringLiteral("The language could not be stored: %1").arg(error));
+    }
+}
+
+void ApplicationWindows::writeTranslationTemplate()
+{
+    QString error;
+    const QString path = m_session.folder().path(TranslationTemplateFile);
+    if (!WriteWindowsTemplate(translatableWindows(), m_session.messages(), path, &error))
+        QMessageBox::warning(m_main, m_main->windowTitle(), error);
 }
 
 void ApplicationWindows::showPortError(const QString &detail)

@@ -12,6 +12,7 @@ class Session;
 class Ttpform;
 class Tformerror;
 class TfrmPortErr;
+class TlanguageForm;
 
 // Creates every window once, in start-up order, shows the splash, then the main window, and
 // wires the windows to each other. Windows are reused for the life of the process.
@@ -32,6 +33,7 @@ public:
     Ttpform *mainWindow() const { return m_main; }
     Tformerror *progressWindow() const { return m_progress; }
     TfrmPortErr *portErrorWindow() const { return m_portError; }
+    TlanguageForm *languageWindow() const { return m_language; }
 
     // Every window whose captions the language files translate, in the order a change of
     // language is applied (the main window first).
@@ -42,6 +44,13 @@ public:
 
     // Opens the questions-and-answers document of the interface language, if it has one.
     void openFaq();
+
+    // Applies a language to every translatable window and the editor (start-up and a change).
+    void applyLanguage(const QString &language);
+    // The language window's OK: applies the language and stores it in the settings file.
+    void changeLanguage(const QString &language);
+    // Ctrl+0: writes the texts every window shows now to "example.ini".
+    void writeTranslationTemplate();
 
 signals:
     // The main window is shown and its first-show work is done.
@@ -57,6 +66,7 @@ private:
     Ttpform *m_main = nullptr;
     Tformerror *m_progress = nullptr; // windows are children of the main window
     TfrmPortErr *m_portError = nullptr;
+    TlanguageForm *m_language = nullptr;
     QList<QPointer<QWidget>> m_translatable;
 };
 

@@ -1,5 +1,7 @@
 #include "ui/link/PortErrorWindow.h"
 
+#include "ui/localisation/ControlKinds.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -79,12 +81,14 @@ TfrmPortErr::TfrmPortErr(QWidget *parent)
         panel->setTextFormat(Qt::RichText);
         panel->setWordWrap(true);
         panel->hide();
+        KeepOwnText(panel); // each panel speaks its own language
         connect(panel, &QLabel::linkActivated, this, &TfrmPortErr::faqRequested);
         layout->addWidget(panel);
         m_panels.insert(QLatin1String(language), panel);
     }
     m_detail = new QLabel(this);
     m_detail->setObjectName(QStringLiteral("lblDetail"));
+    KeepOwnText(m_detail); // what the system reported
     m_detail->setWordWrap(true);
     m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QFont small = arial;

@@ -1,5 +1,7 @@
 #include "ui/link/ProgressWindow.h"
 
+#include "ui/localisation/ControlKinds.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -94,6 +96,7 @@ Tformerror::Tformerror(QWidget *parent)
         panel->setWordWrap(true);
         panel->setTextFormat(Qt::RichText);
         panel->setOpenExternalLinks(true);
+        KeepOwnText(panel); // each panel speaks its own language
         panel->hide();
         helpLayout->addWidget(panel);
         m_languagePanels.insert(QLatin1String(HelpLanguages[i]), panel);

@@ -1,6 +1,7 @@
 #include "ui/main/MainWindow.h"
 
 #include "editor/Session.h"
+#include "ui/localisation/ControlKinds.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -16,6 +17,8 @@ Ttpform::Ttpform(Session &session, QWidget *parent) : QMainWindow(parent), m_ses
 {
     setObjectName(QStringLiteral("tpform"));
     setWindowTitle(QStringLiteral("Dravik 1.1"));
+    // The caption comes from the settings file ([system] Caption), not from the language.
+    KeepOwnText(this);
     buildMenus();
     buildAreas();
     setFixedSize(708, 561);
@@ -65,8 +68,10 @@ void Ttpform::buildMenus()
     tools->addSeparator();
     addEntry(tools, "N9", QStringLiteral("Exit"), true)->setEnabled(true);
 
-    QMenu *language = addSubMenu(bar, "Language1", QStringLiteral("Language"), true);
-    language->menuAction()->setEnabled(false);
+    // An entry of the bar itself: it opens the language window.
+    QAction *language = bar->addAction(QStringLiteral("Language"));
+    language->setObjectName(QStringLiteral("Language1"));
+    m_actions.insert(language->objectName(), language);
 
     // Entries the window keeps for their commands, out of the user's reach.
     QMenu *tool = addSubMenu(bar, "View1", QStringLiteral("Tool"), false);
@@ -141,6 +146,7 @@ void Ttpform::buildAreas()
     title->setObjectName(QStringLiteral("lblTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setEnabled(false);
+    KeepOwnText(title);
     editor->addWidget(title);
     editor->addStretch(1);
 
@@ -150,6 +156,7 @@ void Ttpform::buildAreas()
         auto *list = new QListWidget(m_areaC);
         list->setObjectName(QLatin1String(name));
         list->setEnabled(false);
+        KeepOwnText(list); // programme items, not texts of the window
         lists->addWidget(list);
     }
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/ProgramFolder.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+
+namespace tessaro {
+
+// The language window: a drop-down list of the languages found in the language folder,
+// preset to "FRANCAIS" each time the window shows, and OK. Typing into the list is discarded;
+// OK is enabled while the list shows a text and hands the chosen name on.
+class TlanguageForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TlanguageForm(const ProgramFolder &folder, QWidget *parent = nullptr);
+
+    QString chosenLanguage() const;
+    QComboBox *languageList() const { return m_list; }
+    QPushButton *okButton() const { return m_ok; }
+
+signals:
+    // OK was pressed: apply the language and store it. The window closes afterwards.
+    void languageChosen(const QString &language);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void fill();
+    void confirm();
+
+    ProgramFolder m_folder;
+    QComboBox *m_list = nullptr;
+    QPushButton *m_ok = nullptr;
+};
+
+} // namespace tessaro

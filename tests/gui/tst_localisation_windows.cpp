@@ -1,0 +1,486 @@
+#include "core/IniFile.h"
+#include "editor/Session.h"
+#include "localisation/LanguageFile.h"
+#include "localisation/Languages.h"
+#include "localisation/MessageTable.h"
+#include "localisation/TranslationTemplate.h"
+#include "ui/ApplicationWindows.h"
+#include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/LanguageWindow.h"
+#include "ui/localisation/RadioGroup.h"
+#include "ui/localisation/WindowTranslator.h"
+#include "ui/main/MainWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
+
+using namespace tessaro;
+
+namespace {
+
+const QStringList ShippedLanguages {QStringLiteral("FRANCAIS"), QStringLiteral("ENGLISH"),
+                                    QStringLiteral("NEDERLANDS"), QStringLiteral("ITALIANO")};
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+// A program folder seeded as on a first start, with the shipped language files.
+struct SeededFolder
+{
+    QTemporaryDir dir;
+    ProgramFolder folder {dir.path()};
+    bool seed()
+    {
+        QString error;
+        const bool ok = folder.seedFrom(qEnvironmentVariable("TESSARO_SEED_DIR"), &error);
+        if (!ok)
+            qWarning("%s", qPrintable(error));
+        return ok;
+    }
+};
+
+// A small window with one control of each kind, and a dialog of its own inside it.
+struct SmallWindow
+{
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    QLabel *label = nullptr;
+    QLabel *fixed = nullptr;
+    QPushButton *button = nullptr;
+    QToolButton *tool = nullptr;
+    QCheckBox *check = nullptr;
+    QGroupBox *group = nullptr;
+    QComboBox *combo = nullptr;
+    QListWidget *list = nullptr;
+    RadioGroup *radios = nullptr;
+    QLineEdit *edit = nullptr;
+    QLabel *editLabel = nullptr;
+    QAction *action = nullptr;
+    QLabel *innerLabel = nullptr;
+    QPushButton *preview = nullptr;
+
+    SmallWindow()
+    {
+        window->setObjectName(QStringLiteral("smallForm"));
+        window->setWindowTitle(QStringLiteral("Petit"));
+        auto *layout = new QVBoxLayout(window.get());
+        auto *bar = new QMenuBar(window.get());
+        QMenu *menu = bar->addMenu(QStringLiteral("Fichier"));
+        menu->setObjectName(QStringLiteral("N1"));
+        action = menu->addAction(QStringLiteral("Quitter"));
+        action->setObjectName(QStringLiteral("N9"));
+        layout->setMenuBar(bar);
+
+        label = add<QLabel>(layout, "Label1");
+        label->setText(QStringLiteral("Lundi"));
+        fixed = add<QLabel>(layout, "Label2");
+        fixed->setText(QStringLiteral("fixed"));
+        KeepOwnText(fixed);
+        button = add<QPushButton>(layout, "Button1");
+        button->setText(QStringLiteral("Valider"));
+        button->setToolTip(QStringLiteral("Envoyer"));
+        tool = add<QToolButton>(layout, "tb1");
+        tool->setText(QStringLiteral("?"));
+        tool->setToolTip(QStringLiteral("Aide"));
+        check = add<QCheckBox>(layout, "chk1");
+        check->setText(QStringLiteral("Non-stop"));
+        group = add<QGroupBox>(layout, "GroupBox1");
+        group->setTitle(QStringLiteral("Jours"));
+        combo = add<QComboBox>(layout, "ComboBox1");
+        combo->addItems(
+            {QStringLiteral("Oui"), QStringLiteral("Non"), QStringLiteral("Peut-être")});
+        combo->setCurrentIndex(1);
+        list = add<QListWidget>(layout, "ListBox1");
+        list->addItems({QStringLiteral("Rouge"), QStringLiteral("Vert")});
+        radios = new RadioGroup(QStringLiteral("Statique"),
+                                {QStringLiteral("YES"), QStringLiteral("NO")}, window.get());
+        radios->setObjectName(QStringLiteral("rg1"));
+        radios->setItemIndex(0);
+        layout->addWidget(radios);
+        edit = add<QLineEdit>(layout, "LabeledEdit1");
+        editLabel = new QLabel(QStringLiteral("Nom"), window.get());
+        editLabel->setBuddy(edit);
+        layout->addWidget(editLabel);
+        preview = add<QPushButton>(layout, "button16");
+
+        auto *inner = new QDialog(window.get());
+        inner->setObjectName(QStringLiteral("innerForm"));
+        innerLabel = new QLabel(QStringLiteral("Intérieur"), inner);
+        innerLabel->setObjectName(QStringLiteral("Label1"));
+    }
+
+    template<typename T>
+    T *add(QVBoxLayout *layout, const char *name)
+    {
+        auto *widget = new T(window.get());
+        widget->setObjectName(QLatin1String(name));
+        layout->addWidget(widget);
+        return widget;
+    }
+};
+
+const QByteArray SmallEnglish = "[Translations]\n"
+                                "smallForm.Caption=Small\n"
+                                "smallForm.N1.Caption=File\n"
+                                "smallForm.N9.Caption=Exit\n"
+                                "smallForm.Label1.Caption=Monday\n"
+                                "smallForm.Label2.Caption=must not be used\n"
+                                "smallForm.Button1.Caption=Confirm\n"
+                                "smallForm.Button1.Hint=Send\n"
+                                "smallForm.tb1.hint=Help\n"
+                                "smallForm.chk1.Caption=Open all day\n"
+                                "smallForm.GroupBox1.Caption=Days\n"
+                                "smallForm.ComboBox1Items.0=Yes\n"
+                                "smallForm.ComboBox1Items.1=No\n"
+                                "smallForm.ListBox1Items.1=Green\n"
+                                "smallForm.rg1.Caption=Static\n"
+                                "smallForm.rg1Items.1=No\n"
+                                "smallForm.LabeledEdit1.Caption=Name\n"
+                                "innerForm.Label1.Caption=Inside\n"
+                                "[Message]\nStartPreview=PREVIEW\nSendingOk=Sent\n";
+
+QColor textColour(QWidget *widget)
+{
+    return widget->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+class TestLocalisationWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyWindowHasItsTextsInEveryLanguage();
+    void startUpAppliesTheStoredLanguage();
+    void applyToSmallWindow();
+    void applyingTwiceChangesNothing();
+    void unknownLanguageKeepsCaptionsAndEmptiesMessages();
+    void editorRulesFollowTheLanguage_data();
+    void editorRulesFollowTheLanguage();
+    void languageWindowOffersAndStoresTheLanguage();
+    void templateOnCtrl0();
+};
+
+// Every window that exists must carry all its texts in the four shipped languages, so that no
+// window ships half translated. A window joins by entering translatableWindows().
+void TestLocalisationWindows::everyWindowHasItsTextsInEveryLanguage()
+{
+    SeededFolder seeded;
+    QVERIFY(seeded.seed());
+    Session session(seeded.folder);
+    ApplicationWindows windows(session);
+    windows.start(false);
+
+    std::vector<LanguageFile> files;
+    for (const QString &language : ShippedLanguages) {
+        files.push_back(LanguageFile::load(seeded.folder, language));
+        QVERIFY2(files.back().exists(), qPrintable(language + QStringLiteral(".ini is missing")));
+    }
+
+    QStringList missing;
+    QStringList walked;
+    for (QWidget *window : windows.translatableWindows()) {
+        const WindowTexts texts = DescribeWindow(window);
+        QVERIFY2(!texts.name.isEmpty(),
+                 qPrintable(QStringLiteral("a window of class %1 has no objectName")
+                                .arg(QLatin1String(window->metaObject()->className()))));
+        walked.append(texts.name);
+        for (const TranslationEntry &entry : TranslationEntries(texts)) {
+            // A text the window shows empty (filled at run time) needs no key.
+            if (entry.text.isEmpty())
+                continue;
+            for (std::size_t i = 0; i < files.size(); ++i) {
+                if (files.at(i).hasTranslation(entry.key))
+                    continue;
+                const QString what = entry.control.isEmpty()
+                    ? QStringLiteral("its caption")
+                    : QStringLiteral("%1 \"%2\"").arg(KindName(entry.kind), entry.control);
+                missing.append(QStringLiteral("window \"%1\" (%2), %3: no key \"%4\" in "
+                                              "data/language/%5.ini (text now: \"%6\")")
+                                   .arg(texts.name,
+                                        QLatin1String(window->metaObject()->className()), what,
+                                        entry.key, ShippedLanguages.at(qsizetype(i)), entry.text));
+            }
+        }
+    }
+    QVERIFY(walked.contains(QStringLiteral("tpform")));
+    QVERIFY(walked.contains(QStringLiteral("languageForm")));
+    if (!missing.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("untranslated texts (add the keys, or KeepOwnText() for "
+                                        "texts filled at run time):\n  ")
+                         + missing.join(QStringLiteral("\n  "))));
+}
+
+void TestLocalisationWindows::startUpAppliesTheStoredLanguage()
+{
+    SeededFolder seeded;
+    QVERIFY(seeded.seed());
+    IniFile settings = IniFile::load(seeded.folder.settingsFile());
+    settings.writeString(QStringLiteral("Language"), QStringLiteral("Language"),
+                         QStringLiteral("NEDERLANDS"));
+    QVERIFY(settings.save());
+
+    Session session(seeded.folder);
+    ApplicationWindows windows(session);
+    windows.start(false);
+    Ttpform *main = windows.mainWindow();
+    QCOMPARE(main->findChild<QPushButton *>(QStringLiteral("btn11"))->text(),
+             QStringLiteral("NIEUW PROGRAMMA"));
+    QCOMPARE(main->menuAction(QStringLiteral("Language1"))->text(), QStringLiteral("Taal"));
+    QCOMPARE(main->menu(QStringLiteral("N1"))->title(), QStringLiteral("Extra"));
+    QCOMPARE(windows.languageWindow()->windowTitle(), QStringLiteral("Taal"));
+    QCOMPARE(session.messages().text(Msg::SendingOk), QStringLiteral("Verzending geslaagd"));
+    // The main window's caption stays the one of the settings file.
+    QCOMPARE(main->windowTitle(), QStringLiteral("Tessaro 5.3"));
+}
+
+void TestLocalisationWindows::applyToSmallWindow()
+{
+    SmallWindow small;
+    QSignalSpy comboChanged(small.combo, &QComboBox::currentIndexChanged);
+    MessageTable messages;
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(QStringLiteral("ENGLISH.ini")), SmallEnglish);
+    const LanguageFile english
+        = LanguageFile::fromIni(IniFile::load(dir.filePath(QStringLiteral("ENGLISH.ini"))));
+
+    ApplyLanguage(small.window.get(), english, messages, small.window.get());
+
+    QCOMPARE(small.window->windowTitle(), QStringLiteral("Small"));
+    QCOMPARE(small.window->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(small.label->text(), QStringLiteral("Monday"));
+    QCOMPARE(textColour(small.label), QColor(Qt::black));
+    QCOMPARE(small.fixed->text(), QStringLiteral("fixed"));
+    QCOMPARE(small.button->text(), QStringLiteral("Confirm"));
+    QCOMPARE(small.button->toolTip(), QStringLiteral("Send"));
+    QCOMPARE(small.button->palette().color(QPalette::ButtonText), QColor(Qt::black));
+    QCOMPARE(small.tool->toolTip(), QStringLiteral("Help"));
+    QCOMPARE(small.tool->text(), QStringLiteral("?"));
+    QCOMPARE(small.check->text(), QStringLiteral("Open all day"));
+    QCOMPARE(small.group->title(), QStringLiteral("Days"));
+    QCOMPARE(small.action->text(), QStringLiteral("Exit"));
+    QCOMPARE(small.window->findChild<QMenu *>(QStringLiteral("N1"))->title(),
+             QStringLiteral("File"));
+    QCOMPARE(small.editLabel->text(), QStringLiteral("Name"));
+    QCOMPARE(textColour(small.editLabel), QColor(Qt::black));
+
+    // Entries by position; an entry without a key keeps its text; the selection stays and no
+    // change is signalled.
+    QCOMPARE(small.combo->itemText(0), QStringLiteral("Yes"));
+    QCOMPARE(small.combo->itemText(2), QString::fromUtf8("Peut-être"));
+    QCOMPARE(small.combo->currentIndex(), 1);
+    QCOMPARE(small.combo->currentText(), QStringLiteral("No"));
+    QCOMPARE(comboChanged.size(), 0);
+    QCOMPARE(small.list->item(0)->text(), QStringLiteral("Rouge"));
+    QCOMPARE(small.list->item(1)->text(), QStringLiteral("Green"));
+    QCOMPARE(small.radios->title(), QStringLiteral("Static"));
+    QCOMPARE(small.radios->items(), QStringList({QStringLiteral("YES"), QStringLiteral("No")}));
+    QCOMPARE(small.radios->itemIndex(), 0);
+
+    // The dialog inside is a window of its own: not translated with this one.
+    QCOMPARE(small.innerLabel->text(), QString::fromUtf8("Intérieur"));
+
+    QCOMPARE(messages.text(Msg::SendingOk), QStringLiteral("Sent"));
+    QCOMPARE(small.preview->text(), QStringLiteral("PREVIEW"));
+}
+
+void TestLocalisationWindows::applyingTwiceChangesNothing()
+{
+    SmallWindow small;
+    QTemporaryDir dir;
+    writeBytes(dir.filePath(QStringLiteral("ENGLISH.ini")), SmallEnglish);
+    const LanguageFile english
+        = LanguageFile::fromIni(IniFile::load(dir.filePath(QStringLiteral("ENGLISH.ini"))));
+    MessageTable messages;
+    ApplyLanguage(small.window.get(), english, messages, small.window.get());
+    const QList<TranslationEntry> once = TranslationEntries(DescribeWindow(small.window.get()));
+    ApplyLanguage(small.window.get(), english, messages, small.window.get());
+    const QList<TranslationEntry> twice = TranslationEntries(DescribeWindow(small.window.get()));
+    QCOMPARE(twice.size(), once.size());
+    for (qsizetype i = 0; i < once.size(); ++i) {
+        QCOMPARE(twice.at(i).key, once.at(i).key);
+        QCOMPARE(twice.at(i).text, once.at(i).text);
+    }
+}
+
+void TestLocalisationWindows::unknownLanguageKeepsCaptionsAndEmptiesMessages()
+{
+    SeededFolder seeded;
+    QVERIFY(seeded.seed());
+    SmallWindow small;
+    const QList<TranslationEntry> before = TranslationEntries(DescribeWindow(small.window.get()));
+    MessageTable messages;
+    ApplyLanguageToWindows({small.window.get()},
+                           LanguageFile::load(seeded.folder, QStringLiteral("Chinese")),
+                           QStringLiteral("Chinese"), messages);
+    const QList<TranslationEntry> after = TranslationEntries(DescribeWindow(small.window.get()));
+    for (qsizetype i = 0; i < before.size(); ++i)
+        QCOMPARE(after.at(i).text, before.at(i).text);
+    QCOMPARE(small.window->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(textColour(small.label), QColor(Qt::black));
+    for (const MessageTable::Definition &definition : MessageTable::definitions())
+        QVERIFY(messages.text(definition.key).isEmpty());
+    QCOMPARE(small.preview->text(), QString());
+    QCOMPARE(small.radios->items(), QStringList({QStringLiteral("YES"), QStringLiteral("NO")}));
+}
+
+void TestLocalisationWindows::editorRulesFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("yesNo");
+    QTest::addColumn<QString>("yes");
+    QTest::addColumn<QString>("no");
+    QTest::addColumn<int>("okPoints");
+    QTest::newRow("FRANCAIS") << "FRANCAIS"
+                              << "OUI NON"
+                              << "OUI"
+                              << "NON" << 8;
+    QTest::newRow("ITALIANO") << "ITALIANO" << QString::fromUtf8("SÌ  NO")
+                              << QString::fromUtf8("SÌ ") << "NO" << 7;
+    QTest::newRow("short message") << "ENGLISH"
+                                   << "YES"
+                                   << "YES"
+                                   << "" << 8;
+    QTest::newRow("other language keeps YES/NO") << "SPANISH"
+                                                 << "SI  NO"
+                                                 << "YES"
+                                                 << "NO" << 8;
+}
+
+void TestLocalisationWindows::editorRulesFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, yesNo);
+    QWidget main;
+    auto *rg1 = new RadioGroup(QStringLiteral("Statique"),
+                               {QStringLiteral("YES"), QStringLiteral("NO")}, &main);
+    rg1->setObjectName(QStringLiteral("rg1"));
+    rg1->setItemIndex(1);
+    auto *inverse = new RadioGroup(QStringLiteral("Inverse"),
+                                   {QStringLiteral("YES"), QStringLiteral("NO")}, &main);
+    inverse->setObjectName(QStringLiteral("cxrdgrp1"));
+    auto *ok = new QPushButton(QStringLiteral("OK"), &main);
+    ok->setObjectName(QStringLiteral("OK"));
+    QSignalSpy changed(rg1, &RadioGroup::itemIndexChanged);
+
+    MessageTable messages;
+    messages.setText(Msg::YES_NO, yesNo);
+    ApplyEditorLanguageRules(&main, language, messages);
+    for (RadioGroup *choice : {rg1, inverse}) {
+        QTEST(choice->itemText(0), "yes");
+        QTEST(choice->itemText(1), "no");
+    }
+    QCOMPARE(rg1->itemIndex(), 1);
+    QCOMPARE(changed.size(), 0);
+    QTEST(ok->font().pointSize(), "okPoints");
+}
+
+void TestLocalisationWindows::languageWindowOffersAndStoresTheLanguage()
+{
+    SeededFolder seeded;
+    QVERIFY(seeded.seed());
+    writeBytes(seeded.folder.path(QStringLiteral("language\\Marbletix.ini")), "");
+    Session session(seeded.folder);
+    ApplicationWindows windows(session);
+    windows.start(false);
+    TlanguageForm *form = windows.languageWindow();
+
+    // The menu entry opens it; it lists the languages and shows "FRANCAIS".
+    windows.mainWindow()->menuAction(QStringLiteral("Language1"))->trigger();
+    QVERIFY(form->isVisible());
+    QComboBox *list = form->languageList();
+    QStringList offered;
+    for (int i = 0; i < list->count(); ++i)
+        offered.append(list->itemText(i));
+    QCOMPARE(offered, ListLanguages(seeded.folder));
+    QVERIFY(!offered.contains(QStringLiteral("Marbletix")));
+    QCOMPARE(list->currentText(), QStringLiteral("FRANCAIS"));
+    QVERIFY(form->okButton()->isEnabled());
+
+    // Typing is discarded.
+    list->setFocus();
+    QTest::keyClicks(list, QStringLiteral("xyz"));
+    QTest::keyClick(list, Qt::Key_Backspace);
+    QCOMPARE(list->currentText(), QStringLiteral("FRANCAIS"));
+
+    // OK is enabled only while the list shows a text.
+    list->setEditText(QString());
+    QVERIFY(!form->okButton()->isEnabled());
+    list->setCurrentIndex(list->findText(QStringLiteral("ITALIANO")));
+    QCOMPARE(list->currentText(), QStringLiteral("ITALIANO"));
+    QVERIFY(form->okButton()->isEnabled());
+
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+    QCOMPARE(IniFile::load(seeded.folder.settingsFile())
+                 .readString(QStringLiteral("Language"), QStringLiteral("Language")),
+             QStringLiteral("ITALIANO"));
+    QCOMPARE(windows.mainWindow()->findChild<QPushButton *>(QStringLiteral("btn11"))->text(),
+             QStringLiteral("NUOVO PROGRAMMA"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Lingua"));
+    QCOMPARE(session.messages().text(Msg::YES_NO), QString::fromUtf8("SÌ  NO"));
+
+    // Shown again, it offers "FRANCAIS" first again.
+    windows.mainWindow()->menuAction(QStringLiteral("Language1"))->trigger();
+    QCOMPARE(list->currentText(), QStringLiteral("FRANCAIS"));
+    form->reject();
+}
+
+void TestLocalisationWindows::templateOnCtrl0()
+{
+    SeededFolder seeded;
+    QVERIFY(seeded.seed());
+    const QString path = seeded.folder.path(TranslationTemplateFile);
+    writeBytes(path, "[Translations]\nmine.Caption=kept\ntpform.btn11.Caption=old\n");
+    Session session(seeded.folder);
+    ApplicationWindows windows(session);
+    windows.start(false);
+
+    auto *shortcut = windows.mainWindow()->findChild<QShortcut *>();
+    QVERIFY(shortcut);
+    QCOMPARE(shortcut->key(), QKeySequence(Qt::CTRL | Qt::Key_0));
+    QCOMPARE(shortcut->context(), Qt::ApplicationShortcut);
+    windows.mainWindow()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(windows.mainWindow()));
+    QTest::keyClick(windows.mainWindow(), Qt::Key_0, Qt::ControlModifier);
+
+    const IniFile written = IniFile::load(path);
+    QCOMPARE(written.readString(TranslationsSection, QStringLiteral("tpform.btn11.Caption")),
+             QStringLiteral("NOUVEAU PROGRAMME"));
+    QCOMPARE(written.readString(TranslationsSection, QStringLiteral("mine.Caption")),
+             QStringLiteral("kept"));
+    QCOMPARE(written.readString(TranslationsSection, QStringLiteral("formerror.Button1.Caption")),
+             QStringLiteral("OK"));
+    QCOMPARE(written.readString(TranslationsSection, QStringLiteral("tpform.Language1.Caption")),
+             QStringLiteral("Langue"));
+    QCOMPARE(written.readString(MessageSection, Msg::SendingOk),
+             QStringLiteral("Transmission réussie"));
+}
+
+QTEST_MAIN(TestLocalisationWindows)
+#include "tst_localisation_windows.moc"
