@@ -69,9 +69,12 @@ bool CrossPort::OpenCrossPort()
 
 bool CrossPort::openAfterFrameDelay(bool discard)
 {
-    const qint64 firstByteAt = m_clock.nowMs() + FrameDelayMs;
+    const qint64 start = m_clock.nowMs();
     const bool opened = OpenCrossPort();
-    PumpDelay(m_clock, static_cast<int>(qMax<qint64>(0, firstByteAt - m_clock.nowMs())));
+    // Whole milliseconds may hide up to one of the time the open took: count one less, so the
+    // line never sees the first byte sooner than the full delay.
+    const qint64 spent = qMax<qint64>(0, m_clock.nowMs() - start - 1);
+    PumpDelay(m_clock, static_cast<int>(qMax<qint64>(0, FrameDelayMs - spent)));
     if (opened && discard)
         discardInput();
     return opened;
