@@ -4,19 +4,9 @@
 
 namespace tessaro::crosssim {
 
-Faults Faults::combinedWith(const Faults &other) const
-{
-    Faults f = *this;
-    f.noAnswer = noAnswer || other.noAnswer;
-    f.wrongAnswer = wrongAnswer || other.wrongAnswer;
-    f.noise = std::max(noise, other.noise);
-    f.lateMs = std::max(lateMs, other.lateMs);
-    f.failFirst = std::max(failFirst, other.failFirst);
-    return f;
-}
-
 Simulator::Simulator(SimulatorConfig config)
-    : m_config(std::move(config)), m_noise(m_config.noiseSeed)
+    : m_config(std::move(config))
+    , m_faults(m_config.allFaults, m_config.crossFaults, m_config.noiseSeed)
 {
     for (const QString &number : std::as_const(m_config.crosses)) {
         CrossState cross;
@@ -41,11 +31,6 @@ CrossState *Simulator::servedTransfer(QByteArrayView address)
         if (TransferAddress(cross.number) == address)
             return &cross;
     return nullptr;
-}
-
-Faults Simulator::faultsFor(const QString &crossNumber) const
-{
-    return m_config.allFaults.combinedWith(m_config.crossFaults.value(crossNumber));
 }
 
 LineReaction Simulator::handle(const DecodedFrame &frame, const QDateTime &now)
@@ -85,7 +70,7 @@ LineReaction Simulator::handle(const DecodedFrame &frame, const QDateTime &now)
             && frame.address == WildcardAddress)) {
         if (m_crosses.isEmpty())
             return {{}, 0, false, false, what + QStringLiteral(": no cross served")};
-        const Faults &faults = m_config.allFaults;
+        const Faults faults = m_faults.faultsFor(QString());
         if (faults.noAnswer)
             return {{}, 0, false, false, what + QStringLiteral(": not answered (fault)")};
         bool changed = false;
@@ -114,7 +99,7 @@ LineReaction Simulator::handle(const DecodedFrame &frame, const QDateTime &now)
         = frame.kind == Kind::Transfer ? servedTransfer(frame.address) : served(frame.address);
     if (!cross)
         return {{}, 0, false, false, what + QStringLiteral(": not a cross served here")};
-    const Faults faults = faultsFor(cross->number);
+    const Faults faults = m_faults.faultsFor(cross->number);
     if (faults.noAnswer)
         return {{}, 0, false, false, what + QStringLiteral(": not answered (fault)")};
     const CrossReaction r = frame.kind == Kind::Transfer ? ApplyTransfer(*cross, frame)
@@ -133,34 +118,14 @@ LineReaction Simulator::deliver(const DecodedFrame &frame, const Faults &faults,
         reaction.log = QStringLiteral(" (no answer)");
         return reaction;
     }
-    QByteArray bytes = *answer;
-    const int attempt = ++m_attempts[frame.address + frame.payload];
-    if (faults.wrongAnswer || attempt <= faults.failFirst) {
-        if (transfer) {
-            // Byte 15 carries the status or the first version byte; 0xFF fails both.
-            bytes[15] = '\xFF';
-        } else {
-            bytes[0] = static_cast<char>(~static_cast<quint8>(bytes[0]));
-        }
-        reaction.log += QStringLiteral(" (garbled, attempt %1)").arg(attempt);
-    }
-    if (faults.noise > 0) {
-        // Stray bytes that are neither an acknowledgement nor a reply start.
-        QByteArray noise;
-        while (noise.size() < faults.noise) {
-            const auto b = static_cast<quint8>(m_noise() & 0xFF);
-            if (b != Acknowledge && b != TransferFlag && b != static_cast<quint8>(bytes[0]))
-                noise.append(static_cast<char>(b));
-        }
-        bytes.prepend(noise);
-        reaction.log += QStringLiteral(" (%1 noise bytes)").arg(faults.noise);
-    }
-    reaction.bytes = bytes;
-    reaction.delayMs = faults.lateMs;
+    const FaultInjector::Shaped shaped
+        = m_faults.shape(frame.address + frame.payload, *answer, transfer, faults);
+    reaction.bytes = shaped.bytes;
+    reaction.delayMs = shaped.extraDelayMs;
     if (m_config.baudDelay)
-        reaction.delayMs += WireTimeMs(frame.wireBytes + bytes.size());
-    reaction.log
-        += QStringLiteral(" -> ") + Hex(bytes.first(std::min<qsizetype>(bytes.size(), 24)));
+        reaction.delayMs += WireTimeMs(frame.wireBytes + reaction.bytes.size());
+    reaction.log = shaped.note + QStringLiteral(" -> ")
+        + Hex(reaction.bytes.first(std::min<qsizetype>(reaction.bytes.size(), 24)));
     return reaction;
 }
 

@@ -1,31 +1,17 @@
 #pragma once
 
 #include "CrossState.h"
+#include "Faults.h"
 #include "FrameDecoder.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-#include <random>
 
 namespace tessaro::crosssim {
-
-// Faults injected into the answers of one cross, or of all.
-struct Faults
-{
-    bool noAnswer = false; // the frame never reaches the cross: no answer, no change
-    bool wrongAnswer = false; // the answer arrives garbled
-    int noise = 0; // stray bytes on the line just before each answer
-    int lateMs = 0; // each answer this much later
-    int failFirst = 0; // the first N attempts of each frame get a garbled answer
-
-    // Faults named for one cross add to those named for all.
-    Faults combinedWith(const Faults &other) const;
-};
 
 struct SimulatorConfig
 {
@@ -73,14 +59,12 @@ public:
 private:
     CrossState *served(QByteArrayView address);
     CrossState *servedTransfer(QByteArrayView address);
-    Faults faultsFor(const QString &crossNumber) const;
     LineReaction deliver(const DecodedFrame &frame, const Faults &faults,
                          std::optional<QByteArray> answer, bool transfer);
 
     SimulatorConfig m_config;
     QList<CrossState> m_crosses;
-    QHash<QByteArray, int> m_attempts; // per frame content: how often it came
-    std::minstd_rand m_noise;
+    FaultInjector m_faults;
     int m_frames = 0;
     int m_wildcards = 0;
     int m_startDisplays = 0;
