@@ -7,6 +7,7 @@
 #include "link/Frames.h"
 #include "link/LinkClock.h"
 #include "link/PortName.h"
+#include "link/SerialTransport.h"
 #include "link/StatusRelay.h"
 
 #include <QSemaphore>
@@ -89,6 +90,8 @@ private slots:
     void portErrors_data();
     void portErrors();
     void unpluggedTransmitterFailsFrameOnce();
+    void serialTransportOpenFailures_data();
+    void serialTransportOpenFailures();
     void runnerRefusesSecondOperation();
     void statusRelayReachesWindowThread();
 };
@@ -586,6 +589,31 @@ void TestLink::unpluggedTransmitterFailsFrameOnce()
     rig.transport.queueReply(hex("AA"));
     QVERIFY(rig.port.SendCommand(BuildCommandPayload(Cross, Command::BrightnessSpecial, "1"),
                                  AckRule::Plain));
+}
+
+void TestLink::serialTransportOpenFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("no name") << QString() << int(TransportError::NoName);
+    QTest::newRow("missing device")
+        << QStringLiteral("/dev/tessaro-no-such-port") << int(TransportError::NotFound);
+}
+
+void TestLink::serialTransportOpenFailures()
+{
+    QFETCH(QString, name);
+    QFETCH(int, error);
+
+    SerialTransport transport;
+    QVERIFY(!transport.open(name));
+    QCOMPARE(int(transport.error()), error);
+    QVERIFY(!transport.isOpen());
+    // A closed port neither blocks nor reports data.
+    QVERIFY(!transport.waitForData(5000));
+    QCOMPARE(transport.bytesAvailable(), 0);
+    QVERIFY(!transport.write("x"));
 }
 
 void TestLink::runnerRefusesSecondOperation()
