@@ -3,6 +3,11 @@
 #include <QDeadlineTimer>
 #include <QSerialPort>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <termios.h>
+#endif
+
 namespace tessaro {
 
 namespace {
@@ -116,6 +121,10 @@ bool SerialTransport::write(const ByteString &bytes)
             return false;
         }
     }
+#ifdef Q_OS_UNIX
+    // Out of the driver's buffer too, so a pause that follows is a pause on the line.
+    while (::tcdrain(static_cast<int>(m_port->handle())) != 0 && errno == EINTR) { }
+#endif
     return checkPort();
 }
 
