@@ -40,6 +40,12 @@ int YesNo(bool value)
     return value ? -1 : 0;
 }
 
+// A text as bound to a statement: a null text (an untranslated message) is stored as empty.
+QString Text(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 } // namespace
 
 std::optional<HistoryKind> HistoryKindFromId(int id)
@@ -271,14 +277,14 @@ std::optional<int> HistoryStore::InsertList(int ID, const QString &Datatime, con
 {
     if (!open(error))
         return std::nullopt;
-    QString name = Nam;
+    QString name = Text(Nam);
     name.remove(QLatin1Char('\''));
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     bool ok
         = query.prepare(QStringLiteral("INSERT INTO List (ID, Datatime, Name) VALUES (?, ?, ?)"));
     if (ok) {
         query.addBindValue(ID);
-        query.addBindValue(Datatime);
+        query.addBindValue(Text(Datatime));
         query.addBindValue(name);
         ok = query.exec();
     }
@@ -328,24 +334,25 @@ bool HistoryStore::InsertBright2(int ID, int Bright, int Brightauto, QString *er
 bool HistoryStore::InsertNormalTimePeriod(int ID, const QString &time1, QString *error)
 {
     return exec(QStringLiteral("INSERT INTO NormalTimePeriod (ID, time1) VALUES (?, ?)"),
-                {ID, time1}, error);
+                {ID, Text(time1)}, error);
 }
 
 bool HistoryStore::InsertSpecialTimePeriod(int ID, const QString &time1, QString *error)
 {
     return exec(QStringLiteral("INSERT INTO SpecialTimePeriod (ID, time1) VALUES (?, ?)"),
-                {ID, time1}, error);
+                {ID, Text(time1)}, error);
 }
 
 bool HistoryStore::InsertProgram(int ID, const QString &Path, QString *error)
 {
-    return exec(QStringLiteral("INSERT INTO Program (ID, Path) VALUES (?, ?)"), {ID, Path}, error);
+    return exec(QStringLiteral("INSERT INTO Program (ID, Path) VALUES (?, ?)"), {ID, Text(Path)},
+                error);
 }
 
 bool HistoryStore::InsertSn(int ID, const QString &Sn, bool SnSelect, bool Master, QString *error)
 {
     return exec(QStringLiteral("INSERT INTO Sn (ID, Sn, SnSelect, Master) VALUES (?, ?, ?, ?)"),
-                {ID, Sn, YesNo(SnSelect), YesNo(Master)}, error);
+                {ID, Text(Sn), YesNo(SnSelect), YesNo(Master)}, error);
 }
 
 bool HistoryStore::InserttimeField(int ID, const QDateTime &datetime, QString *error)

@@ -220,6 +220,7 @@ private slots:
     void threeCrossesOneRecord();
     void recordIsCommittedWhenRecordSendReturns();
     void nameLosesQuotePathKeepsIt();
+    void untranslatedNameStillRecords();
     void newestRecordFirst();
     void recordIsAllOrNothing_data();
     void recordIsAllOrNothing();
@@ -458,6 +459,20 @@ void TestHistory::nameLosesQuotePathKeepsIt()
     QVERIFY(path);
     QVERIFY(path->contains(QStringLiteral("pharmacie l'etoile")));
     QVERIFY(QFileInfo::exists(*path));
+}
+
+void TestHistory::untranslatedNameStillRecords()
+{
+    // With no language file the names are empty messages; the send is recorded all the same.
+    CopyWriter copy;
+    const SendDatabase send = Selection(ThreeCrosses);
+    SendHistoryInput input = Input(0, 0, send, copy);
+    input.names = HistoryNames();
+    input.pending = SaveHistory();
+    const SendHistoryResult result = RecordSend(*m_store, input);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(m_store->ShowAllList()->first().Name, QString());
+    QCOMPARE(m_store->GetNormalTimePeriod(result.number), QString());
 }
 
 void TestHistory::newestRecordFirst()
