@@ -1,10 +1,13 @@
 #include "core/IniFile.h"
+#include "crosses/Selection.h"
 #include "editor/AnimationCatalogue.h"
 #include "editor/Faq.h"
 #include "editor/Relaunch.h"
+#include "editor/SendPlanner.h"
 #include "editor/Session.h"
 #include "editor/SingleInstance.h"
 #include "editor/StartupSettings.h"
+#include "programme/ProgrammeModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,6 +46,9 @@ private slots:
     void relaunchOrder();
     void animationNumbersByFamily_data();
     void animationNumbersByFamily();
+    void programmeItemsTravelWithTheirWindows();
+    void planCarriesSyncAndCatalogue_data();
+    void planCarriesSyncAndCatalogue();
     void faqDocument_data();
     void faqDocument();
     void secondInstanceRaisesTheFirst();
@@ -192,6 +198,75 @@ void TestEditor::animationNumbersByFamily()
         = ReadAnimationNumbers(IniFile::load(path), ModelFamilyFromInt(family), fp);
     QCOMPARE(catalogue.numbers, numbers);
     QCOMPARE(catalogue.colours, (QList<int> {0, 0, 5}));
+}
+
+void TestEditor::programmeItemsTravelWithTheirWindows()
+{
+    ProgrammeModel model;
+    model.normal.count = 2;
+    ProgrammeItem &text = model.normal.item(0);
+    text.name = 141;
+    text.dirtext = QStringLiteral("/shop/Texte.0_1.bmp");
+    text.inspeed = 0x83; // static travels as its own flag
+    text.isStatic = true;
+    text.colourBits = 1;
+    text.flag5x7 = 0;
+    text.enabled = false;
+    model.normal.item(1).name = 139;
+    model.windows[0].flag = 1;
+    model.windows[0].date_time[0] = 0x21;
+    model.windows[0].date_time[13] = 0x09;
+
+    const QList<UploadItem> items = UploadItemsOf(model, ProgrammeKind::Normal);
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items[0].kindCode, 141);
+    QCOMPARE(items[0].inspeed, 3);
+    QVERIFY(items[0].isStatic);
+    QCOMPARE(items[0].font5x7, 0x10);
+    QVERIFY(!items[0].ticked);
+    QCOMPARE(items[0].flag, quint8(1));
+    QCOMPARE(items[0].dateTime.size(), 14);
+    QCOMPARE(quint8(items[0].dateTime.at(0)), quint8(0x21));
+    QCOMPARE(quint8(items[0].dateTime.at(13)), quint8(0x09));
+    QCOMPARE(items[1].kindCode, 139);
+    QVERIFY(UploadItemsOf(model, ProgrammeKind::Special).isEmpty());
+}
+
+void TestEditor::planCarriesSyncAndCatalogue_data()
+{
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("allowed and chosen") << true << true << "LD010-0006";
+    QTest::newRow("allowed, not chosen") << true << false << "00000-0000";
+    QTest::newRow("chosen, not allowed") << false << true << "00000-0000";
+}
+
+void TestEditor::planCarriesSyncAndCatalogue()
+{
+    QFETCH(bool, allowed);
+    QFETCH(bool, chosen);
+    QFETCH(QString, address);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tiaoping.ini"));
+    writeAll(path, "[Language]\nLanguage=ENGLISH\n[AnimationList]\nLDList=6,11\n");
+    SelectionState selection;
+    selection.syncAllowed = allowed;
+    selection.syncChosen = chosen;
+    selection.syncAddress = QStringLiteral("LD010-0006");
+    selection.family = 2;
+    SendDatabase record;
+    record.addCross(QStringLiteral("LD010-0006"));
+    record.addCross(QStringLiteral("LD010-0007"));
+    ProgrammeModel model;
+    model.Ctimeflag = 0;
+    const SendPlan plan = PlanSend(SendType::Programme, ProgrammeKind::Normal, model, record,
+                                   selection, IniFile::load(path));
+    QCOMPARE(plan.syncAddress, address);
+    QCOMPARE(plan.record.Number, record.Number);
+    QCOMPARE(plan.upload.language, QStringLiteral("ENGLISH"));
+    QCOMPARE(plan.upload.catalogue.animationNumbers, (QList<int> {6, 11}));
+    QCOMPARE(plan.upload.ctimeflag, quint8(0));
 }
 
 void TestEditor::faqDocument_data()
