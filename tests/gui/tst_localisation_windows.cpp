@@ -428,6 +428,10 @@ void TestLocalisationWindows::languageWindowOffersAndStoresTheLanguage()
     QTest::keyClick(list, Qt::Key_Backspace);
     QCOMPARE(list->currentText(), QStringLiteral("FRANCAIS"));
 
+    // The arrow keys move on from the preset.
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentText(), offered.value(offered.indexOf(QStringLiteral("FRANCAIS")) + 1));
+
     // OK is enabled only while the list shows a text.
     list->setEditText(QString());
     QVERIFY(!form->okButton()->isEnabled());

@@ -62,6 +62,9 @@ void TlanguageForm::fill()
 {
     m_list->clear();
     m_list->addItems(ListLanguages(m_folder));
+    // The preset is shown even when no file of that name exists; when one does, the arrow
+    // keys move on from it.
+    m_list->setCurrentIndex(m_list->findText(PresetLanguage, Qt::MatchExactly));
     m_list->setEditText(PresetLanguage);
     m_ok->setEnabled(!m_list->currentText().isEmpty());
 }
