@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class QCheckBox;
+class QDateEdit;
+
+namespace tessaro {
+
+class SpecialPeriodsEditor;
+class TimeField;
+struct SendDatabase;
+
+// The special-period window: three periods, each a start and an end date with their times, and
+// a check box that disables the period. Everything it shows lives in SpecialPeriodsEditor.
+class TnewTime : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TnewTime(SpecialPeriodsEditor &periods, SendDatabase &send, QWidget *parent = nullptr);
+
+    // What showing the window does: reads the settings (dates before today show today).
+    void FormShow();
+    // Restores a snapshot into the fields and the settings. A snapshot without "-" is ignored;
+    // a damaged one is reported and changes nothing.
+    bool Writeini(const QString &snapshot);
+
+    TimeField *edit(int number) const { return m_edits.at(size_t(number - 1)); }
+    QDateEdit *datePicker(int point) const { return m_dates.at(size_t(point - 1)); }
+    QCheckBox *disabledBox(int period) const { return m_checks.at(size_t(period - 1)); }
+
+signals:
+    // "VALIDER" saved the periods and put the payload into the send record; the window is closed.
+    void validated();
+    // Closed after being shown without "VALIDER": the send in progress is to be cancelled.
+    void sendCancelled();
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void build();
+    void refresh();
+    void dateChosen(int point);
+    void Button1Click();
+    void showError(const QString &text);
+
+    SpecialPeriodsEditor &m_periods;
+    SendDatabase &m_send;
+    std::array<TimeField *, 12> m_edits {};
+    std::array<QDateEdit *, 6> m_dates {};
+    std::array<QCheckBox *, 3> m_checks {};
+    bool m_refreshing = false;
+};
+
+} // namespace tessaro
