@@ -2,9 +2,11 @@
 
 #include "editor/Faq.h"
 #include "editor/Session.h"
+#include "history/HistoryStore.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/Languages.h"
 #include "localisation/TranslationTemplate.h"
+#include "ui/history/HistoryWindow.h"
 #include "ui/link/PortErrorWindow.h"
 #include "ui/link/ProgressWindow.h"
 #include "ui/localisation/LanguageWindow.h"
@@ -61,6 +63,14 @@ void ApplicationWindows::createFirstWindows()
     connect(m_main, &Ttpform::firstShown, this, &ApplicationWindows::onFirstShown);
     connect(m_main, &Ttpform::faqRequested, this, &ApplicationWindows::openFaq);
 
+    m_historyStore = new HistoryStore(m_session.folder(), this);
+    m_history = new TfrmHistory(*m_historyStore, m_main);
+    m_history->setMessageLookup(
+        [this](const QString &key) { return m_session.messages().text(key); });
+    QAction *history = m_main->menuAction(QStringLiteral("History1"));
+    connect(history, &QAction::triggered, m_history, &QDialog::show);
+    history->setEnabled(true);
+
     m_portError = new TfrmPortErr(m_main);
     connect(m_portError, &TfrmPortErr::faqRequested, this, &ApplicationWindows::openFaq);
 }
@@ -83,7 +93,7 @@ void ApplicationWindows::createRemainingWindows()
             &ApplicationWindows::writeTranslationTemplate);
 
     // In the order a change of language applies them.
-    m_translatable = {m_main, m_progress, m_language, m_portError};
+    m_translatable = {m_main, m_progress, m_language, m_history, m_portError};
 }
 
 QList<QWidget *> ApplicationWindows::translatableWindows() const

@@ -12,6 +12,8 @@ class Session;
 class Ttpform;
 class Tformerror;
 class TfrmPortErr;
+class HistoryStore;
+class TfrmHistory;
 class TlanguageForm;
 
 // Creates every window once, in start-up order, shows the splash, then the main window, and
@@ -34,6 +36,9 @@ public:
     Tformerror *progressWindow() const { return m_progress; }
     TfrmPortErr *portErrorWindow() const { return m_portError; }
     TlanguageForm *languageWindow() const { return m_language; }
+    TfrmHistory *historyWindow() const { return m_history; }
+    // The history of sends; a send records itself here before its first frame.
+    HistoryStore *historyStore() const { return m_historyStore; }
 
     // Every window whose captions the language files translate, in the order a change of
     // language is applied (the main window first).
@@ -67,6 +72,8 @@ private:
     Tformerror *m_progress = nullptr; // windows are children of the main window
     TfrmPortErr *m_portError = nullptr;
     TlanguageForm *m_language = nullptr;
+    HistoryStore *m_historyStore = nullptr;
+    TfrmHistory *m_history = nullptr;
     QList<QPointer<QWidget>> m_translatable;
 };
 
