@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/ProgrammeKind.h"
-
 #include "core/ByteString.h"
+#include "core/ProgrammeKind.h"
 
 #include <QString>
 

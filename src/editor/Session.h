@@ -3,6 +3,7 @@
 #include "core/ProgramFolder.h"
 #include "core/SendDatabase.h"
 #include "core/WrittenFiles.h"
+#include "crosses/Selection.h"
 #include "editor/Relaunch.h"
 #include "editor/StartupSettings.h"
 #include "localisation/MessageTable.h"
@@ -24,6 +25,8 @@ public:
     WrittenFiles &writtenFiles() { return m_writtenFiles; }
     RelaunchRequests &relaunch() { return m_relaunch; }
     SendDatabase &sendDatabase() { return m_sendDatabase; }
+    // The crosses chosen for the next send and whether they run in step.
+    SelectionState &selection() { return m_selection; }
     // The translated messages of the interface language; empty until a language is applied.
     MessageTable &messages() { return m_messages; }
     const MessageTable &messages() const { return m_messages; }
@@ -59,6 +62,7 @@ private:
     WrittenFiles m_writtenFiles;
     RelaunchRequests m_relaunch;
     SendDatabase m_sendDatabase;
+    SelectionState m_selection;
     MessageTable m_messages;
 };
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ui/crosses/DeviceTask.h"
+
+#include <QDialog>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace tessaro {
+
+class Session;
+
+// Lists the paired crosses and deletes the chosen ones. Closed with none left, nothing is
+// paired any more and the pairing window opens at the next start. A double-click on its
+// picture sends the wildcard command.
+class Tfrmdel : public QDialog
+{
+    Q_OBJECT
+
+public:
+    Tfrmdel(Session &session, DeviceAccess device, QWidget *parent = nullptr);
+
+    QListWidget *list() const { return m_list; }
+    QPushButton *deleteButton() const { return m_delete; }
+    QLabel *picture() const { return m_picture; }
+
+    // Lists the registry again.
+    void refresh();
+    // "Del": removes the registry files of the selected entries.
+    void deleteSelected();
+    // The double-click on the picture.
+    void sendWildcard();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Session &m_session;
+    DeviceAccess m_device;
+    QListWidget *m_list = nullptr;
+    QPushButton *m_delete = nullptr;
+    QLabel *m_picture = nullptr;
+};
+
+} // namespace tessaro
