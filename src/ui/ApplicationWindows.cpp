@@ -2,28 +2,18 @@
 
 #include "editor/Faq.h"
 #include "editor/Session.h"
-#include "history/HistoryStore.h"
-#include "link/DeviceOperationRunner.h"
-#include "link/LinkClock.h"
-#include "link/SerialTransport.h"
-#include "link/StatusRelay.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/Languages.h"
 #include "localisation/TranslationTemplate.h"
-#include "ui/crosses/BrightnessWindows.h"
-#include "ui/crosses/DeleteWindow.h"
-#include "ui/crosses/MasterSlaveWindow.h"
-#include "ui/crosses/PairingWindow.h"
-#include "ui/crosses/PortSettingsWindow.h"
-#include "ui/crosses/RegisterFailWindow.h"
-#include "ui/crosses/SelectionWindow.h"
-#include "ui/history/HistoryWindow.h"
+#include "schedules/OpeningHours.h"
 #include "ui/link/PortErrorWindow.h"
 #include "ui/link/ProgressWindow.h"
 #include "ui/localisation/LanguageWindow.h"
 #include "ui/localisation/WindowTranslator.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SplashWindow.h"
+#include "ui/schedules/NewTime.h"
+#include "ui/schedules/TimeForm.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -35,220 +25,169 @@
 
 namespace tessaro {
 
-namespace {
-
-// Lets a menu entry open a window, and enables the entry.
-template <typename Receiver, typename Slot>
-void connectMenu(Ttpform *main, const QString &name, Receiver *receiver,
-                 Slot slot) {
-  QAction *action = main->menuAction(name);
-  if (!action)
-    return;
-  QObject::connect(action, &QAction::triggered, receiver,
-                   [receiver, slot] { (receiver->*slot)(); });
-  action->setEnabled(true);
-}
-
-} // namespace
-
 ApplicationWindows::ApplicationWindows(Session &session, QObject *parent)
-    : QObject(parent), m_session(session) {}
-
-ApplicationWindows::~ApplicationWindows() {
-  // The worker ends first: a running operation still reports to the relay and
-  // the windows.
-  delete m_runner;
-  m_runner = nullptr;
-  delete m_main;
+    : QObject(parent), m_session(session)
+{
 }
 
-void ApplicationWindows::start(bool splash) {
-  createFirstWindows();
-  auto finish = [this] {
-    createRemainingWindows();
-    m_main->show();
-  };
-  if (!splash) {
-    finish();
-    return;
-  }
-  auto *splashWindow = new TfrmStart;
-  splashWindow->show();
-  QTimer::singleShot(SplashMilliseconds, this, [splashWindow, finish] {
-    splashWindow->hide();
-    splashWindow->deleteLater();
-    finish();
-  });
+ApplicationWindows::~ApplicationWindows()
+{
+    delete m_main;
 }
 
-void ApplicationWindows::createFirstWindows() {
-  m_main = new Ttpform(m_session);
-  QString error;
-  if (!m_session.create(&error))
-    qWarning("%s", qPrintable(error));
-  connect(m_main, &Ttpform::firstShown, this,
-          &ApplicationWindows::onFirstShown);
-  connect(m_main, &Ttpform::faqRequested, this, &ApplicationWindows::openFaq);
-
-  m_historyStore = new HistoryStore(m_session.folder(), this);
-  m_history = new TfrmHistory(*m_historyStore, m_main);
-  m_history->setMessageLookup(
-      [this](const QString &key) { return m_session.messages().text(key); });
-  QAction *history = m_main->menuAction(QStringLiteral("History1"));
-  connect(history, &QAction::triggered, m_history, &QDialog::show);
-  history->setEnabled(true);
-
-  m_portError = new TfrmPortErr(m_main);
-  connect(m_portError, &TfrmPortErr::faqRequested, this,
-          &ApplicationWindows::openFaq);
-  m_registerFail = new TRegisterFail(m_main);
+void ApplicationWindows::start(bool splash)
+{
+    createFirstWindows();
+    auto finish = [this] {
+        createRemainingWindows();
+        m_main->show();
+    };
+    if (!splash) {
+        finish();
+        return;
+    }
+    auto *splashWindow = new TfrmStart;
+    splashWindow->show();
+    QTimer::singleShot(SplashMilliseconds, this, [splashWindow, finish] {
+        splashWindow->hide();
+        splashWindow->deleteLater();
+        finish();
+    });
 }
 
-void ApplicationWindows::createRemainingWindows() {
-  m_progress = new Tformerror(m_main);
-  connect(m_progress, &Tformerror::portErrorRaised, this,
-          &ApplicationWindows::showPortError);
+void ApplicationWindows::createFirstWindows()
+{
+    m_main = new Ttpform(m_session);
+    QString error;
+    if (!m_session.create(&error))
+        qWarning("%s", qPrintable(error));
+    connect(m_main, &Ttpform::firstShown, this, &ApplicationWindows::onFirstShown);
+    connect(m_main, &Ttpform::faqRequested, this, &ApplicationWindows::openFaq);
 
-  // The device worker reports through the relay; the progress window updates on
-  // its own thread.
-  m_statusRelay = new StatusRelay(this);
-  connect(m_statusRelay, &StatusRelay::statusChanged, m_progress,
-          &Tformerror::setStatus, Qt::QueuedConnection);
-  connect(m_statusRelay, &StatusRelay::helpPanelRequested, m_progress,
-          &Tformerror::showHelpPanel, Qt::QueuedConnection);
-  connect(m_statusRelay, &StatusRelay::progressChanged, m_progress,
-          &Tformerror::setProgress, Qt::QueuedConnection);
-  connect(m_statusRelay, &StatusRelay::portUnavailableReported, m_progress,
-          &Tformerror::portUnavailable, Qt::QueuedConnection);
-  m_runner = new DeviceOperationRunner(
-      std::make_unique<SerialTransport>(), std::make_unique<SteadyLinkClock>(),
-      *m_statusRelay,
-      [this](const QString &key) { return m_session.messages().text(key); },
-      this);
-  const DeviceAccess device{m_runner, m_progress};
+    m_schedules = std::make_unique<Schedules>(m_session.folder().settingsFile());
+    m_newTime = new TnewTime(m_schedules->specialPeriods(), m_session.sendDatabase(), m_main);
 
-  m_setform = new Tsetform(m_session, device, m_main);
-  connectMenu(m_main, QStringLiteral("ReglerHeure1"), m_setform,
-              &QDialog::open);
-  m_brightform = new Tbrightform(m_session, m_main);
-
-  m_language = new TlanguageForm(m_session.folder(), m_main);
-  connect(m_language, &TlanguageForm::languageChosen, this,
-          &ApplicationWindows::changeLanguage);
-  connect(m_main->menuAction(QStringLiteral("Language1")), &QAction::triggered,
-          m_language, &QDialog::open);
-  // A hot key for the whole desktop is not portable: Ctrl+0 works while one of
-  // our windows is active and no modal dialog stands in front of the main
-  // window.
-  auto *templateKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), m_main);
-  templateKey->setObjectName(QStringLiteral("TemplateShortcut"));
-  templateKey->setContext(Qt::ApplicationShortcut);
-  connect(templateKey, &QShortcut::activated, this,
-          &ApplicationWindows::writeTranslationTemplate);
-
-  m_pairing = new TRER(m_session, device, m_registerFail, m_main);
-  connect(m_pairing, &TRER::restartRequested, m_main, &QWidget::close);
-  for (const char *entry : {"RegAdd1", "Register1", "mniregister2"})
-    connectMenu(m_main, QLatin1String(entry), m_pairing, &QWidget::show);
-  m_selection = new TFRegeditShow(m_session, m_main);
-  m_newBright = new TfrmNewBright(m_session, m_brightform, m_main);
-  connectMenu(m_main, QStringLiteral("BrightMenu"), m_newBright,
-              &QDialog::open);
-  m_deletion = new Tfrmdel(m_session, device, m_main);
-  connectMenu(m_main, QStringLiteral("RegDel"), m_deletion, &QDialog::open);
-  m_masterSlave = new TFormSetMain(m_session, device, m_main);
-  connectMenu(m_main, QStringLiteral("mniN4"), m_masterSlave, &QDialog::open);
-
-  // In the order a change of language applies them.
-  m_translatable = {m_main,     m_setform,   m_brightform,  m_progress,
-                    m_language, m_newBright, m_pairing,     m_selection,
-                    m_history,  m_portError, m_registerFail};
+    m_portError = new TfrmPortErr(m_main);
+    connect(m_portError, &TfrmPortErr::faqRequested, this, &ApplicationWindows::openFaq);
 }
 
-QList<QWidget *> ApplicationWindows::translatableWindows() const {
-  QList<QWidget *> windows;
-  for (const QPointer<QWidget> &window : m_translatable)
-    if (window)
-      windows.append(window);
-  return windows;
+void ApplicationWindows::createRemainingWindows()
+{
+    m_progress = new Tformerror(m_main);
+    connect(m_progress, &Tformerror::portErrorRaised, this, &ApplicationWindows::showPortError);
+
+    m_timeForm = new TtimeForm(m_schedules->openingHours(), m_session.sendDatabase(), m_main);
+    m_timeForm->setMessageLookup(
+        [this](const QString &key) { return m_session.messages().text(key); });
+    QAction *hours = m_main->menuAction(QStringLiteral("HourMenu"));
+    connect(hours, &QAction::triggered, m_timeForm, [this] {
+        m_timeForm->show();
+        m_timeForm->raise();
+        m_timeForm->activateWindow();
+    });
+    hours->setEnabled(true);
+
+    m_language = new TlanguageForm(m_session.folder(), m_main);
+    connect(m_language, &TlanguageForm::languageChosen, this, &ApplicationWindows::changeLanguage);
+    connect(m_main->menuAction(QStringLiteral("Language1")), &QAction::triggered, m_language,
+            &QDialog::open);
+    // A hot key for the whole desktop is not portable: Ctrl+0 works while one of our windows
+    // is active and no modal dialog stands in front of the main window.
+    auto *templateKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), m_main);
+    templateKey->setObjectName(QStringLiteral("TemplateShortcut"));
+    templateKey->setContext(Qt::ApplicationShortcut);
+    connect(templateKey, &QShortcut::activated, this,
+            &ApplicationWindows::writeTranslationTemplate);
+
+    // In the order a change of language applies them.
+    m_translatable = {m_main, m_progress, m_timeForm, m_language, m_newTime, m_portError};
 }
 
-void ApplicationWindows::onFirstShown() {
-  QString error;
-  const Session::FirstShow show = m_session.firstShow(&error);
-  if (!error.isEmpty())
-    qWarning("%s", qPrintable(error));
-  m_main->setWindowTitle(show.settings.caption);
-  QApplication::setApplicationDisplayName(show.settings.caption);
-
-  const QString language = show.settings.language;
-  applyLanguage(language);
-
-  if (show.registry == RegistryCheck::Corrupted) {
-    auto *box =
-        new QMessageBox(QMessageBox::Warning, show.settings.caption,
-                        CorruptedRegistryMessage, QMessageBox::Ok, m_main);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-  }
-  if (show.registry == RegistryCheck::OpenPairing)
-    m_pairing->showAtStart();
-  emit ready();
+QList<QWidget *> ApplicationWindows::translatableWindows() const
+{
+    QList<QWidget *> windows;
+    for (const QPointer<QWidget> &window : m_translatable)
+        if (window)
+            windows.append(window);
+    return windows;
 }
 
-void ApplicationWindows::applyLanguage(const QString &language) {
-  ApplyLanguageToWindows(translatableWindows(),
-                         LanguageFile::load(m_session.folder(), language),
-                         language, m_session.messages());
-  m_progress->setLanguage(language,
-                          SupportAddress(m_session.folder(), language));
-  m_portError->setLanguage(language);
+void ApplicationWindows::onFirstShown()
+{
+    QString error;
+    const Session::FirstShow show = m_session.firstShow(&error);
+    if (!error.isEmpty())
+        qWarning("%s", qPrintable(error));
+    m_main->setWindowTitle(show.settings.caption);
+    QApplication::setApplicationDisplayName(show.settings.caption);
+
+    const QString language = show.settings.language;
+    applyLanguage(language);
+
+    if (show.registry == RegistryCheck::Corrupted) {
+        auto *box = new QMessageBox(QMessageBox::Warning, show.settings.caption,
+                                    CorruptedRegistryMessage, QMessageBox::Ok, m_main);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    }
+    // Read once now, so the payloads and the snapshot stand before the window is first shown.
+    m_timeForm->FormShow();
+    emit ready();
 }
 
-void ApplicationWindows::changeLanguage(const QString &language) {
-  applyLanguage(language);
-  QString error;
-  if (!StoreLanguage(m_session.folder(), language, &error)) {
-    QMessageBox::warning(
-        m_language, m_main->windowTitle(),
-        QStringLiteral("The language could not be stored: %1").arg(error));
-  }
+void ApplicationWindows::applyLanguage(const QString &language)
+{
+    ApplyLanguageToWindows(translatableWindows(), LanguageFile::load(m_session.folder(), language),
+                           language, m_session.messages());
+    m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));
+    m_portError->setLanguage(language);
 }
 
-void ApplicationWindows::writeTranslationTemplate() {
-  QString error;
-  const QString path = m_session.folder().path(TranslationTemplateFile);
-  if (!WriteWindowsTemplate(translatableWindows(), m_session.messages(), path,
-                            &error))
-    QMessageBox::warning(m_main, m_main->windowTitle(), error);
+void ApplicationWindows::changeLanguage(const QString &language)
+{
+    applyLanguage(language);
+    QString error;
+    if (!StoreLanguage(m_session.folder(), language, &error)) {
+        QMessageBox::warning(m_language, m_main->windowTitle(),
+                             QStringLiteral("The language could not be stored: %1").arg(error));
+    }
 }
 
-void ApplicationWindows::showPortError(const QString &detail) {
-  m_portError->setLanguage(CurrentLanguage(m_session.folder()));
-  m_portError->setDetail(detail);
-  m_portError->show();
-  m_portError->raise();
+void ApplicationWindows::writeTranslationTemplate()
+{
+    QString error;
+    const QString path = m_session.folder().path(TranslationTemplateFile);
+    if (!WriteWindowsTemplate(translatableWindows(), m_session.messages(), path, &error))
+        QMessageBox::warning(m_main, m_main->windowTitle(), error);
 }
 
-void ApplicationWindows::raiseFromOtherStart() {
-  if (!m_main)
-    return;
-  m_main->showNormal();
-  m_main->raise();
-  m_main->activateWindow();
-  QWidget *dialog = QApplication::activeModalWidget();
-  if (dialog && dialog != m_main && dialog->isVisible() &&
-      dialog->isEnabled()) {
-    dialog->raise();
-    dialog->activateWindow();
-  }
+void ApplicationWindows::showPortError(const QString &detail)
+{
+    m_portError->setLanguage(CurrentLanguage(m_session.folder()));
+    m_portError->setDetail(detail);
+    m_portError->show();
+    m_portError->raise();
 }
 
-void ApplicationWindows::openFaq() {
-  const QString document =
-      FaqDocument(m_session.folder(), CurrentLanguage(m_session.folder()));
-  if (!document.isEmpty() && QFileInfo::exists(document))
-    QDesktopServices::openUrl(QUrl::fromLocalFile(document));
+void ApplicationWindows::raiseFromOtherStart()
+{
+    if (!m_main)
+        return;
+    m_main->showNormal();
+    m_main->raise();
+    m_main->activateWindow();
+    QWidget *dialog = QApplication::activeModalWidget();
+    if (dialog && dialog != m_main && dialog->isVisible() && dialog->isEnabled()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
+void ApplicationWindows::openFaq()
+{
+    const QString document = FaqDocument(m_session.folder(), CurrentLanguage(m_session.folder()));
+    if (!document.isEmpty() && QFileInfo::exists(document))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(document));
 }
 
 } // namespace tessaro

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class QWidget;
 
 namespace tessaro {
@@ -12,103 +14,73 @@ class Session;
 class Ttpform;
 class Tformerror;
 class TfrmPortErr;
-class HistoryStore;
-class TfrmHistory;
+class Schedules;
+class TtimeForm;
+class TnewTime;
 class TlanguageForm;
-class DeviceOperationRunner;
-class StatusRelay;
-class TRER;
-class TRegisterFail;
-class Tfrmdel;
-class TFRegeditShow;
-class TFormSetMain;
-class Tbrightform;
-class TfrmNewBright;
-class Tsetform;
 
-// Creates every window once, in start-up order, shows the splash, then the main
-// window, and wires the windows to each other. Windows are reused for the life
-// of the process.
-class ApplicationWindows : public QObject {
-  Q_OBJECT
+// Creates every window once, in start-up order, shows the splash, then the main window, and
+// wires the windows to each other. Windows are reused for the life of the process.
+class ApplicationWindows : public QObject
+{
+    Q_OBJECT
 
 public:
-  static constexpr int SplashMilliseconds = 3500;
+    static constexpr int SplashMilliseconds = 3500;
 
-  explicit ApplicationWindows(Session &session, QObject *parent = nullptr);
-  ~ApplicationWindows() override;
+    explicit ApplicationWindows(Session &session, QObject *parent = nullptr);
+    ~ApplicationWindows() override;
 
-  // Creates the windows; with `splash` the main window appears after the splash
-  // time, without it at once. The event loop keeps running throughout.
-  void start(bool splash);
+    // Creates the windows; with `splash` the main window appears after the splash time,
+    // without it at once. The event loop keeps running throughout.
+    void start(bool splash);
 
-  Ttpform *mainWindow() const { return m_main; }
-  Tformerror *progressWindow() const { return m_progress; }
-  TfrmPortErr *portErrorWindow() const { return m_portError; }
-  TlanguageForm *languageWindow() const { return m_language; }
-  // The one worker that owns the transmitter's port: every device operation
-  // runs on it and reports to the progress window.
-  DeviceOperationRunner *deviceRunner() const { return m_runner; }
-  TRER *pairingWindow() const { return m_pairing; }
-  TFRegeditShow *selectionWindow() const { return m_selection; }
-  TfrmNewBright *brightnessWindow() const { return m_newBright; }
-  Tbrightform *brightnessSettingsWindow() const { return m_brightform; }
-  Tsetform *portSettingsWindow() const { return m_setform; }
-  Tfrmdel *deletionWindow() const { return m_deletion; }
-  TFormSetMain *masterSlaveWindow() const { return m_masterSlave; }
-  TfrmHistory *historyWindow() const { return m_history; }
-  // The history of sends; a send records itself here before its first frame.
-  HistoryStore *historyStore() const { return m_historyStore; }
+    Ttpform *mainWindow() const { return m_main; }
+    Tformerror *progressWindow() const { return m_progress; }
+    TfrmPortErr *portErrorWindow() const { return m_portError; }
+    TtimeForm *timeWindow() const { return m_timeForm; }
+    TnewTime *specialPeriodsWindow() const { return m_newTime; }
+    // The opening hours and special periods with their snapshots (the send and the history
+    // read them).
+    Schedules *schedules() const { return m_schedules.get(); }
+    TlanguageForm *languageWindow() const { return m_language; }
 
-  // Every window whose captions the language files translate, in the order a
-  // change of language is applied (the main window first).
-  QList<QWidget *> translatableWindows() const;
+    // Every window whose captions the language files translate, in the order a change of
+    // language is applied (the main window first).
+    QList<QWidget *> translatableWindows() const;
 
-  // Another start asked us to come forward: raise the main window and its
-  // active dialog.
-  void raiseFromOtherStart();
+    // Another start asked us to come forward: raise the main window and its active dialog.
+    void raiseFromOtherStart();
 
-  // Opens the questions-and-answers document of the interface language, if it
-  // has one.
-  void openFaq();
+    // Opens the questions-and-answers document of the interface language, if it has one.
+    void openFaq();
 
-  // Applies a language to every translatable window and the editor (start-up
-  // and a change).
-  void applyLanguage(const QString &language);
-  // The language window's OK: applies the language and stores it in the
-  // settings file.
-  void changeLanguage(const QString &language);
-  // Ctrl+0: writes the texts every window shows now to "example.ini".
-  void writeTranslationTemplate();
+    // Applies a language to every translatable window and the editor (start-up and a change).
+    void applyLanguage(const QString &language);
+    // The language window's OK: applies the language and stores it in the settings file.
+    void changeLanguage(const QString &language);
+    // Ctrl+0: writes the texts every window shows now to "example.ini".
+    void writeTranslationTemplate();
 
 signals:
-  // The main window is shown and its first-show work is done.
-  void ready();
+    // The main window is shown and its first-show work is done.
+    void ready();
 
 private:
-  void createFirstWindows();
-  void createRemainingWindows();
-  void onFirstShown();
-  void showPortError(const QString &detail);
+    void createFirstWindows();
+    void createRemainingWindows();
+    void onFirstShown();
+    void showPortError(const QString &detail);
 
-  Session &m_session;
-  Ttpform *m_main = nullptr;
-  Tformerror *m_progress = nullptr; // windows are children of the main window
-  TfrmPortErr *m_portError = nullptr;
-  TlanguageForm *m_language = nullptr;
-  StatusRelay *m_statusRelay = nullptr;
-  DeviceOperationRunner *m_runner = nullptr;
-  TRegisterFail *m_registerFail = nullptr;
-  TRER *m_pairing = nullptr;
-  TFRegeditShow *m_selection = nullptr;
-  Tfrmdel *m_deletion = nullptr;
-  TFormSetMain *m_masterSlave = nullptr;
-  Tbrightform *m_brightform = nullptr;
-  TfrmNewBright *m_newBright = nullptr;
-  Tsetform *m_setform = nullptr;
-  HistoryStore *m_historyStore = nullptr;
-  TfrmHistory *m_history = nullptr;
-  QList<QPointer<QWidget>> m_translatable;
+    Session &m_session;
+    Ttpform *m_main = nullptr;
+    Tformerror *m_progress = nullptr; // windows are children of the main window
+    TfrmPortErr *m_portError = nullptr;
+    std::unique_ptr<Schedules> m_schedules;
+    TtimeForm *m_timeForm = nullptr;
+    TnewTime *m_newTime = nullptr;
+    TlanguageForm *m_language = nullptr;
+    QList<QPointer<QWidget>> m_translatable;
 };
 
 } // namespace tessaro
