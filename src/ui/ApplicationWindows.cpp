@@ -2,12 +2,26 @@
 
 #include "editor/Faq.h"
 #include "editor/Session.h"
+#include "history/HistoryStore.h"
+#include "link/DeviceOperationRunner.h"
+#include "link/LinkClock.h"
+#include "link/SerialTransport.h"
+#include "link/StatusRelay.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/Languages.h"
 #include "localisation/TranslationTemplate.h"
 #include "schedules/OpeningHours.h"
+#include "ui/crosses/BrightnessWindows.h"
+#include "ui/crosses/DeleteWindow.h"
+#include "ui/crosses/MasterSlaveWindow.h"
+#include "ui/crosses/PairingWindow.h"
+#include "ui/crosses/PortSettingsWindow.h"
+#include "ui/crosses/RegisterFailWindow.h"
+#include "ui/crosses/SelectionWindow.h"
+#include "ui/history/HistoryWindow.h"
 #include "ui/link/PortErrorWindow.h"
 #include "ui/link/ProgressWindow.h"
+#include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/LanguageWindow.h"
 #include "ui/localisation/WindowTranslator.h"
 #include "ui/main/MainWindow.h"
@@ -25,6 +39,22 @@
 
 namespace tessaro {
 
+namespace {
+
+// Lets a menu entry open a window, and enables the entry.
+template<typename Receiver, typename Slot>
+void connectMenu(Ttpform *main, const QString &name, Receiver *receiver, Slot slot)
+{
+    QAction *action = main->menuAction(name);
+    if (!action)
+        return;
+    QObject::connect(action, &QAction::triggered, receiver,
+                     [receiver, slot] { (receiver->*slot)(); });
+    action->setEnabled(true);
+}
+
+} // namespace
+
 ApplicationWindows::ApplicationWindows(Session &session, QObject *parent)
     : QObject(parent), m_session(session)
 {
@@ -32,6 +62,9 @@ ApplicationWindows::ApplicationWindows(Session &session, QObject *parent)
 
 ApplicationWindows::~ApplicationWindows()
 {
+    // The worker ends first: a running operation still reports to the relay and the windows.
+    delete m_runner;
+    m_runner = nullptr;
     delete m_main;
 }
 
@@ -67,14 +100,42 @@ void ApplicationWindows::createFirstWindows()
     m_schedules = std::make_unique<Schedules>(m_session.folder().settingsFile());
     m_newTime = new TnewTime(m_schedules->specialPeriods(), m_session.sendDatabase(), m_main);
 
+    m_historyStore = new HistoryStore(m_session.folder(), this);
+    m_history = new TfrmHistory(*m_historyStore, m_main);
+    m_history->setMessageLookup(
+        [this](const QString &key) { return m_session.messages().text(key); });
+    QAction *history = m_main->menuAction(QStringLiteral("History1"));
+    connect(history, &QAction::triggered, m_history, &QDialog::show);
+    history->setEnabled(true);
+
     m_portError = new TfrmPortErr(m_main);
     connect(m_portError, &TfrmPortErr::faqRequested, this, &ApplicationWindows::openFaq);
+    m_registerFail = new TRegisterFail(m_main);
 }
 
 void ApplicationWindows::createRemainingWindows()
 {
     m_progress = new Tformerror(m_main);
     connect(m_progress, &Tformerror::portErrorRaised, this, &ApplicationWindows::showPortError);
+
+    // The device worker reports through the relay; the progress window updates on its own
+    // thread.
+    m_statusRelay = new StatusRelay(this);
+    connect(m_statusRelay, &StatusRelay::statusChanged, m_progress, &Tformerror::setStatus,
+            Qt::QueuedConnection);
+    connect(m_statusRelay, &StatusRelay::helpPanelRequested, m_progress, &Tformerror::showHelpPanel,
+            Qt::QueuedConnection);
+    connect(m_statusRelay, &StatusRelay::progressChanged, m_progress, &Tformerror::setProgress,
+            Qt::QueuedConnection);
+    connect(m_statusRelay, &StatusRelay::portUnavailableReported, m_progress,
+            &Tformerror::portUnavailable, Qt::QueuedConnection);
+    m_runner = new DeviceOperationRunner(
+        std::make_unique<SerialTransport>(), std::make_unique<SteadyLinkClock>(), *m_statusRelay,
+        [this](const QString &key) { return m_session.messages().text(key); }, this);
+    const DeviceAccess device {m_runner, m_progress};
+
+    m_setform = new Tsetform(m_session, device, m_main);
+    connectMenu(m_main, QStringLiteral("ReglerHeure1"), m_setform, &QDialog::open);
 
     m_timeForm = new TtimeForm(m_schedules->openingHours(), m_session.sendDatabase(), m_main);
     m_timeForm->setMessageLookup(
@@ -86,6 +147,7 @@ void ApplicationWindows::createRemainingWindows()
         m_timeForm->activateWindow();
     });
     hours->setEnabled(true);
+    m_brightform = new Tbrightform(m_session, m_main);
 
     m_language = new TlanguageForm(m_session.folder(), m_main);
     connect(m_language, &TlanguageForm::languageChosen, this, &ApplicationWindows::changeLanguage);
@@ -99,8 +161,22 @@ void ApplicationWindows::createRemainingWindows()
     connect(templateKey, &QShortcut::activated, this,
             &ApplicationWindows::writeTranslationTemplate);
 
+    m_pairing = new TRER(m_session, device, m_registerFail, m_main);
+    connect(m_pairing, &TRER::restartRequested, m_main, &QWidget::close);
+    for (const char *entry : {"RegAdd1", "Register1", "mniregister2"})
+        connectMenu(m_main, QLatin1String(entry), m_pairing, &QWidget::show);
+    m_selection = new TFRegeditShow(m_session, m_main);
+    m_newBright = new TfrmNewBright(m_session, m_brightform, m_main);
+    connectMenu(m_main, QStringLiteral("BrightMenu"), m_newBright, &QDialog::open);
+    m_deletion = new Tfrmdel(m_session, device, m_main);
+    connectMenu(m_main, QStringLiteral("RegDel"), m_deletion, &QDialog::open);
+    m_masterSlave = new TFormSetMain(m_session, device, m_main);
+    connectMenu(m_main, QStringLiteral("mniN4"), m_masterSlave, &QDialog::open);
+
     // In the order a change of language applies them.
-    m_translatable = {m_main, m_progress, m_timeForm, m_language, m_newTime, m_portError};
+    m_translatable = {m_main,     m_setform,   m_brightform,  m_progress,  m_timeForm,
+                      m_language, m_newBright, m_pairing,     m_selection, m_history,
+                      m_newTime,  m_portError, m_registerFail};
 }
 
 QList<QWidget *> ApplicationWindows::translatableWindows() const
@@ -130,6 +206,8 @@ void ApplicationWindows::onFirstShown()
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }
+    if (show.registry == RegistryCheck::OpenPairing)
+        m_pairing->showAtStart();
     // Read once now, so the payloads and the snapshot stand before the window is first shown.
     m_timeForm->FormShow();
     emit ready();

@@ -17,7 +17,19 @@ class TfrmPortErr;
 class Schedules;
 class TtimeForm;
 class TnewTime;
+class HistoryStore;
+class TfrmHistory;
 class TlanguageForm;
+class DeviceOperationRunner;
+class StatusRelay;
+class TRER;
+class TRegisterFail;
+class Tfrmdel;
+class TFRegeditShow;
+class TFormSetMain;
+class Tbrightform;
+class TfrmNewBright;
+class Tsetform;
 
 // Creates every window once, in start-up order, shows the splash, then the main window, and
 // wires the windows to each other. Windows are reused for the life of the process.
@@ -44,6 +56,19 @@ public:
     // read them).
     Schedules *schedules() const { return m_schedules.get(); }
     TlanguageForm *languageWindow() const { return m_language; }
+    // The one worker that owns the transmitter's port: every device operation runs on it and
+    // reports to the progress window.
+    DeviceOperationRunner *deviceRunner() const { return m_runner; }
+    TRER *pairingWindow() const { return m_pairing; }
+    TFRegeditShow *selectionWindow() const { return m_selection; }
+    TfrmNewBright *brightnessWindow() const { return m_newBright; }
+    Tbrightform *brightnessSettingsWindow() const { return m_brightform; }
+    Tsetform *portSettingsWindow() const { return m_setform; }
+    Tfrmdel *deletionWindow() const { return m_deletion; }
+    TFormSetMain *masterSlaveWindow() const { return m_masterSlave; }
+    TfrmHistory *historyWindow() const { return m_history; }
+    // The history of sends; a send records itself here before its first frame.
+    HistoryStore *historyStore() const { return m_historyStore; }
 
     // Every window whose captions the language files translate, in the order a change of
     // language is applied (the main window first).
@@ -80,6 +105,18 @@ private:
     TtimeForm *m_timeForm = nullptr;
     TnewTime *m_newTime = nullptr;
     TlanguageForm *m_language = nullptr;
+    StatusRelay *m_statusRelay = nullptr;
+    DeviceOperationRunner *m_runner = nullptr;
+    TRegisterFail *m_registerFail = nullptr;
+    TRER *m_pairing = nullptr;
+    TFRegeditShow *m_selection = nullptr;
+    Tfrmdel *m_deletion = nullptr;
+    TFormSetMain *m_masterSlave = nullptr;
+    Tbrightform *m_brightform = nullptr;
+    TfrmNewBright *m_newBright = nullptr;
+    Tsetform *m_setform = nullptr;
+    HistoryStore *m_historyStore = nullptr;
+    TfrmHistory *m_history = nullptr;
     QList<QPointer<QWidget>> m_translatable;
 };
 
