@@ -172,7 +172,7 @@ void TestE2eLink::vanishingSimulatorFailsOperationCleanly()
     };
 
     QVERIFY(runner.start(sendThree(first->portPath())));
-    QVERIFY(finished.wait(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
     auto result = finished.takeFirst().first().value<OperationResult>();
     QVERIFY(!result.ok);
     const auto outcomes = result.value.value<QList<bool>>();
@@ -189,7 +189,7 @@ void TestE2eLink::vanishingSimulatorFailsOperationCleanly()
     QVERIFY2(second.start(), qPrintable(second.error()));
     status.clear();
     QVERIFY(runner.start(sendThree(second.portPath())));
-    QVERIFY(finished.wait(60000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
     result = finished.takeFirst().first().value<OperationResult>();
     QVERIFY2(result.ok, qPrintable(status.events().join(", ") + second.diagnostics()));
 }

@@ -652,7 +652,7 @@ void TestLink::runnerRefusesSecondOperation()
     QCOMPARE(refused.first().first().toString(), why);
 
     release.release();
-    QVERIFY(finished.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QVERIFY(workerThread != QThread::currentThreadId());
     const auto result = finished.first().first().value<OperationResult>();
     QVERIFY(result.ok);
@@ -666,7 +666,7 @@ void TestLink::runnerRefusesSecondOperation()
         port.OpenCrossPort();
         throw std::runtime_error("broken operation");
     }));
-    QVERIFY(finished.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
     const auto failed = finished.last().first().value<OperationResult>();
     QVERIFY(!failed.ok);
     QCOMPARE(failed.detail, QStringLiteral("broken operation"));
@@ -704,7 +704,7 @@ void TestLink::statusRelayReachesWindowThread()
             {},
             {}};
     }));
-    QVERIFY(finished.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QTRY_COMPARE(seen, QStringList({"100", "<AnswerError> 1", "help"}));
     for (Qt::HANDLE thread : threads)
         QCOMPARE(thread, QThread::currentThreadId());
