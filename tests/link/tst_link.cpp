@@ -597,8 +597,10 @@ void TestLink::serialTransportOpenFailures_data()
     QTest::addColumn<int>("error");
 
     QTest::newRow("no name") << QString() << int(TransportError::NoName);
+    // Named per process: Qt takes a lock file named after the port before opening it.
     QTest::newRow("missing device")
-        << QStringLiteral("/dev/tessaro-no-such-port") << int(TransportError::NotFound);
+        << QStringLiteral("/dev/tessaro-no-such-port-%1").arg(QCoreApplication::applicationPid())
+        << int(TransportError::NotFound);
 }
 
 void TestLink::serialTransportOpenFailures()
