@@ -39,7 +39,7 @@ bool Session::create(QString *error)
     style = read.style;
     programmeKind = -1;
     modelFamily = -1;
-    nonStopDisplay = true;
+    m_programmes.Ctimeflag = 1;
 
     // The display font is registered for this application only, at every start: nothing is
     // copied into the system's font folder, so there is nothing to install once.

@@ -7,6 +7,7 @@
 #include "editor/Relaunch.h"
 #include "editor/StartupSettings.h"
 #include "localisation/MessageTable.h"
+#include "programme/ProgrammeModel.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,9 @@ public:
     SendDatabase &sendDatabase() { return m_sendDatabase; }
     // The crosses chosen for the next send and whether they run in step.
     SelectionState &selection() { return m_selection; }
+    // The normal and the special programme being edited, and the values saved with them.
+    ProgrammeModel &programmes() { return m_programmes; }
+    const ProgrammeModel &programmes() const { return m_programmes; }
     // The translated messages of the interface language; empty until a language is applied.
     MessageTable &messages() { return m_messages; }
     const MessageTable &messages() const { return m_messages; }
@@ -36,7 +40,6 @@ public:
     int registrationState = 3; // [system] check; 0: nothing paired
     int style = 0; // [system] style
     int commPort = 1; // [system] commport
-    bool nonStopDisplay = true; // Ctimeflag
     QString displayFontFamily; // of aa.ttf, when the program folder has it
 
     // Main window creation: reads [system], records font=1 and Aministrator=1, registers the
@@ -63,6 +66,7 @@ private:
     RelaunchRequests m_relaunch;
     SendDatabase m_sendDatabase;
     SelectionState m_selection;
+    ProgrammeModel m_programmes;
     MessageTable m_messages;
 };
 
