@@ -7,6 +7,7 @@
 #include "editor/Faq.h"
 #include "editor/Session.h"
 #include "ui/crosses/RegisterFailWindow.h"
+#include "ui/localisation/ControlKinds.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -57,6 +58,7 @@ TRER::TRER(Session &session, DeviceAccess device, TRegisterFail *failWindow, QWi
     m_info->setObjectName(QStringLiteral("Label1"));
     m_info->setWordWrap(true);
     m_info->setMinimumWidth(320);
+    KeepOwnText(m_info); // the prompt comes from the message table
     layout->addWidget(m_info, 0, 0, 1, 5);
 
     const char *names[3] = {"edit1", "Edit2", "Edit3"};
