@@ -86,6 +86,8 @@ bool OpeningHours::validate(SendDatabase &send, QString *error)
 
 bool OpeningHours::restore(const QString &snapshotText, QString *error)
 {
+    if (snapshotText.trimmed().isEmpty())
+        return true;
     std::optional<WeeklyHours> restored = WorkingHoursFromSnapshot(snapshotText, error);
     if (!restored)
         return false;

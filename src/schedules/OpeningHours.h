@@ -48,7 +48,8 @@ public:
     // happens and the reason is returned.
     bool validate(SendDatabase &send, QString *error = nullptr);
     // Writeini: the hours of a snapshot, written to the settings file; nothing is sent and the
-    // current snapshot stays. False with the reason, and nothing changed, when the snapshot is
+    // current snapshot stays. An empty snapshot (a programme without items stores none) holds
+    // nothing to restore. False with the reason, and nothing changed, when the snapshot is
     // damaged or the settings cannot be written.
     bool restore(const QString &snapshot, QString *error = nullptr);
     // FormClose: records the last working-hours snapshot. True when the send in progress is to
