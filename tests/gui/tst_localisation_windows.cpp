@@ -205,7 +205,13 @@ void TestLocalisationWindows::everyWindowHasItsTextsInEveryLanguage()
     QStringList missing;
     QStringList walked;
     for (QWidget *window : windows.translatableWindows()) {
+        // Opened, as the user sees it: some windows fill their texts when they show.
+        const bool wasVisible = window->isVisible();
+        window->show();
+        QCoreApplication::processEvents();
         const WindowTexts texts = DescribeWindow(window);
+        if (!wasVisible)
+            window->hide();
         QVERIFY2(!texts.name.isEmpty(),
                  qPrintable(QStringLiteral("a window of class %1 has no objectName")
                                 .arg(QLatin1String(window->metaObject()->className()))));
