@@ -72,6 +72,8 @@ private slots:
     void openWithEmptyListDoesNothing();
     void deleteAllEmptiesTheGrid();
     void applicationOpensItFromTheMenu();
+    void followUpRunsTheMainWindowCommand_data();
+    void followUpRunsTheMainWindowCommand();
 };
 
 void TestHistoryWindow::gridShowsDateAndNameNewestFirst()
@@ -211,6 +213,36 @@ void TestHistoryWindow::applicationOpensItFromTheMenu()
     QVERIFY(history->isVisible());
     history->hide();
     windows.mainWindow()->close();
+}
+
+void TestHistoryWindow::followUpRunsTheMainWindowCommand_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("clock") << int(HistoryKind::Clock) << QStringLiteral("TimeMenu");
+    QTest::newRow("brightness") << int(HistoryKind::Brightness) << QStringLiteral("BrightMenu");
+    QTest::newRow("working hours") << int(HistoryKind::WorkingHours) << QStringLiteral("HourMenu");
+}
+
+void TestHistoryWindow::followUpRunsTheMainWindowCommand()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, entry);
+    QTemporaryDir dir;
+    Session session {ProgramFolder(dir.path())};
+    Ttpform main(session);
+    QAction *action = main.menuAction(entry);
+    QVERIFY(action);
+    int triggered = 0;
+    connect(action, &QAction::triggered, this, [&] { ++triggered; });
+
+    // An entry that is not wired yet does nothing, and says so.
+    action->setEnabled(false);
+    QVERIFY(!RunHistoryFollowUp(main, HistoryKind(kind)));
+    QCOMPARE(triggered, 0);
+    action->setEnabled(true);
+    QVERIFY(RunHistoryFollowUp(main, HistoryKind(kind)));
+    QCOMPARE(triggered, 1);
 }
 
 QTEST_MAIN(TestHistoryWindow)

@@ -5,7 +5,10 @@
 #include "history/HistoryStore.h"
 #include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/main/MainWindow.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +19,37 @@
 #include <QVBoxLayout>
 
 namespace tessaro {
+
+bool RunHistoryFollowUp(Ttpform &mainWindow, HistoryKind kind)
+{
+    const auto trigger = [&](const QString &name) {
+        QAction *action = mainWindow.menuAction(name);
+        if (!action || !action->isEnabled())
+            return false;
+        action->trigger();
+        return true;
+    };
+    const auto click = [&](const QString &name) {
+        auto *button = mainWindow.findChild<QAbstractButton *>(name);
+        if (!button || !button->isEnabled())
+            return false;
+        button->click();
+        return true;
+    };
+    switch (kind) {
+    case HistoryKind::Clock:
+        return trigger(QStringLiteral("TimeMenu"));
+    case HistoryKind::Brightness:
+        return trigger(QStringLiteral("BrightMenu"));
+    case HistoryKind::WorkingHours:
+        return trigger(QStringLiteral("HourMenu"));
+    case HistoryKind::NormalProgramme:
+        return click(QStringLiteral("button6"));
+    case HistoryKind::SpecialProgramme:
+        return click(QStringLiteral("cxButton5"));
+    }
+    return false;
+}
 
 TfrmHistory::TfrmHistory(HistoryStore &store, QWidget *parent) : QDialog(parent), m_store(store)
 {

@@ -13,6 +13,13 @@ namespace tessaro {
 class HistoryListModel;
 class HistoryStore;
 class RestoreTargets;
+class Ttpform;
+enum class HistoryKind;
+
+// The command that sends a restored record again, from the main window: the menu entries
+// TimeMenu, BrightMenu and HourMenu, or the send button of the normal (button6) or special
+// (cxButton5) programme. False when the main window does not offer it (yet).
+bool RunHistoryFollowUp(Ttpform &mainWindow, HistoryKind kind);
 
 // The history window: the records of past sends, newest first, with the open button (send a
 // record again) and the delete-all button. The records live in the store; the window only
