@@ -65,6 +65,8 @@ SendOutcome SendFrames(CrossPort &port, const SendPlan &plan)
         if (!ok && !outcome.failedCrosses.contains(cross))
             outcome.failedCrosses.append(cross);
     };
+    if (plan.portSettings)
+        port.setPortSettings(*plan.portSettings);
     const QStringList &crosses = plan.record.Number;
     switch (plan.type) {
     case SendType::Programme: {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SendDatabase.h"
+#include "link/PortName.h"
 #include "link/ProgrammeUpload.h"
 
 #include <QDateTime>
@@ -9,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tessaro {
 
@@ -32,6 +34,8 @@ struct SendPlan
     };
     // Looks for the transmitter again before each clock frame, unless the port is set by hand.
     std::function<void(CrossPort &)> detectPort;
+    // The port of the send, set before its first frame; none keeps the port's settings.
+    std::optional<PortSettings> portSettings;
 };
 
 // How a send ended: the crosses for which any frame failed, in selection order.

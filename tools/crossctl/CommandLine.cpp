@@ -1,0 +1,254 @@
+#include "CommandLine.h"
+
+#include "crosses/Pairing.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace tessaro::crossctl {
+
+namespace {
+
+// The options each command takes besides the global ones.
+const QHash<QString, QSet<QString>> &commandOptions()
+{
+    static const QHash<QString, QSet<QString>> options {
+        {QStringLiteral("pair"), {}},
+        {QStringLiteral("crosses"), {}},
+        {QStringLiteral("unpair"), {}},
+        {QStringLiteral("set-time"), {QStringLiteral("--cross"), QStringLiteral("--at")}},
+        {QStringLiteral("broadcast-time"), {QStringLiteral("--at")}},
+        {QStringLiteral("brightness"), {QStringLiteral("--special"), QStringLiteral("--cross")}},
+        {QStringLiteral("hours"), {QStringLiteral("--cross")}},
+        {QStringLiteral("send"),
+         {QStringLiteral("--special"), QStringLiteral("--cross"), QStringLiteral("--sync")}},
+        {QStringLiteral("programme show"), {}},
+        {QStringLiteral("programme export"), {}},
+        {QStringLiteral("programme import"), {}},
+        {QStringLiteral("render"),
+         {QStringLiteral("--model"), QStringLiteral("--out"), QStringLiteral("--text"),
+          QStringLiteral("--text2"), QStringLiteral("--size"), QStringLiteral("--bold"),
+          QStringLiteral("--italic"), QStringLiteral("--underline")}},
+        {QStringLiteral("history"), {}},
+    };
+    return options;
+}
+
+bool takesValue(const QString &option)
+{
+    static const QSet<QString> valued {QStringLiteral("--data-dir"), QStringLiteral("--port"),
+                                       QStringLiteral("--cross"),    QStringLiteral("--at"),
+                                       QStringLiteral("--sync"),     QStringLiteral("--model"),
+                                       QStringLiteral("--out"),      QStringLiteral("--text"),
+                                       QStringLiteral("--text2"),    QStringLiteral("--size")};
+    return valued.contains(option);
+}
+
+bool isKnownOption(const QString &option)
+{
+    static const QSet<QString> flags {QStringLiteral("--json"),     QStringLiteral("--help"),
+                                      QStringLiteral("-h"),         QStringLiteral("--special"),
+                                      QStringLiteral("--bold"),     QStringLiteral("--italic"),
+                                      QStringLiteral("--underline")};
+    return flags.contains(option) || takesValue(option);
+}
+
+// How many words each command takes: minimum and maximum (-1: any number).
+std::pair<int, int> argumentCount(const QString &command)
+{
+    if (command == u"pair" || command == u"brightness" || command == u"send"
+        || command == u"programme show")
+        return {1, 1};
+    if (command == u"unpair")
+        return {1, -1};
+    if (command == u"programme export" || command == u"programme import")
+        return {2, 2};
+    return {0, 0};
+}
+
+QString usageError(const QString &text)
+{
+    return text + QStringLiteral(" (see tessaroctl --help)");
+}
+
+} // namespace
+
+std::variant<Invocation, QString> ParseCommandLine(const QStringList &words)
+{
+    Invocation run;
+    QStringList positionals;
+    QStringList optionsSeen;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString word = words[i];
+        if (!word.startsWith(u"-") || word == u"-") {
+            positionals.append(word);
+            continue;
+        }
+        const qsizetype equals = word.indexOf(u'=');
+        const QString name = equals < 0 ? word : word.left(equals);
+        if (!isKnownOption(name))
+            return usageError(QStringLiteral("unknown option \"%1\"").arg(word));
+        QString value;
+        if (takesValue(name)) {
+            if (equals >= 0)
+                value = word.mid(equals + 1);
+            else if (i + 1 < words.size())
+                value = words[++i];
+            else
+                return usageError(QStringLiteral("%1 needs a value").arg(name));
+        } else if (equals >= 0) {
+            return usageError(QStringLiteral("%1 takes no value").arg(name));
+        }
+        optionsSeen.append(name);
+
+        if (name == u"--help" || name == u"-h") {
+            run.help = true;
+        } else if (name == u"--json") {
+            run.json = true;
+        } else if (name == u"--data-dir") {
+            if (value.isEmpty())
+                return usageError(QStringLiteral("--data-dir needs a folder"));
+            run.dataDir = value;
+        } else if (name == u"--port") {
+            if (value.trimmed().isEmpty())
+                return usageError(QStringLiteral("--port needs a device path"));
+            run.port = value.trimmed();
+        } else if (name == u"--cross") {
+            if (!IsPairableNumber(value))
+                return usageError(
+                    QStringLiteral("\"%1\" is not a cross number (two capitals, three digits, a "
+                                   "hyphen, four digits: LD010-0006)")
+                        .arg(value));
+            if (!run.crosses.contains(value))
+                run.crosses.append(value);
+        } else if (name == u"--at") {
+            const QDateTime at
+                = QDateTime::fromString(value, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            if (!at.isValid())
+                return usageError(
+                    QStringLiteral("--at \"%1\" is not a moment \"YYYY-MM-DD HH:MM:SS\"")
+                        .arg(value));
+            run.at = at;
+        } else if (name == u"--special") {
+            run.special = true;
+        } else if (name == u"--sync") {
+            if (value != u"yes" && value != u"no")
+                return usageError(QStringLiteral("--sync takes yes or no"));
+            run.sync = value == u"yes";
+        } else if (name == u"--model") {
+            run.model = value;
+        } else if (name == u"--out") {
+            run.out = value;
+        } else if (name == u"--text") {
+            run.text = value;
+        } else if (name == u"--text2") {
+            QString lines = value;
+            lines.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+            run.text2 = lines;
+        } else if (name == u"--size") {
+            bool ok = false;
+            run.size = value.toInt(&ok);
+            if (!ok || (run.size != 9 && run.size != 12 && run.size != 16 && run.size != 17))
+                return usageError(QStringLiteral("--size takes 9, 12, 16 or 17"));
+        } else if (name == u"--bold") {
+            run.bold = true;
+        } else if (name == u"--italic") {
+            run.italic = true;
+        } else if (name == u"--underline") {
+            run.underline = true;
+        }
+    }
+
+    if (positionals.isEmpty()) {
+        if (run.help)
+            return run;
+        return usageError(QStringLiteral("no command given"));
+    }
+    run.command = positionals.takeFirst();
+    if (run.command == u"programme") {
+        if (positionals.isEmpty())
+            return usageError(QStringLiteral("programme needs show, export or import"));
+        run.command += u' ' + positionals.takeFirst();
+    }
+    if (!commandOptions().contains(run.command))
+        return usageError(QStringLiteral("unknown command \"%1\"").arg(run.command));
+    if (run.help)
+        return run;
+
+    const QSet<QString> &allowed = commandOptions().value(run.command);
+    for (const QString &option : std::as_const(optionsSeen)) {
+        const bool global = option == u"--data-dir" || option == u"--port" || option == u"--help"
+            || option == u"-h" || option == u"--json";
+        if (!global && !allowed.contains(option))
+            return usageError(QStringLiteral("%1 does not take %2").arg(run.command, option));
+    }
+    const auto [least, most] = argumentCount(run.command);
+    if (positionals.size() < least || (most >= 0 && positionals.size() > most))
+        return usageError(QStringLiteral("wrong number of arguments for %1").arg(run.command));
+    run.arguments = positionals;
+
+    if (run.command == u"pair" || run.command == u"unpair")
+        for (const QString &number : std::as_const(run.arguments))
+            if (!IsPairableNumber(number))
+                return usageError(
+                    QStringLiteral("\"%1\" is not a cross number (two capitals, three digits, a "
+                                   "hyphen, four digits: LD010-0006)")
+                        .arg(number));
+    if (run.command == u"brightness") {
+        bool ok = false;
+        const int level = run.arguments.first().toInt(&ok);
+        if (!ok || level < 0 || level > 3)
+            return usageError(QStringLiteral("the brightness level is 0 (automatic), 1, 2 or 3"));
+    }
+    if (run.command == u"render") {
+        if (run.model.isEmpty() || run.out.isEmpty())
+            return usageError(QStringLiteral("render needs --model CODE and --out FILE.bmp"));
+        if (run.text.has_value() == run.text2.has_value())
+            return usageError(QStringLiteral("render needs either --text or --text2"));
+        if (run.text2
+            && (optionsSeen.contains(QStringLiteral("--size")) || run.bold || run.italic
+                || run.underline))
+            return usageError(QStringLiteral("--size, --bold, --italic and --underline go with "
+                                             "--text"));
+    }
+    return run;
+}
+
+QString UsageText()
+{
+    return QStringLiteral(
+        "Usage: tessaroctl [--data-dir DIR] [--port PATH] COMMAND ...\n"
+        "\n"
+        "Drives the crosses with the application's own settings, registry and history.\n"
+        "\n"
+        "Commands:\n"
+        "  pair NUMBER                     the pairing handshake; records the cross\n"
+        "  crosses [--json]                the paired crosses with model code and family\n"
+        "  unpair NUMBER...                forgets crosses\n"
+        "  set-time [--cross N]... [--at \"YYYY-MM-DD HH:MM:SS\"]\n"
+        "                                  sets the clock of the named or all paired crosses\n"
+        "  broadcast-time [--at ...]       the clock to every cross at once\n"
+        "  brightness LEVEL [--special] [--cross N]...\n"
+        "                                  stores the level (0 automatic, 1..3) and sends it\n"
+        "  hours [--cross N]...            sends the stored opening hours\n"
+        "  send FILE.db [--special] [--cross N]... [--sync yes|no]\n"
+        "                                  sends a programme file with the stored brightness\n"
+        "                                  and schedule of its kind\n"
+        "  programme show FILE.db [--json] the programme values and items of a file\n"
+        "  programme export FILE.db OUT.json\n"
+        "  programme import IN.json FILE.db\n"
+        "  render --model CODE --out FILE.bmp (--text TEXT [--size 9|12|16|17] [--bold]\n"
+        "         [--italic] [--underline] | --text2 \"LINE1\\nLINE2\")\n"
+        "  history [--json]                the history of sends, newest first\n"
+        "\n"
+        "Options:\n"
+        "  --data-dir DIR   the program folder (default: as the application chooses it)\n"
+        "  --port PATH      the transmitter's port for this run\n"
+        "  --json           machine-readable output\n"
+        "\n"
+        "Progress goes to standard error, results to standard output.\n"
+        "Exit status: 0 every cross acknowledged every frame, 1 some cross failed (named),\n"
+        "2 usage or configuration error (bad cross number, unreadable file, no port).\n");
+}
+
+} // namespace tessaro::crossctl

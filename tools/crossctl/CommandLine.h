@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+
+namespace tessaro::crossctl {
+
+// Exit statuses: every cross acknowledged every frame; some cross failed (each is named); the
+// command could not run (usage, configuration, unreadable file, no port).
+enum ExitStatus { ExitOk = 0, ExitCrossFailed = 1, ExitUsage = 2 };
+
+// One run of tessaroctl as the command line asks for it.
+struct Invocation
+{
+    QString dataDir; // --data-dir: the program folder
+    QString port; // --port: the port of this run, whatever is configured or detected
+    bool json = false;
+    bool help = false;
+
+    // "pair", "crosses", "unpair", "set-time", "broadcast-time", "brightness", "hours", "send",
+    // "programme show", "programme export", "programme import", "render", "history".
+    QString command;
+    QStringList arguments; // the command's own words (numbers, files, the level)
+
+    QStringList crosses; // --cross, in the order given
+    std::optional<QDateTime> at; // --at, local time
+    bool special = false;
+    std::optional<bool> sync; // --sync yes|no
+
+    // render
+    QString model;
+    QString out;
+    std::optional<QString> text;
+    std::optional<QString> text2; // "\n" written as backslash-n is a line break
+    int size = 9;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+};
+
+// The words after the program name. A string is the usage error to print.
+std::variant<Invocation, QString> ParseCommandLine(const QStringList &words);
+
+QString UsageText();
+
+} // namespace tessaro::crossctl

@@ -1,0 +1,127 @@
+#include "Commands.h"
+
+#include "Console.h"
+#include "Progress.h"
+
+#include "core/IniFile.h"
+#include "crosses/HardwareOptions.h"
+#include "crosses/PortDetection.h"
+#include "link/DeviceLock.h"
+#include "link/LinkClock.h"
+#include "link/SendSequence.h"
+#include "link/SerialTransport.h"
+
+#include <QEventLoop>
+
+namespace tessaro::crossctl {
+
+MessageLookup LinkMessages()
+{
+    return [](const QString &key) {
+        if (key == QLatin1String(SendingOkMessage))
+            return QString::fromLatin1(FrameOkText);
+        if (key == QLatin1String(AnswerErrorMessage))
+            return QString::fromLatin1(FrameFailedText);
+        return QString();
+    };
+}
+
+int RunCommand(const Invocation &run, const Environment &environment, Console &console)
+{
+    using Command = int (*)(const Workspace &);
+    static const QHash<QString, Command> commands {
+        {QStringLiteral("pair"), &PairCommand},
+        {QStringLiteral("crosses"), &CrossesCommand},
+        {QStringLiteral("unpair"), &UnpairCommand},
+        {QStringLiteral("set-time"), &SetTimeCommand},
+        {QStringLiteral("broadcast-time"), &BroadcastTimeCommand},
+        {QStringLiteral("brightness"), &BrightnessCommand},
+        {QStringLiteral("hours"), &HoursCommand},
+        {QStringLiteral("send"), &SendCommand},
+        {QStringLiteral("programme show"), &ProgrammeShowCommand},
+        {QStringLiteral("programme export"), &ProgrammeExportCommand},
+        {QStringLiteral("programme import"), &ProgrammeImportCommand},
+        {QStringLiteral("render"), &RenderCommand},
+        {QStringLiteral("history"), &HistoryCommand},
+    };
+    const Command command = commands.value(run.command);
+    if (!command) {
+        console.error(QStringLiteral("unknown command \"%1\"").arg(run.command));
+        return ExitUsage;
+    }
+    const ProgramFolder folder(
+        ProgramFolder::chooseRoot(run.dataDir, environment.executableDir, environment.userDataDir));
+    if (folder.isNull()) {
+        console.error(QStringLiteral("no program folder: give one with --data-dir DIR"));
+        return ExitUsage;
+    }
+    QString error;
+    if (!folder.seedFrom(environment.seedDir, &error)) {
+        console.error(error);
+        return ExitUsage;
+    }
+    return command(Workspace {run, folder, console});
+}
+
+std::optional<PortSettings> ResolvePort(const Workspace &workspace, QString *error)
+{
+    PortSettings port;
+    if (!workspace.run.port.isEmpty()) {
+        port.manual = true;
+        port.manualPath = workspace.run.port;
+        return port;
+    }
+    port = PrepareOperationPort(workspace.folder.settingsFile());
+    if (CrossPortName(port, CurrentPortPlatform()).isEmpty()) {
+        *error = QStringLiteral("no port: no transmitter was found. Plug it in, give its port with "
+                                "--port PATH, or "
+                                "set [system] portpath and the manual port flag in %1")
+                     .arg(workspace.folder.settingsFile());
+        return std::nullopt;
+    }
+    return port;
+}
+
+std::optional<DeviceRun> RunOnDevice(const Workspace &workspace, ProgressSink &progress,
+                                     const DeviceStart &start, QString *error)
+{
+    DeviceLock lock(workspace.folder);
+    if (!lock.tryLock(error))
+        return std::nullopt;
+    DeviceOperationRunner runner(std::make_unique<SerialTransport>(),
+                                 std::make_unique<SteadyLinkClock>(), progress, LinkMessages());
+    QEventLoop loop;
+    DeviceRun device;
+    QObject::connect(&runner, &DeviceOperationRunner::finished, &loop,
+                     [&](const OperationResult &result) {
+                         device.result = result;
+                         loop.quit();
+                     });
+    if (!start(runner, error))
+        return std::nullopt;
+    loop.exec();
+    device.portFailed = progress.portFailed();
+    device.acknowledged = progress.acknowledged();
+    return device;
+}
+
+int ReportDeviceRun(const Workspace &workspace, const DeviceRun &device, const QStringList &crosses)
+{
+    Console &console = workspace.console;
+    if (device.result.ok)
+        return ExitOk;
+    if (device.portFailed && device.acknowledged == 0) {
+        console.error(QStringLiteral("the port could not be opened; nothing was sent"));
+        return ExitUsage;
+    }
+    QStringList failed = device.result.value.toStringList();
+    if (failed.isEmpty())
+        failed = crosses;
+    console.result(QStringLiteral("failed: %1").arg(failed.join(QStringLiteral(", "))));
+    if (!device.result.detail.isEmpty())
+        console.error(device.result.detail);
+    console.error(QStringLiteral("no answer from %1").arg(failed.join(QStringLiteral(", "))));
+    return ExitCrossFailed;
+}
+
+} // namespace tessaro::crossctl
