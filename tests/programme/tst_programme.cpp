@@ -163,6 +163,7 @@ private slots:
     void brightnessRestoredForEachKind();
     void copiedFileFindsItsPictures();
     void missingPicturesFallBackToPlaceholder();
+    void fieldNamesMatchWithoutRegardToCase();
     void failedLoadLeavesProgrammeUnchanged_data();
     void failedLoadLeavesProgrammeUnchanged();
     void unsafePictureNameLoadsWithoutPictures_data();
@@ -463,6 +464,31 @@ void TestProgramme::missingPicturesFallBackToPlaceholder()
             QCOMPARE(std::get<QByteArray>(
                          record.at(table.fieldIndex(QStringLiteral("Picture%1").arg(k)))),
                      placeholder);
+}
+
+void TestProgramme::fieldNamesMatchWithoutRegardToCase()
+{
+    Installation installation;
+    ProgrammeModel saved;
+    QVERIFY(installation.add(saved, ChooserEntry::Texte).added);
+    saved.normal.item(0).fontitalic = 1;
+    QList<paradox::Record> records;
+    QString error;
+    QVERIFY(BuildProgrammeRecords(saved, ProgrammeKind::Normal, installation.context, &records,
+                                  nullptr, &error));
+    QList<paradox::Field> fields = ProgrammeFields();
+    for (paradox::Field &field : fields)
+        field.name
+            = field.name == u"fontitalic" ? QStringLiteral("fontItalic") : field.name.toUpper();
+    const QString path = installation.path(QStringLiteral("Data1/HD/CASE.DB"));
+    QVERIFY(paradox::WriteTable(path, fields, records, &error));
+    QVERIFY(QFile::exists(installation.path(QStringLiteral("Data1/HD/CASE.MB"))));
+    ProgrammeModel model;
+    const LoadResult result
+        = LoadProgramme(model, ProgrammeKind::Normal, installation.context, path);
+    QVERIFY2(result.loaded, qPrintable(result.error));
+    QCOMPARE(model.normal.item(0).fontitalic, 1);
+    QCOMPARE(model.normal.item(0).caption, QStringLiteral("1:Texte.0"));
 }
 
 void TestProgramme::failedLoadLeavesProgrammeUnchanged_data()
