@@ -47,7 +47,8 @@ struct SnRow
 // Bright2, NormalTimePeriod, SpecialTimePeriod, Program, Sn and SYNtime, created with their
 // columns in order when missing, and the folder "temp" of the programme copies beside it.
 // Values always travel as bound parameters. Each store object has a connection of its own,
-// opened with the first operation and closed with the object.
+// opened with the first operation and closed with the object; like every Qt Sql connection it
+// is used only on the thread that made the store.
 class HistoryStore : public QObject
 {
     Q_OBJECT
