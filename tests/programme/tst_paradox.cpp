@@ -80,7 +80,7 @@ QByteArray withGraphicHeader(const QByteArray &image)
 
 QList<Field> sampleFields()
 {
-    return {{QStringLiteral("index"), FieldType::Alpha, 2},
+    return {{QStringLiteral("index"), FieldType::Alpha, 4},
             {QStringLiteral("caption"), FieldType::Alpha, 50},
             {QStringLiteral("inmode"), FieldType::Long, 4},
             {QStringLiteral("Picture1"), FieldType::Graphic, 10},
@@ -192,7 +192,7 @@ void TestParadox::pxlibReadsWhatWeWrite()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("ours.db"));
     const QList<Field> fields = sampleFields();
-    const QList<Record> records = sampleRecords(9);
+    const QList<Record> records = sampleRecords(120); // three blocks
     QString error;
     QVERIFY2(WriteTable(path, fields, records, &error), qPrintable(error));
     const QByteArray mb = readAll(dir.filePath(QStringLiteral("ours.mb")));
@@ -401,7 +401,7 @@ void TestParadox::damagedTablesAreRefused_data()
     QTest::newRow("blob file truncated") << db << mb.left(4096 + 100) << true;
 
     // The first record's first picture: point it at the header block, then past the end.
-    const qsizetype pictureField = block(1) + 6 + 2 + 50 + 4;
+    const qsizetype pictureField = block(1) + 6 + 4 + 50 + 4; // index, caption, inmode
     QByteArray toHeader = db;
     toHeader[pictureField] = char(0x3F);
     toHeader[pictureField + 1] = 0;
