@@ -15,6 +15,7 @@
 #include "history/HistoryStore.h"
 #include "history/SendHistory.h"
 #include "localisation/LanguageFile.h"
+#include "localisation/MessageTable.h"
 #include "programme/ProgrammeFile.h"
 #include "programme/ProgrammeModel.h"
 #include "programme/ScheduleSnapshotSource.h"
@@ -87,10 +88,14 @@ HistoryNames NamesOf(const ProgramFolder &folder, const IniFile &settings)
                                                     QStringLiteral("Brightness control")));
     names.workingHours
         = language.translation(QStringLiteral("timeForm.Caption"), QStringLiteral("Opening hours"));
-    names.normalProgramme = language.message(MessageSection, QStringLiteral("ProgramName"),
-                                             QStringLiteral("Normal programme"));
-    names.specialProgramme = language.message(MessageSection, QStringLiteral("ProgramCName"),
-                                              QStringLiteral("On-call programme"));
+    MessageTable messages;
+    messages.readFrom(language);
+    const auto message = [&messages](const QString &key, const QString &fallback) {
+        const QString text = messages.text(key);
+        return text.isEmpty() ? fallback : text;
+    };
+    names.normalProgramme = message(Msg::ProgramName, QStringLiteral("Normal programme"));
+    names.specialProgramme = message(Msg::ProgramCName, QStringLiteral("On-call programme"));
     return names;
 }
 

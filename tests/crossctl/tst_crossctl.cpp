@@ -1,0 +1,262 @@
+#include "CommandLine.h"
+#include "ProgrammeJson.h"
+
+#include "programme/Bitmaps.h"
+#include "programme/ProgrammeFile.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+using namespace tessaro::crossctl;
+
+namespace {
+
+QJsonObject demoProgramme()
+{
+    QFile file(QStringLiteral(DEMO_PROGRAMME));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+bool writeTable(const QString &path, const QList<paradox::Record> &records)
+{
+    QString error;
+    return paradox::WriteTable(path, ProgrammeFields(), records, &error);
+}
+
+std::optional<QJsonObject> exportTable(const QString &path)
+{
+    paradox::Table table;
+    QString error;
+    if (!paradox::ReadTable(path, &table, &error))
+        return std::nullopt;
+    return ProgrammeToJson(table, true, &error);
+}
+
+} // namespace
+
+class TestCrossCtl : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parsing_data();
+    void parsing();
+    void parsedValues();
+    void exportThenImportLoadsTheSameProgramme();
+    void badProgrammeJson_data();
+    void badProgrammeJson();
+};
+
+void TestCrossCtl::parsing_data()
+{
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("command"); // empty: refused
+    QTest::addColumn<QString>("error"); // part of the refusal
+
+    QTest::newRow("pair") << QStringList {"pair", "LD010-0006"} << "pair"
+                          << "";
+    QTest::newRow("global options after the command")
+        << QStringList {"crosses", "--json", "--data-dir", "/tmp/x"} << "crosses"
+        << "";
+    QTest::newRow("programme export")
+        << QStringList {"programme", "export", "a.db", "a.json"} << "programme export"
+        << "";
+    QTest::newRow("send") << QStringList {"--port=/dev/pts/3", "send",       "a.db",   "--special",
+                                          "--cross",           "LD010-0006", "--sync", "no"}
+                          << "send"
+                          << "";
+    QTest::newRow("render text2") << QStringList {"render", "--model", "LD0",    "--out",
+                                                  "a.bmp",  "--text2", "AB\\nCD"}
+                                  << "render"
+                                  << "";
+    QTest::newRow("no command") << QStringList {"--json"} << ""
+                                << "no command";
+    QTest::newRow("unknown command") << QStringList {"reboot"} << ""
+                                     << "reboot";
+    QTest::newRow("unknown option") << QStringList {"crosses", "--all"} << ""
+                                    << "--all";
+    QTest::newRow("bad cross number") << QStringList {"pair", "LD0100006"} << ""
+                                      << "LD0100006";
+    QTest::newRow("lower-case cross") << QStringList {"set-time", "--cross", "ld010-0006"} << ""
+                                      << "ld010-0006";
+    QTest::newRow("option of another command") << QStringList {"hours", "--special"} << ""
+                                               << "--special";
+    QTest::newRow("missing value") << QStringList {"set-time", "--at"} << ""
+                                   << "--at";
+    QTest::newRow("bad moment") << QStringList {"set-time", "--at", "2024-13-01 10:00:00"} << ""
+                                << "--at";
+    QTest::newRow("level out of range") << QStringList {"brightness", "4"} << ""
+                                        << "level";
+    QTest::newRow("send without file") << QStringList {"send"} << ""
+                                       << "arguments";
+    QTest::newRow("two files to show") << QStringList {"programme", "show", "a.db", "b.db"} << ""
+                                       << "arguments";
+    QTest::newRow("sync maybe") << QStringList {"send", "a.db", "--sync", "maybe"} << ""
+                                << "--sync";
+    QTest::newRow("render both texts")
+        << QStringList {"render", "--model", "LD0", "--out", "a.bmp", "--text", "A", "--text2", "B"}
+        << ""
+        << "either";
+    QTest::newRow("render size with text2")
+        << QStringList {"render",  "--model", "LD0",    "--out", "a.bmp",
+                        "--text2", "B",       "--size", "12"}
+        << ""
+        << "--size";
+    QTest::newRow("size 10") << QStringList {"render", "--model", "LD0",    "--out", "a.bmp",
+                                             "--text", "A",       "--size", "10"}
+                             << ""
+                             << "--size";
+}
+
+void TestCrossCtl::parsing()
+{
+    QFETCH(QStringList, words);
+    QFETCH(QString, command);
+    QFETCH(QString, error);
+    const auto parsed = ParseCommandLine(words);
+    if (command.isEmpty()) {
+        const QString *refusal = std::get_if<QString>(&parsed);
+        QVERIFY2(refusal, "accepted");
+        QVERIFY2(refusal->contains(error), qPrintable(*refusal));
+        return;
+    }
+    const Invocation *run = std::get_if<Invocation>(&parsed);
+    const QString *refusal = std::get_if<QString>(&parsed);
+    QVERIFY2(run, refusal ? qPrintable(*refusal) : "");
+    QCOMPARE(run->command, command);
+}
+
+void TestCrossCtl::parsedValues()
+{
+    const auto parsed = ParseCommandLine({"--data-dir", "/tmp/folder", "set-time", "--cross",
+                                          "LD010-0006", "--cross", "HD1FF-0001", "--cross",
+                                          "LD010-0006", "--at", "2024-03-31 01:59:30"});
+    const Invocation *run = std::get_if<Invocation>(&parsed);
+    QVERIFY(run);
+    QCOMPARE(run->dataDir, QStringLiteral("/tmp/folder"));
+    QCOMPARE(run->crosses, (QStringList {"LD010-0006", "HD1FF-0001"}));
+    QCOMPARE(*run->at, QDateTime(QDate(2024, 3, 31), QTime(1, 59, 30)));
+
+    const auto text2 = ParseCommandLine(
+        {"render", "--model", "LD0", "--out", "a.bmp", "--text2", "LINE1\\nLINE2"});
+    QCOMPARE(*std::get<Invocation>(text2).text2, QStringLiteral("LINE1\nLINE2"));
+    const auto send = ParseCommandLine({"send", "a.db", "--sync", "yes"});
+    QCOMPARE(std::get<Invocation>(send).sync, std::optional<bool>(true));
+}
+
+void TestCrossCtl::exportThenImportLoadsTheSameProgramme()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QJsonObject demo = demoProgramme();
+    QVERIFY(!demo.isEmpty());
+    // A picture of the Texte item, and an own display window for the date, travel too.
+    QJsonArray items = demo.value(QStringLiteral("items")).toArray();
+    QJsonObject texte = items[0].toObject();
+    texte.insert(QStringLiteral("pictures"),
+                 QJsonObject {{QStringLiteral("LD0"),
+                               QString::fromLatin1(BlackBitmapFile(96, 16).toBase64())}});
+    items[0] = texte;
+    QJsonObject date = items[3].toObject();
+    date.insert(QStringLiteral("flag"), 1);
+    date.insert(QStringLiteral("date_time"), QStringLiteral("2403152403160800180000000000"));
+    date.insert(QStringLiteral("dates"), QStringLiteral("15/03"));
+    items[3] = date;
+    demo.insert(QStringLiteral("items"), items);
+    demo.insert(QStringLiteral("isyesorno"), true);
+
+    QString error;
+    const auto records = ProgrammeRecordsFromJson(demo, &error);
+    QVERIFY2(records, qPrintable(error));
+    const QString first = dir.filePath(QStringLiteral("first.db"));
+    const QString second = dir.filePath(QStringLiteral("second.db"));
+    QVERIFY(writeTable(first, *records));
+    const auto exported = exportTable(first);
+    QVERIFY(exported);
+    const auto again = ProgrammeRecordsFromJson(*exported, &error);
+    QVERIFY2(again, qPrintable(error));
+    QVERIFY(writeTable(second, *again));
+    QCOMPARE(*exportTable(second), *exported);
+    QCOMPARE(exported->value(QStringLiteral("items")).toArray().size(), 7);
+
+    // Both files load to the same programme, pictures included.
+    ProgrammeModel models[2];
+    for (int i = 0; i < 2; ++i) {
+        const ProgramFolder folder(dir.filePath(QStringLiteral("folder%1").arg(i)));
+        QVERIFY(folder.seedFrom(QString()));
+        const LoadResult loaded
+            = LoadProgramme(models[i], ProgrammeKind::Normal, {folder, nullptr, ModelFamily::HD},
+                            i == 0 ? first : second);
+        QVERIFY2(loaded.loaded, qPrintable(loaded.error));
+    }
+    QCOMPARE(models[0].normal.count, 7);
+    for (int i = 0; i < 7; ++i) {
+        ProgrammeItem a = models[0].normal.item(i);
+        ProgrammeItem b = models[1].normal.item(i);
+        QCOMPARE(QFileInfo(a.dirtext).fileName(), QFileInfo(b.dirtext).fileName());
+        a.dirtext = b.dirtext;
+        QVERIFY2(a == b, qPrintable(QString::number(i)));
+    }
+    QVERIFY(models[0].windows == models[1].windows);
+    QCOMPARE(models[0].windows[3].flag, 1);
+    QVERIFY(models[1].isyesorno);
+    QFile picture(models[1].normal.item(0).modelBitmapPath(QStringLiteral("LD0")));
+    QVERIFY(picture.open(QIODevice::ReadOnly));
+    QCOMPARE(picture.readAll(), BlackBitmapFile(96, 16));
+}
+
+void TestCrossCtl::badProgrammeJson_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("unknown item key") << "colour" << QJsonValue(1) << "colour";
+    QTest::newRow("caption too long") << "caption" << QJsonValue(QString(51, u'x')) << "caption";
+    QTest::newRow("number as text") << "inmode" << QJsonValue("3") << "inmode";
+    QTest::newRow("fraction") << "stoptime" << QJsonValue(1.5) << "stoptime";
+    QTest::newRow("kind not a number") << "name" << QJsonValue("Texte") << "name";
+    QTest::newRow("short display window") << "date_time" << QJsonValue("0000") << "date_time";
+    QTest::newRow("picture of no model")
+        << "pictures" << QJsonValue(QJsonObject {{"XX9", "Qk0="}}) << "XX9";
+    QTest::newRow("picture not a bitmap")
+        << "pictures" << QJsonValue(QJsonObject {{"LD0", "aGVsbG8="}}) << "LD0";
+}
+
+void TestCrossCtl::badProgrammeJson()
+{
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, error);
+    QJsonObject demo = demoProgramme();
+    QJsonArray items = demo.value(QStringLiteral("items")).toArray();
+    QJsonObject item = items[0].toObject();
+    item.insert(key, value);
+    items[0] = item;
+    demo.insert(QStringLiteral("items"), items);
+    QString reason;
+    QVERIFY(!ProgrammeRecordsFromJson(demo, &reason));
+    QVERIFY2(reason.contains(error) && reason.contains(QStringLiteral("item 1")),
+             qPrintable(reason));
+
+    // The programme values and the item count are checked as well.
+    QJsonObject values = demoProgramme();
+    values.insert(QStringLiteral("isyesorno"), QStringLiteral("yes"));
+    QVERIFY(!ProgrammeRecordsFromJson(values, &reason));
+    QVERIFY(reason.contains(QStringLiteral("isyesorno")));
+    QJsonObject many = demoProgramme();
+    QJsonArray list;
+    for (int i = 0; i <= ProgrammeSlots; ++i)
+        list.append(items[2]);
+    many.insert(QStringLiteral("items"), list);
+    QVERIFY(!ProgrammeRecordsFromJson(many, &reason));
+}
+
+QTEST_GUILESS_MAIN(TestCrossCtl)
+#include "tst_crossctl.moc"

@@ -1,0 +1,296 @@
+// tessaroctl against the simulated crosses on a pseudo-terminal, with the real clock: a few
+// runs, each a handful of frames.
+
+#include "SimulatorProcess.h"
+
+#include "core/IniFile.h"
+#include "core/ProgramFolder.h"
+#include "core/StatusSink.h"
+#include "crosses/Brightness.h"
+#include "crosses/Registry.h"
+#include "crosses/Selection.h"
+#include "editor/SendPlanner.h"
+#include "link/CrossPort.h"
+#include "link/DeviceLock.h"
+#include "link/LinkClock.h"
+#include "link/SendSequence.h"
+#include "link/SerialTransport.h"
+#include "programme/ProgrammeFile.h"
+#include "schedules/WeeklyHours.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+using tessaro::testing::SimulatorProcess;
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Run tessaroctl(const QString &folder, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(TESSAROCTL_PATH),
+                  QStringList {QStringLiteral("--data-dir"), folder} + arguments);
+    Run run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString describe(const Run &run)
+{
+    return QStringLiteral("status %1\nout: %2\nerr: %3").arg(run.status).arg(run.out, run.err);
+}
+
+QJsonObject crossState(const QString &stateFile, const QString &cross)
+{
+    QFile file(stateFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonArray crosses = QJsonDocument::fromJson(file.readAll())
+                                   .object()
+                                   .value(QStringLiteral("crosses"))
+                                   .toArray();
+    for (const QJsonValue &value : crosses)
+        if (value.toObject().value(QStringLiteral("number")).toString() == cross)
+            return value.toObject();
+    return {};
+}
+
+// A program folder seeded like the application's, with crosses recorded as paired.
+ProgramFolder pairedFolder(const QString &path, const QStringList &crosses)
+{
+    const ProgramFolder folder(path);
+    folder.seedFrom(qEnvironmentVariable("TESSARO_SEED_DIR"));
+    RegistrationState state;
+    for (const QString &cross : crosses)
+        CrossRegistry(folder).PairCross(cross, state);
+    return folder;
+}
+
+// The in-process send reports to no window.
+class QuietSink final : public StatusSink
+{
+public:
+    void setStatus(const QString &, StatusColour) override { }
+    void showHelpPanel() override { }
+    void setProgress(int) override { }
+    void portUnavailable(const QString &) override { }
+};
+
+} // namespace
+
+class TestCrossCtlE2E : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandsDriveTheCross();
+    void failuresAndRefusals();
+    void sendPutsTheApplicationsFramesOnTheLine();
+};
+
+void TestCrossCtlE2E::commandsDriveTheCross()
+{
+    QTemporaryDir dir;
+    const QString state = dir.filePath(QStringLiteral("state.json"));
+    SimulatorProcess simulator(QStringLiteral(CROSSSIM_PATH),
+                               {"--cross", "LD010-0006", "--state", state});
+    QVERIFY2(simulator.start(), qPrintable(simulator.error()));
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    const QStringList port {QStringLiteral("--port"), simulator.portPath()};
+
+    Run run = tessaroctl(folder, port + QStringList {"pair", "LD010-0006"});
+    QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("paired LD010-0006")),
+             qPrintable(describe(run)));
+    QVERIFY(run.err.contains(QStringLiteral("LD010-0006: pairing: ok")));
+    run = tessaroctl(folder, {"crosses", "--json"});
+    QCOMPARE(run.status, 0);
+    const QJsonArray crosses = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    QCOMPARE(crosses.size(), 1);
+    QCOMPARE(crosses[0].toObject().value(QStringLiteral("model")).toString(), u"LD0");
+    QCOMPARE(crosses[0].toObject().value(QStringLiteral("family")).toString(), u"HD");
+
+    run = tessaroctl(folder, port + QStringList {"set-time", "--at", "2024-03-31 01:59:30"});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+    QVERIFY(crossState(state, QStringLiteral("LD010-0006"))
+                .value(QStringLiteral("clock"))
+                .toString()
+                .startsWith(QStringLiteral("2024-03-31T01:59:3")));
+
+    run = tessaroctl(folder, port + QStringList {"brightness", "3", "--special"});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+    QCOMPARE(crossState(state, QStringLiteral("LD010-0006"))
+                 .value(QStringLiteral("brightness"))
+                 .toObject()
+                 .value(QStringLiteral("special"))
+                 .toInt(),
+             3);
+    const IniFile settings = IniFile::load(ProgramFolder(folder).settingsFile());
+    QCOMPARE(BrightnessLevelOf(LoadBrightness(settings, ProgrammeKind::Special)), 3);
+
+    run = tessaroctl(folder, port + QStringList {"hours"});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+    QVERIFY(run.err.contains(QStringLiteral("LD010-0006: switch-on time: ok")));
+    QVERIFY(
+        crossState(state, QStringLiteral("LD010-0006")).value(QStringLiteral("hours")).isObject());
+
+    run = tessaroctl(folder, port + QStringList {"broadcast-time"});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+
+    run = tessaroctl(folder, {"history", "--json"});
+    QCOMPARE(run.status, 0);
+    const QJsonArray history = QJsonDocument::fromJson(run.out.toUtf8()).array();
+    QCOMPARE(history.size(), 3);
+    // Newest first: hours, brightness, clock.
+    QCOMPARE(history[0].toObject().value(QStringLiteral("ID")).toInt(), 2);
+    QCOMPARE(history[1].toObject().value(QStringLiteral("ID")).toInt(), 1);
+    QCOMPARE(history[2].toObject().value(QStringLiteral("ID")).toInt(), 0);
+    QCOMPARE(history[2].toObject().value(QStringLiteral("crosses")).toArray().first().toString(),
+             u"LD010-0006");
+
+    run = tessaroctl(folder, {"unpair", "LD010-0006"});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+    QVERIFY(tessaroctl(folder, {"crosses"}).out.isEmpty());
+    QCOMPARE(IniFile::load(ProgramFolder(folder).settingsFile())
+                 .readInt(QStringLiteral("system"), QStringLiteral("check"), 3),
+             0);
+}
+
+void TestCrossCtlE2E::failuresAndRefusals()
+{
+    QTemporaryDir dir;
+    SimulatorProcess simulator(
+        QStringLiteral(CROSSSIM_PATH),
+        {"--cross", "LD010-0006", "--cross", "LD010-0007", "--no-answer=LD010-0007"});
+    QVERIFY2(simulator.start(), qPrintable(simulator.error()));
+    const ProgramFolder folder
+        = pairedFolder(dir.filePath(QStringLiteral("folder")), {"LD010-0006", "LD010-0007"});
+    const QStringList port {QStringLiteral("--port"), simulator.portPath()};
+
+    // A cross that does not answer: the others still get their frame, and it is named.
+    Run run = tessaroctl(folder.root(), port + QStringList {"set-time"});
+    QVERIFY2(run.status == 1, qPrintable(describe(run)));
+    QVERIFY(run.out.contains(QStringLiteral("failed: LD010-0007")));
+    QVERIFY(!run.out.contains(QStringLiteral("LD010-0006")));
+    QVERIFY(run.err.contains(QStringLiteral("LD010-0006: clock: ok")));
+    QVERIFY(run.err.contains(QStringLiteral("LD010-0007: clock: no answer")));
+
+    struct Refusal
+    {
+        QStringList arguments;
+        QString message;
+    };
+    const QList<Refusal> refusals {
+        {port + QStringList {"set-time", "--cross", "LD010-0099"}, "LD010-0099 is not paired"},
+        {port + QStringList {"pair", "LD01-0006"}, "not a cross number"},
+        {port + QStringList {"send", dir.filePath("missing.db")}, "cannot read"},
+        {port + QStringList {"programme", "show", dir.filePath("missing.db")}, "cannot read"},
+        {{"--port", dir.filePath("no-such-tty"), "set-time", "--cross", "LD010-0006"},
+         "could not be opened"},
+        {port + QStringList {"unpair", "LD010-0099"}, "not paired"},
+    };
+    for (const Refusal &refusal : refusals) {
+        run = tessaroctl(folder.root(), refusal.arguments);
+        QVERIFY2(run.status == 2 && run.err.contains(refusal.message),
+                 qPrintable(refusal.arguments.join(u' ') + u'\n' + describe(run)));
+    }
+
+    // While the application holds the transmitter, no device operation runs.
+    DeviceLock lock(folder);
+    QVERIFY(lock.tryLock());
+    run = tessaroctl(folder.root(), port + QStringList {"set-time", "--cross", "LD010-0006"});
+    QVERIFY2(run.status == 2 && run.err.contains(QStringLiteral("in use")),
+             qPrintable(describe(run)));
+    lock.unlock();
+    run = tessaroctl(folder.root(), port + QStringList {"set-time", "--cross", "LD010-0006"});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+}
+
+void TestCrossCtlE2E::sendPutsTheApplicationsFramesOnTheLine()
+{
+    QTemporaryDir dir;
+    const QString cross = QStringLiteral("LD010-0006");
+    const ProgramFolder folder = pairedFolder(dir.filePath(QStringLiteral("folder")), {cross});
+    const QString programme = dir.filePath(QStringLiteral("demo.db"));
+    Run run = tessaroctl(folder.root(), {"programme", "import", DEMO_PROGRAMME, programme});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+
+    // tessaroctl's send.
+    const QString stateA = dir.filePath(QStringLiteral("a.json"));
+    SimulatorProcess first(QStringLiteral(CROSSSIM_PATH), {"--cross", cross, "--state", stateA});
+    QVERIFY2(first.start(), qPrintable(first.error()));
+    run = tessaroctl(folder.root(), {"--port", first.portPath(), "send", programme});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+    QVERIFY(run.err.contains(QStringLiteral("LD010-0006: 7 item(s): ok")));
+    QVERIFY(tessaroctl(folder.root(), {"history"}).out.contains(cross));
+
+    // The application's send of the same file: loaded, the stored brightness (the file's own,
+    // automatic) and the opening hours of the settings, one cross, no synchronization.
+    const ProgramFolder appFolder = pairedFolder(dir.filePath(QStringLiteral("app")), {cross});
+    ProgrammeModel model;
+    const LoadResult loaded = OpenProgrammeFile(model, ProgrammeKind::Normal,
+                                                {appFolder, nullptr, ModelFamily::HD}, programme);
+    QVERIFY2(loaded.loaded, qPrintable(loaded.error));
+    const IniFile settings = IniFile::load(appFolder.settingsFile());
+    SendDatabase record;
+    record.addCross(cross);
+    record.Brightness = BrightnessPayload(ProgrammeKind::Normal, 0);
+    const WeeklyHours hours = ReadWeeklyHours(settings);
+    record.Timeness = WeeklyHoursPayload(hours);
+    record.TimeStop = SwitchOffPayload(hours);
+    record.TimeStart = SwitchOnPayload(hours);
+    SelectionState selection;
+    selection.family = static_cast<int>(ModelFamily::HD);
+    const SendPlan plan
+        = PlanSend(SendType::Programme, ProgrammeKind::Normal, model, record, selection, settings);
+
+    const QString stateB = dir.filePath(QStringLiteral("b.json"));
+    SimulatorProcess second(QStringLiteral(CROSSSIM_PATH), {"--cross", cross, "--state", stateB});
+    QVERIFY2(second.start(), qPrintable(second.error()));
+    SerialTransport transport;
+    SteadyLinkClock clock;
+    QuietSink sink;
+    CrossPort port(transport, clock, sink);
+    PortSettings settingsOfPort;
+    settingsOfPort.manual = true;
+    settingsOfPort.manualPath = second.portPath();
+    port.setPortSettings(settingsOfPort);
+    QVERIFY(SendFrames(port, plan).ok());
+
+    QJsonObject a = crossState(stateA, cross);
+    QJsonObject b = crossState(stateB, cross);
+    QVERIFY(!a.isEmpty() && !b.isEmpty());
+    for (const char *moment : {"clock", "clockSetAt"}) {
+        a.remove(QLatin1String(moment));
+        b.remove(QLatin1String(moment));
+    }
+    QCOMPARE(a.value(QStringLiteral("items"))
+                 .toObject()
+                 .value(QStringLiteral("normal"))
+                 .toArray()
+                 .size(),
+             7);
+    QCOMPARE(QJsonDocument(a).toJson(), QJsonDocument(b).toJson());
+}
+
+QTEST_MAIN(TestCrossCtlE2E)
+#include "tst_crossctl_e2e.moc"
