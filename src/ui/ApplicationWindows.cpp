@@ -28,6 +28,7 @@
 #include "ui/main/SplashWindow.h"
 #include "ui/schedules/NewTime.h"
 #include "ui/schedules/TimeForm.h"
+#include "ui/send/SendController.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -140,13 +141,6 @@ void ApplicationWindows::createRemainingWindows()
     m_timeForm = new TtimeForm(m_schedules->openingHours(), m_session.sendDatabase(), m_main);
     m_timeForm->setMessageLookup(
         [this](const QString &key) { return m_session.messages().text(key); });
-    QAction *hours = m_main->menuAction(QStringLiteral("HourMenu"));
-    connect(hours, &QAction::triggered, m_timeForm, [this] {
-        m_timeForm->show();
-        m_timeForm->raise();
-        m_timeForm->activateWindow();
-    });
-    hours->setEnabled(true);
     m_brightform = new Tbrightform(m_session, m_main);
 
     m_language = new TlanguageForm(m_session.folder(), m_main);
@@ -167,11 +161,19 @@ void ApplicationWindows::createRemainingWindows()
         connectMenu(m_main, QLatin1String(entry), m_pairing, &QWidget::show);
     m_selection = new TFRegeditShow(m_session, m_main);
     m_newBright = new TfrmNewBright(m_session, m_brightform, m_main);
-    connectMenu(m_main, QStringLiteral("BrightMenu"), m_newBright, &QDialog::open);
     m_deletion = new Tfrmdel(m_session, device, m_main);
     connectMenu(m_main, QStringLiteral("RegDel"), m_deletion, &QDialog::open);
     m_masterSlave = new TFormSetMain(m_session, device, m_main);
     connectMenu(m_main, QStringLiteral("mniN4"), m_masterSlave, &QDialog::open);
+
+    // Sends: the menu entries set what is sent, the controller asks, records and sends.
+    m_send = new SendController(
+        m_session, *m_schedules, *m_historyStore, *m_runner,
+        {m_main, m_progress, m_selection, m_newBright, m_timeForm, m_newTime}, this);
+    connectMenu(m_main, QStringLiteral("TimeMenu"), m_send, &SendController::setTimeMenu);
+    connectMenu(m_main, QStringLiteral("BrightMenu"), m_send, &SendController::brightnessMenu);
+    connectMenu(m_main, QStringLiteral("HourMenu"), m_send, &SendController::hoursMenu);
+    connectMenu(m_main, QStringLiteral("N2"), m_send, &SendController::N2Click);
 
     // In the order a change of language applies them.
     m_translatable = {m_main,     m_setform,   m_brightform,  m_progress,  m_timeForm,

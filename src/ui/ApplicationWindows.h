@@ -30,6 +30,7 @@ class TFormSetMain;
 class Tbrightform;
 class TfrmNewBright;
 class Tsetform;
+class SendController;
 
 // Creates every window once, in start-up order, shows the splash, then the main window, and
 // wires the windows to each other. Windows are reused for the life of the process.
@@ -67,6 +68,8 @@ public:
     Tfrmdel *deletionWindow() const { return m_deletion; }
     TFormSetMain *masterSlaveWindow() const { return m_masterSlave; }
     TfrmHistory *historyWindow() const { return m_history; }
+    // Sends of programmes, clock, brightness and opening hours.
+    SendController *sendController() const { return m_send; }
     // The history of sends; a send records itself here before its first frame.
     HistoryStore *historyStore() const { return m_historyStore; }
 
@@ -116,6 +119,7 @@ private:
     TfrmNewBright *m_newBright = nullptr;
     Tsetform *m_setform = nullptr;
     HistoryStore *m_historyStore = nullptr;
+    SendController *m_send = nullptr;
     TfrmHistory *m_history = nullptr;
     QList<QPointer<QWidget>> m_translatable;
 };

@@ -1,0 +1,277 @@
+#include "ui/send/SendController.h"
+
+#include "core/IniFile.h"
+#include "crosses/PortDetection.h"
+#include "crosses/Registry.h"
+#include "crosses/Selection.h"
+#include "editor/ScheduleSnapshotAdapter.h"
+#include "editor/SendPlanner.h"
+#include "editor/Session.h"
+#include "history/HistoryStore.h"
+#include "history/adapters/HistoryAdapters.h"
+#include "link/DeviceOperationRunner.h"
+#include "programme/ProgrammeFile.h"
+#include "schedules/OpeningHours.h"
+#include "ui/crosses/BrightnessWindows.h"
+#include "ui/crosses/DeviceTask.h"
+#include "ui/crosses/SelectionWindow.h"
+#include "ui/link/ProgressWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/schedules/NewTime.h"
+#include "ui/schedules/TimeForm.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <memory>
+
+namespace tessaro {
+
+SendController::SendController(Session &session, Schedules &schedules, HistoryStore &history,
+                               DeviceOperationRunner &runner, Windows windows, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_schedules(schedules)
+    , m_history(history)
+    , m_runner(runner)
+    , m_windows(windows)
+{
+}
+
+QString SendController::message(const char *key) const
+{
+    return m_session.messages().text(QLatin1String(key));
+}
+
+void SendController::markHistoryResend(const QStringList &crosses)
+{
+    m_historyResend = true;
+    m_historyCrosses = crosses;
+}
+
+void SendController::setTimeMenu()
+{
+    m_sendType = SendType::Clock;
+    StartSend(ProgrammeKind::Normal);
+}
+
+void SendController::brightnessMenu()
+{
+    m_sendType = SendType::Brightness;
+    if (m_windows.brightness->exec() == QDialog::Accepted && m_sendType == SendType::Brightness)
+        StartSend(ProgrammeKind::Normal);
+    m_sendType = SendType::Programme;
+}
+
+void SendController::hoursMenu()
+{
+    m_sendType = SendType::Hours;
+    bool validated = false;
+    const auto connection
+        = connect(m_windows.hours, &TtimeForm::validated, this, [&validated] { validated = true; });
+    m_windows.hours->exec();
+    disconnect(connection);
+    if (validated && m_sendType == SendType::Hours)
+        StartSend(ProgrammeKind::Normal);
+    m_sendType = SendType::Programme;
+}
+
+void SendController::N2Click()
+{
+    if (m_sending || m_runner.isBusy()) {
+        QMessageBox::warning(m_windows.main, m_windows.main->windowTitle(),
+                             QString::fromLatin1(OperationBusyText));
+        return;
+    }
+    const PortSettings port = PrepareOperationPort(m_session.folder().settingsFile());
+    const DeviceAccess access {&m_runner, m_windows.progress};
+    BeginProgress(access, message("settimeok"));
+    RunDeviceOperation(
+        access, m_windows.main,
+        [port](CrossPort &crossPort) {
+            crossPort.setPortSettings(port);
+            OperationResult result;
+            result.ok = BroadcastClock(crossPort, QDateTime::currentDateTime());
+            return result;
+        },
+        [access](const OperationResult &) { EndProgress(access); });
+}
+
+void SendController::StartSend(ProgrammeKind kind)
+{
+    if (m_sending || m_runner.isBusy()) {
+        QMessageBox::warning(m_windows.main, m_windows.main->windowTitle(),
+                             QString::fromLatin1(OperationBusyText));
+        return;
+    }
+    m_kind = kind;
+    m_session.programmeKind = static_cast<int>(kind);
+    const QStringList paired = CrossRegistry(m_session.folder()).ListPairedCrosses();
+    if (m_session.registrationState == 0 || paired.isEmpty()) {
+        ShowMessage(m_windows.main, m_session, QStringLiteral("Registerfirst"));
+        m_sendType = SendType::Programme;
+        return;
+    }
+    m_session.selection().cancelled = false;
+    // The transmitter is looked for once per send, before its dialogues.
+    m_port = PrepareOperationPort(m_session.folder().settingsFile());
+
+    if (!chooseCrosses(paired)) {
+        cancelSend();
+        return;
+    }
+    FormShowSerial();
+}
+
+bool SendController::chooseCrosses(const QStringList &paired)
+{
+    SelectionState &selection = m_session.selection();
+    SendDatabase &record = m_session.sendDatabase();
+    const bool resend = m_historyResend;
+    m_historyResend = false;
+    const bool ask = paired.size() > 1 ? resend || !selection.made : resend;
+    if (!ask) {
+        if (paired.size() == 1) {
+            record.clearSelection();
+            record.addCross(paired.first());
+            const SelectionFamily family = FamilyOfSelection(record.Number);
+            selection.nonHd = family.nonHd;
+            selection.fp = family.fp;
+            if (family.fp && m_kind == ProgrammeKind::Normal)
+                selection.family = static_cast<int>(ModelFamily::FP);
+            else if (selection.family < 0)
+                selection.family = family.family;
+            selection.syncAllowed = false;
+        }
+        return true;
+    }
+    m_windows.selection->setCrosses(resend ? m_historyCrosses : paired);
+    const bool confirmed = m_windows.selection->exec() == QDialog::Accepted;
+    return confirmed && !selection.cancelled && record.Count > 0;
+}
+
+void SendController::FormShowSerial()
+{
+    if (m_sendType == SendType::Programme) {
+        if (m_windows.brightness->exec() != QDialog::Accepted) {
+            cancelSend();
+            return;
+        }
+        bool validated = false;
+        QDialog *schedule = m_kind == ProgrammeKind::Normal
+            ? static_cast<QDialog *>(m_windows.hours)
+            : static_cast<QDialog *>(m_windows.periods);
+        const auto connection = m_kind == ProgrammeKind::Normal
+            ? connect(m_windows.hours, &TtimeForm::validated, this,
+                      [&validated] { validated = true; })
+            : connect(m_windows.periods, &TnewTime::validated, this,
+                      [&validated] { validated = true; });
+        schedule->exec();
+        disconnect(connection);
+        if (!validated) {
+            cancelSend();
+            return;
+        }
+        if (AskYesNo(m_windows.main, m_session, QStringLiteral("Savehint")))
+            askAndSaveProgramme();
+        if (!AskYesNo(m_windows.main, m_session, QStringLiteral("Sendhint"))) {
+            cancelSend();
+            return;
+        }
+    }
+    SendRecord();
+}
+
+bool SendController::askAndSaveProgramme()
+{
+    ScheduleSnapshotAdapter snapshots(m_schedules);
+    const ModelFamily family = ModelFamilyFromInt(m_session.selection().family);
+    const ProgrammeFileContext context {m_session.folder(), &snapshots, family};
+    ProgrammeModel &model = m_session.programmes();
+    const QString folder = m_session.folder().path(SaveNewDATAFolder(model, m_kind, family));
+    const QString path
+        = QFileDialog::getSaveFileName(m_windows.main, QString(), folder, QStringLiteral("*.db"));
+    if (path.isEmpty())
+        return false;
+    QString error;
+    if (!SaveProgrammeFile(model, m_kind, context, path, &error)) {
+        QMessageBox::warning(m_windows.main, m_windows.main->windowTitle(), error);
+        return false;
+    }
+    return true;
+}
+
+void SendController::SendRecord()
+{
+    const DeviceAccess access {&m_runner, m_windows.progress};
+    // Until the first frame reports, the window says the send is under way.
+    BeginProgress(access, QStringLiteral("patientez svp..."));
+    if (m_sendType == SendType::Brightness)
+        m_windows.progress->setOkEnabled(true);
+
+    const IniFile settings = IniFile::load(m_session.folder().settingsFile());
+    SendPlan plan = PlanSend(m_sendType, m_kind, m_session.programmes(), m_session.sendDatabase(),
+                             m_session.selection(), settings);
+    plan.portSettings = m_port;
+
+    SendHistoryInput record;
+    record.sendType = static_cast<int>(m_sendType);
+    record.programmeKind = static_cast<int>(m_kind);
+    record.send = &m_session.sendDatabase();
+    record.synchronise = m_session.selection().syncAllowed && m_session.selection().syncChosen;
+    const BrightnessPair brightness = m_windows.brightness->lastPair();
+    record.pending
+        = PendingHistory(brightness.autoValue, brightness.bright, m_schedules.snapshots());
+    record.names.clock = m_windows.main->menuAction(QStringLiteral("TimeMenu"))->text();
+    record.names.brightness = m_windows.brightness->windowTitle();
+    record.names.workingHours = m_windows.hours->windowTitle();
+    record.names.normalProgramme = message("ProgramName");
+    record.names.specialProgramme = message("ProgramCName");
+    auto snapshots = std::make_shared<ScheduleSnapshotAdapter>(m_schedules);
+    const ProgrammeFileContext context {m_session.folder(), snapshots.get(),
+                                        ModelFamilyFromInt(m_session.selection().family)};
+    record.writeProgrammeCopy = ProgrammeCopyWriter(m_session.programmes(), m_kind, context);
+
+    // Only the result of our own operation counts.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    auto accepted = std::make_shared<bool>(false);
+    *connection = connect(
+        &m_runner, &DeviceOperationRunner::finished, this,
+        [this, connection, accepted](const OperationResult &result) {
+            if (!*accepted)
+                return;
+            disconnect(*connection);
+            finishSend(result.ok, result.value.toStringList());
+        },
+        Qt::QueuedConnection);
+    m_sending = true;
+    const SendLaunch launch = LaunchSend(m_runner, m_history, plan, record);
+    if (!launch.started) {
+        disconnect(*connection);
+        m_sending = false;
+        m_windows.progress->setStatus(launch.error, StatusColour::Red);
+        EndProgress(access);
+        QMessageBox::warning(m_windows.main, m_windows.main->windowTitle(), launch.error);
+        m_sendType = SendType::Programme;
+        return;
+    }
+    *accepted = true;
+}
+
+void SendController::cancelSend()
+{
+    m_windows.progress->setClosingAllowed(true);
+    m_windows.progress->setOkEnabled(true);
+    m_sendType = SendType::Programme;
+}
+
+void SendController::finishSend(bool ok, const QStringList &failedCrosses)
+{
+    m_sending = false;
+    EndProgress({&m_runner, m_windows.progress});
+    m_sendType = SendType::Programme;
+    emit sendFinished(ok, failedCrosses);
+}
+
+} // namespace tessaro

@@ -1,0 +1,180 @@
+#include "core/IniFile.h"
+#include "editor/Session.h"
+#include "history/HistoryStore.h"
+#include "link/DeviceOperationRunner.h"
+#include "link/Frames.h"
+#include "link/LinkClock.h"
+#include "link/StatusRelay.h"
+#include "schedules/OpeningHours.h"
+#include "ui/crosses/BrightnessWindows.h"
+#include "ui/crosses/SelectionWindow.h"
+#include "ui/link/ProgressWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/schedules/NewTime.h"
+#include "ui/schedules/TimeForm.h"
+#include "ui/send/SendController.h"
+
+#include "RecordingStatusSink.h"
+#include "ScriptedTransport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace tessaro;
+using namespace tessaro::testing;
+
+namespace {
+
+const QStringList Crosses {QStringLiteral("LD010-0006"), QStringLiteral("LD010-0007")};
+
+// The application's send path on a scripted transmitter: real windows, real history, the
+// device worker on virtual time.
+struct Rig
+{
+    QTemporaryDir dir;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<Schedules> schedules;
+    std::unique_ptr<HistoryStore> history;
+    VirtualClock *clock = nullptr;
+    ScriptedTransport *transport = nullptr;
+    RecordingStatusSink status;
+    std::unique_ptr<DeviceOperationRunner> runner;
+    std::unique_ptr<Ttpform> main;
+    Tformerror *progress = nullptr;
+    std::unique_ptr<SendController> controller;
+    QStringList silent;
+
+    Rig()
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("Regedit"));
+        for (const QString &cross : Crosses) {
+            QFile file(dir.filePath(QStringLiteral("Regedit/%1.ini").arg(cross)));
+            file.open(QIODevice::WriteOnly);
+            file.write("[system]\ncheck=1\nusing=1\n");
+        }
+        QFile settings(dir.filePath(QStringLiteral("tiaoping.ini")));
+        settings.open(QIODevice::WriteOnly);
+        settings.write("[system]\ncheck=1\nportpath=/dev/ttyFAKE0\nmanual=1\n");
+        settings.close();
+
+        session = std::make_unique<Session>(ProgramFolder(dir.path()));
+        session->create();
+        schedules = std::make_unique<Schedules>(session->folder().settingsFile());
+        history = std::make_unique<HistoryStore>(session->folder());
+        auto ownClock = std::make_unique<VirtualClock>(1000);
+        clock = ownClock.get();
+        auto ownTransport = std::make_unique<ScriptedTransport>(*clock);
+        transport = ownTransport.get();
+        transport->setResponder(
+            [this](const ByteString &written) -> std::optional<ScriptedTransport::Reply> {
+                const int start = written.indexOf(QByteArray::fromHex("FF00"));
+                if (start < 0 || silent.contains(QString::fromLatin1(written.mid(start + 2, 10))))
+                    return std::nullopt;
+                return ScriptedTransport::Reply {ByteString(1, char(AcknowledgeByte)), 20};
+            });
+        runner = std::make_unique<DeviceOperationRunner>(std::move(ownTransport),
+                                                         std::move(ownClock), status);
+        main = std::make_unique<Ttpform>(*session);
+        progress = new Tformerror(main.get());
+        auto *selection = new TFRegeditShow(*session, main.get());
+        auto *brightness = new TfrmNewBright(*session, nullptr, main.get());
+        auto *hours = new TtimeForm(schedules->openingHours(), session->sendDatabase(), main.get());
+        auto *periods
+            = new TnewTime(schedules->specialPeriods(), session->sendDatabase(), main.get());
+        controller = std::make_unique<SendController>(
+            *session, *schedules, *history, *runner,
+            SendController::Windows {main.get(), progress, selection, brightness, hours, periods});
+
+        // The crosses were chosen when editing started: the send asks no more.
+        session->selection().made = true;
+        session->selection().family = 2;
+        for (const QString &cross : Crosses)
+            session->sendDatabase().addCross(cross);
+    }
+};
+
+} // namespace
+
+class TestSendController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void setTimeSendsTheClockAndRecordsIt();
+    void silentCrossIsNamed();
+    void unwritableHistoryStopsBeforeTheFirstFrame();
+    void nothingPairedAsksToRegisterFirst();
+};
+
+void TestSendController::setTimeSendsTheClockAndRecordsIt()
+{
+    Rig rig;
+    QSignalSpy finished(rig.controller.get(), &SendController::sendFinished);
+    rig.controller->setTimeMenu();
+    QVERIFY(rig.progress->isVisible());
+    QVERIFY(!rig.progress->closingAllowed());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    QCOMPARE(rig.controller->sendType(), SendType::Programme);
+    QVERIFY(rig.progress->closingAllowed());
+
+    // Both crosses heard the clock command, in selection order.
+    const ByteString written = rig.transport->written();
+    const int first = written.indexOf(Crosses[0].toLatin1() + char(Command::Clock));
+    const int second = written.indexOf(Crosses[1].toLatin1() + char(Command::Clock));
+    QVERIFY(first > 0 && second > first);
+
+    // The send left its record, newest first, with both crosses.
+    const auto list = rig.history->ShowAllList();
+    QVERIFY(list.has_value());
+    QCOMPARE(list->size(), 1);
+}
+
+void TestSendController::silentCrossIsNamed()
+{
+    Rig rig;
+    rig.silent = {Crosses[0]};
+    QSignalSpy finished(rig.controller.get(), &SendController::sendFinished);
+    rig.controller->setTimeMenu();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    QCOMPARE(finished.first().at(1).toStringList(), QStringList {Crosses[0]});
+    const auto statuses = rig.status.statuses();
+    QCOMPARE(statuses.last().colour, StatusColour::Red);
+    QVERIFY(statuses.last().text.contains(Crosses[0]));
+}
+
+void TestSendController::unwritableHistoryStopsBeforeTheFirstFrame()
+{
+    Rig rig;
+    // A folder where the history file should be: it can be neither opened nor written.
+    QVERIFY(QDir(rig.dir.path()).mkpath(HistoryStore::fileName() + QStringLiteral("/x")));
+    QSignalSpy finished(rig.controller.get(), &SendController::sendFinished);
+    QTimer::singleShot(0, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    rig.controller->setTimeMenu();
+    QVERIFY(rig.transport->written().isEmpty());
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(rig.progress->statusText().contains(HistoryStore::fileName()));
+    QCOMPARE(rig.progress->statusColour(), QColor(255, 0, 0));
+    QVERIFY(rig.progress->closingAllowed());
+}
+
+void TestSendController::nothingPairedAsksToRegisterFirst()
+{
+    Rig rig;
+    rig.session->registrationState = 0;
+    rig.controller->setTimeMenu();
+    QVERIFY(!rig.progress->isVisible());
+    QVERIFY(rig.transport->written().isEmpty());
+    QCOMPARE(rig.controller->sendType(), SendType::Programme);
+}
+
+QTEST_MAIN(TestSendController)
+#include "tst_send_controller.moc"
