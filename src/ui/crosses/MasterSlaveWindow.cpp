@@ -92,7 +92,7 @@ void TFormSetMain::listCrosses()
     const int chosen = InitialMasterChoice(crosses, master.master);
     if (chosen >= 0)
         m_choices[chosen]->setChecked(true);
-    m_box->resize(280, std::max(20, static_cast<int>(crosses.size()) * 20 + 4));
+    m_box->resize(240, std::max(20, static_cast<int>(crosses.size()) * 20 + 4));
     m_scroll->setWidget(m_box);
 }
 

@@ -58,6 +58,7 @@ TRER::TRER(Session &session, DeviceAccess device, TRegisterFail *failWindow, QWi
     m_info->setObjectName(QStringLiteral("Label1"));
     m_info->setWordWrap(true);
     m_info->setMinimumWidth(320);
+    m_info->setMinimumHeight(m_info->fontMetrics().lineSpacing() * 2 + 4);
     KeepOwnText(m_info); // the prompt comes from the message table
     layout->addWidget(m_info, 0, 0, 1, 5);
 
@@ -120,6 +121,7 @@ QString TRER::crossNumber() const
 void TRER::showEvent(QShowEvent *event)
 {
     m_info->setText(m_session.messages().text(QStringLiteral("Registerinfo")));
+    adjustSize();
     QDialog::showEvent(event);
     m_fields[0]->setFocus();
 }
