@@ -2,6 +2,7 @@
 
 #include "Options.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,6 +49,40 @@ QString itemLine(const QJsonObject &item)
     return line + QLatin1Char('\n');
 }
 
+// What an item that is not a picture puts on the 48 x 16 band, in a frame of its own size:
+// the cross draws these itself from its clock, its sensor and its stored animations.
+QString kindBand(const QJsonObject &cross, const QJsonObject &item)
+{
+    const QString kind = item.value(QStringLiteral("kind")).toString();
+    const QDateTime clock
+        = QDateTime::fromString(cross.value(QStringLiteral("clock")).toString(), Qt::ISODate);
+    QString label;
+    if (kind == QLatin1String("animation"))
+        label = QStringLiteral("animation %1").arg(item.value(QStringLiteral("animation")).toInt());
+    else if (kind == QLatin1String("date"))
+        label = clock.isValid() ? clock.toString(QStringLiteral("dd/MM/yy"))
+                                : QStringLiteral("dd/mm/yy");
+    else if (kind == QLatin1String("time"))
+        label = clock.isValid() ? clock.toString(QStringLiteral("HH:mm")) : QStringLiteral("hh:mm");
+    else if (kind == QLatin1String("temperature"))
+        label = QStringLiteral("-- C"); // the sensor is not simulated
+    else
+        label = kind;
+    constexpr int Width = 48;
+    const QString border
+        = QStringLiteral("+") + QString(Width, QLatin1Char('-')) + QStringLiteral("+");
+    const QString blank
+        = QStringLiteral("|") + QString(Width, QLatin1Char(' ')) + QStringLiteral("|");
+    const qsizetype left = qMax<qsizetype>(0, (Width - label.size()) / 2);
+    const QString middle = QStringLiteral("|")
+        + (QString(left, QLatin1Char(' ')) + label).leftJustified(Width, QLatin1Char(' '), true)
+        + QStringLiteral("|");
+    QString band;
+    for (const QString &line : {border, blank, middle, blank, border})
+        band += QStringLiteral("      ") + line + QLatin1Char('\n');
+    return band;
+}
+
 } // namespace
 
 QString DrawProgrammeText(const QJsonObject &cross, const QString &kind)
@@ -60,6 +95,8 @@ QString DrawProgrammeText(const QJsonObject &cross, const QString &kind)
         for (const QJsonValue &value : items) {
             const QJsonObject item = value.toObject();
             text += itemLine(item);
+            if (item.value(QStringLiteral("kind")).toString() != QLatin1String("picture"))
+                text += kindBand(cross, item);
             const QJsonArray frames = item.value(QStringLiteral("frames")).toArray();
             for (int f = 0; f < frames.size(); ++f) {
                 text += QStringLiteral("    frame %1:\n").arg(f + 1);
