@@ -4,6 +4,7 @@
 #include "core/IniFile.h"
 #include "editor/Session.h"
 #include "link/DeviceOperationRunner.h"
+#include "localisation/LanguageFile.h"
 #include "localisation/MessageTable.h"
 #include "ui/crosses/BrightnessWindows.h"
 #include "ui/crosses/DeleteWindow.h"
@@ -14,6 +15,7 @@
 #include "ui/crosses/SelectionWindow.h"
 #include "ui/link/ProgressWindow.h"
 #include "ui/localisation/RadioGroup.h"
+#include "ui/localisation/WindowTranslator.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -107,7 +109,8 @@ void answerNextMessageBox(QMessageBox::StandardButton button)
     timer->start();
 }
 
-// Saves what a window looks like when TESSARO_SCREENSHOT_DIR names a folder.
+// Saves what a window looks like when TESSARO_SCREENSHOT_DIR names a folder: as built, and in
+// the shipped language TESSARO_SCREENSHOT_LANGUAGE names.
 void screenshot(QWidget *window, const QString &name)
 {
     const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
@@ -116,6 +119,16 @@ void screenshot(QWidget *window, const QString &name)
     window->show();
     QTest::qWait(100);
     window->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+    const QString language = qEnvironmentVariable("TESSARO_SCREENSHOT_LANGUAGE");
+    if (language.isEmpty())
+        return;
+    MessageTable messages;
+    const LanguageFile file
+        = LanguageFile::load(ProgramFolder(qEnvironmentVariable("TESSARO_SEED_DIR")), language);
+    ApplyLanguage(window, file, messages, nullptr);
+    window->adjustSize();
+    QTest::qWait(100);
+    window->grab().save(folder + u'/' + name + u'_' + language + QStringLiteral(".png"));
 }
 
 } // namespace
