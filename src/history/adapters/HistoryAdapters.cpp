@@ -36,6 +36,19 @@ SubsystemRestoreTargets::SubsystemRestoreTargets(QString settingsPath, Schedules
     , m_context(std::move(context))
     , m_hooks(std::move(hooks))
 {
+    if (!m_context.schedules)
+        m_context.schedules = this;
+}
+
+QString SubsystemRestoreTargets::snapshot(ProgrammeKind kind)
+{
+    return m_schedules.snapshotForProgramme(int(kind));
+}
+
+bool SubsystemRestoreTargets::restore(ProgrammeKind kind, const QString &text, QString *error)
+{
+    return kind == ProgrammeKind::Special ? restoreSpecialPeriods(text, error)
+                                          : restoreWorkingHours(text, error);
 }
 
 bool SubsystemRestoreTargets::saveBrightness(int programmeKind, int level, int automatic,

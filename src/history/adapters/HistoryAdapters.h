@@ -4,6 +4,7 @@
 #include "history/HistoryRestore.h"
 #include "history/SendHistory.h"
 #include "programme/ProgrammeFile.h"
+#include "programme/ScheduleSnapshotSource.h"
 
 #include <QString>
 
@@ -27,7 +28,9 @@ SaveHistory PendingHistory(int brightAuto, int bright, const ScheduleSnapshots &
 // A restore written into the application's subsystems: the options record of the settings
 // file, the schedules and the programmes. What lives in the windows (the restore mark of the
 // next selection, starting to edit a programme, the follow-up command) comes as hooks.
-class SubsystemRestoreTargets : public RestoreTargets
+// A context without a schedule source gets the schedules themselves as its source, so a loaded
+// copy hands its snapshot back to them.
+class SubsystemRestoreTargets : public RestoreTargets, private ScheduleSnapshotSource
 {
 public:
     struct Hooks
@@ -40,6 +43,8 @@ public:
 
     SubsystemRestoreTargets(QString settingsPath, Schedules &schedules, ProgrammeModel &programmes,
                             ProgrammeFileContext context, Hooks hooks);
+    SubsystemRestoreTargets(const SubsystemRestoreTargets &) = delete;
+    SubsystemRestoreTargets &operator=(const SubsystemRestoreTargets &) = delete;
 
     bool saveBrightness(int programmeKind, int level, int automatic, QString *error) override;
     bool restoreWorkingHours(const QString &snapshot, QString *error) override;
@@ -49,6 +54,9 @@ public:
     void runFollowUp(HistoryKind kind) override;
 
 private:
+    QString snapshot(ProgrammeKind kind) override;
+    bool restore(ProgrammeKind kind, const QString &text, QString *error) override;
+
     QString m_settingsPath;
     Schedules &m_schedules;
     ProgrammeModel &m_programmes;
