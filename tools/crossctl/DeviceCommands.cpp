@@ -359,6 +359,15 @@ int SendCommand(const Workspace &workspace)
     }
     for (const QString &warning : loaded.warnings)
         console.progress(warning);
+    if (loaded.itemCount > MaxItems(kind)) {
+        removeNewBitmaps();
+        console.error(
+            QStringLiteral("the programme holds %1 items; a%2 programme holds at most %3")
+                .arg(loaded.itemCount)
+                .arg(kind == ProgrammeKind::Special ? QStringLiteral("n on-call") : QString())
+                .arg(MaxItems(kind)));
+        return ExitUsage;
+    }
 
     // The brightness and the schedule of the kind, as stored (the file brought its own).
     SendDatabase record;

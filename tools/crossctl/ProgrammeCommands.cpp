@@ -68,7 +68,8 @@ QString ItemLine(int position, const QJsonObject &item)
 }
 
 // A text item written by hand has no pictures: they are drawn as the editor draws them.
-void RenderMissingPictures(const QJsonObject &json, QList<paradox::Record> &records)
+void RenderMissingPictures(const QJsonObject &json, QList<paradox::Record> &records,
+                           QStringList *warnings)
 {
     const QJsonArray items = json.value(QStringLiteral("items")).toArray();
     std::optional<TexteRenderer> renderer;
@@ -94,6 +95,13 @@ void RenderMissingPictures(const QJsonObject &json, QList<paradox::Record> &reco
         }
         // The file holds the last item first.
         paradox::Record &record = records[records.size() - 1 - position];
+        if (drawn.shortened) {
+            // As the editor does when the width limit takes characters back.
+            warnings->append(QStringLiteral("item %1: only \"%2\" fits the crosses")
+                                 .arg(position + 1)
+                                 .arg(drawn.text));
+            record[ProgrammeFieldPosition(QStringLiteral("text"))] = drawn.text;
+        }
         for (const ModelBitmap &bitmap : std::as_const(drawn.bitmaps)) {
             const qsizetype k = PictureModelCodes().indexOf(bitmap.modelCode);
             if (k >= 0 && !bitmap.image.isNull())
@@ -180,7 +188,10 @@ int ProgrammeImportCommand(const Workspace &workspace)
         return ExitUsage;
     }
     QList<paradox::Record> table = *records;
-    RenderMissingPictures(document.object(), table);
+    QStringList warnings;
+    RenderMissingPictures(document.object(), table, &warnings);
+    for (const QString &warning : std::as_const(warnings))
+        console.progress(warning);
     if (!paradox::WriteTable(file, ProgrammeFields(), table, &error)) {
         console.error(QStringLiteral("cannot write \"%1\": %2").arg(file, error));
         return ExitUsage;

@@ -8,10 +8,26 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 
+#include <cstdio>
+
 using namespace tessaro::crossctl;
+
+namespace {
+
+// Without a session the offscreen platform complains about the runtime folder, which a command
+// line never needs; everything else Qt says still reaches standard error.
+void FilterQtMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    std::fputs(qPrintable(qFormatLogMessage(type, context, message) + u'\n'), stderr);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    qInstallMessageHandler(&FilterQtMessages);
     // The renderers need a GUI application, never a screen.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
