@@ -8,8 +8,10 @@
 #include "link/StatusRelay.h"
 #include "ui/crosses/MasterSlaveWindow.h"
 #include "ui/crosses/PairingWindow.h"
+#include "ui/crosses/PortSettingsWindow.h"
 #include "ui/crosses/RegisterFailWindow.h"
 #include "ui/link/ProgressWindow.h"
+#include "ui/localisation/RadioGroup.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,9 +23,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 using namespace tessaro;
 using tessaro::testing::SimulatorProcess;
@@ -118,6 +122,7 @@ private slots:
     void pairingRecordsTheCrossAndRestarts();
     void pairingAnUnservedNumberWritesNothing();
     void masterSlaveReachesEverySimulatedCross();
+    void hardwareOptionsReachTheChosenCross();
 };
 
 void TestE2eCrosses::pairingRecordsTheCrossAndRestarts()
@@ -202,6 +207,49 @@ void TestE2eCrosses::masterSlaveReachesEverySimulatedCross()
     QCOMPARE(addresses.value(QStringLiteral("LD110-0001")), QStringLiteral("LD010-0006"));
     QCOMPARE(addresses.value(QStringLiteral("GB105-0001")), QStringLiteral("00000-0000"));
     QCOMPARE(app.settings().readString("mainled", "master"), QStringLiteral("LD010-0006"));
+}
+
+void TestE2eCrosses::hardwareOptionsReachTheChosenCross()
+{
+    QTemporaryDir stateDir;
+    const QString state = stateDir.filePath(QStringLiteral("state.json"));
+    SimulatorProcess simulator(simulatorPath(),
+                               {QStringLiteral("--state"), state, QStringLiteral("--cross"),
+                                QStringLiteral("LD010-0006")});
+    QVERIFY2(simulator.start(), qPrintable(simulator.error()));
+    Application app(simulator.portPath(), {"LD010-0006"});
+    Tsetform window(app.session, app.device);
+    window.show();
+    QSignalSpy sent(&window, &Tsetform::optionSent);
+
+    window.temperature()->setValue(-10);
+    window.temperatureButton()->click();
+    QVERIFY2(sent.wait(10000), qPrintable(simulator.diagnostics()));
+    QVERIFY2(sent.takeFirst().first().toBool(), qPrintable(simulator.diagnostics()));
+
+    window.driverPicture()->click();
+    window.driverType()->setItemIndex(1);
+    window.driverOk()->click();
+    QVERIFY2(sent.wait(10000), qPrintable(simulator.diagnostics()));
+    QVERIFY2(sent.takeFirst().first().toBool(), qPrintable(simulator.diagnostics()));
+
+    window.displayOption()->setItemIndex(1);
+    window.okButton()->click();
+    QVERIFY2(sent.wait(10000), qPrintable(simulator.diagnostics()));
+    QVERIFY2(sent.takeFirst().first().toBool(), qPrintable(simulator.diagnostics()));
+
+    QJsonObject hardware;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            const QJsonArray crosses = simulatedCrosses(state);
+            hardware = crosses.isEmpty() ? QJsonObject()
+                                         : crosses.first()[QStringLiteral("hardware")].toObject();
+            return hardware.value(QStringLiteral("displayOption")).toInt(-1) == 1;
+        }(),
+        5000);
+    QCOMPARE(hardware.value(QStringLiteral("temperatureCorrection")).toInt(), -10);
+    QCOMPARE(hardware.value(QStringLiteral("driverType")).toInt(), 2);
+    QCOMPARE(app.settings().readInt("system", "HardStyle", 0), 1);
 }
 
 QTEST_MAIN(TestE2eCrosses)
