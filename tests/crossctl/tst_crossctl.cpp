@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "ProgrammeJson.h"
 
+#include "link/DeviceLock.h"
 #include "programme/Bitmaps.h"
 #include "programme/ProgrammeFile.h"
 
@@ -51,6 +52,7 @@ private slots:
     void exportThenImportLoadsTheSameProgramme();
     void badProgrammeJson_data();
     void badProgrammeJson();
+    void deviceLockIsExclusive();
 };
 
 void TestCrossCtl::parsing_data()
@@ -256,6 +258,25 @@ void TestCrossCtl::badProgrammeJson()
         list.append(items[2]);
     many.insert(QStringLiteral("items"), list);
     QVERIFY(!ProgrammeRecordsFromJson(many, &reason));
+}
+
+void TestCrossCtl::deviceLockIsExclusive()
+{
+    QTemporaryDir dir;
+    const ProgramFolder folder(dir.path());
+    DeviceLock application(folder);
+    DeviceLock commandLine(folder);
+    QVERIFY(application.tryLock());
+    QString refusal;
+    QVERIFY(!commandLine.tryLock(&refusal));
+    QVERIFY2(refusal.contains(QStringLiteral("in use")), qPrintable(refusal));
+    application.unlock();
+    QVERIFY(commandLine.tryLock());
+    QVERIFY(commandLine.isLocked());
+
+    DeviceLock nowhere(ProgramFolder(dir.filePath(QStringLiteral("missing/folder"))));
+    QVERIFY(!nowhere.tryLock(&refusal));
+    QVERIFY2(refusal.contains(QStringLiteral(".device.lock")), qPrintable(refusal));
 }
 
 QTEST_GUILESS_MAIN(TestCrossCtl)
