@@ -16,6 +16,9 @@
 #include "link/SendSequence.h"
 #include "link/SerialTransport.h"
 #include "programme/ProgrammeFile.h"
+#include "programme/rendering/Text2Renderer.h"
+#include "programme/rendering/TextBitmapFiles.h"
+#include "programme/rendering/TexteRenderer.h"
 #include "schedules/WeeklyHours.h"
 
 #include <QFile>
@@ -106,6 +109,7 @@ private slots:
     void commandsDriveTheCross();
     void failuresAndRefusals();
     void sendPutsTheApplicationsFramesOnTheLine();
+    void renderWritesTheEditorsBitmaps();
 };
 
 void TestCrossCtlE2E::commandsDriveTheCross()
@@ -290,6 +294,39 @@ void TestCrossCtlE2E::sendPutsTheApplicationsFramesOnTheLine()
                  .size(),
              7);
     QCOMPARE(QJsonDocument(a).toJson(), QJsonDocument(b).toJson());
+}
+
+void TestCrossCtlE2E::renderWritesTheEditorsBitmaps()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    const QString texte = dir.filePath(QStringLiteral("texte.bmp"));
+    const QString text2 = dir.filePath(QStringLiteral("text2.bmp"));
+    Run run = tessaroctl(
+        folder,
+        {"render", "--model", "LD0", "--out", texte, "--text", "Garde", "--size", "12", "--bold"});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+    run = tessaroctl(folder,
+                     {"render", "--model", "HD1", "--out", text2, "--text2", "OUVERT\\n24H/24"});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+
+    const TexteRenderer renderer;
+    const ModelFamily family = ModelFamily::HD;
+    const QImage expected
+        = renderer
+              .render(QStringLiteral("Garde"), TexteStyle {12, true, false, false}, u"LD0",
+                      TextWidthLimit(std::span(&family, 1)))
+              .image;
+    QFile written(texte);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), EncodeTextBitmap(expected));
+    QFile lines(text2);
+    QVERIFY(lines.open(QIODevice::ReadOnly));
+    QCOMPARE(lines.readAll(),
+             EncodeTextBitmap(RenderText2Bitmap(QStringLiteral("OUVERT\n24H/24"), u"HD1")));
+
+    run = tessaroctl(folder, {"render", "--model", "ZZ9", "--out", texte, "--text", "A"});
+    QVERIFY2(run.status == 2 && run.err.contains(QStringLiteral("ZZ9")), qPrintable(describe(run)));
 }
 
 QTEST_MAIN(TestCrossCtlE2E)
