@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -122,6 +123,8 @@ struct SmallWindow
         radios->setItemIndex(0);
         layout->addWidget(radios);
         edit = add<QLineEdit>(layout, "LabeledEdit1");
+        edit->setClearButtonEnabled(true); // Qt adds a named action of its own
+        add<QSpinBox>(layout, "SpinEdit1");
         editLabel = new QLabel(QStringLiteral("Nom"), window.get());
         editLabel->setBuddy(edit);
         layout->addWidget(editLabel);
@@ -307,6 +310,14 @@ void TestLocalisationWindows::applyToSmallWindow()
     QCOMPARE(small.radios->title(), QStringLiteral("Static"));
     QCOMPARE(small.radios->items(), QStringList({QStringLiteral("YES"), QStringLiteral("No")}));
     QCOMPARE(small.radios->itemIndex(), 0);
+
+    // Only our named controls, in creation order; not Qt's inner parts.
+    QStringList names;
+    for (QObject *control : TranslatableControls(small.window.get()))
+        names.append(control->objectName());
+    QCOMPARE(names.join(u' '),
+             QStringLiteral("N1 N9 Label1 Button1 tb1 chk1 GroupBox1 ComboBox1 ListBox1 rg1 "
+                            "LabeledEdit1 button16"));
 
     // The dialog inside is a window of its own: not translated with this one.
     QCOMPARE(small.innerLabel->text(), QString::fromUtf8("Intérieur"));

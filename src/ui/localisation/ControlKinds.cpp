@@ -24,7 +24,10 @@ const char KeepsOwnTextProperty[] = "tessaroKeepsOwnText";
 bool isNamed(const QObject *object)
 {
     const QString name = object->objectName();
-    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"));
+    // Qt names some inner parts of its widgets ("qt_spinbox_lineedit", the line edit's
+    // "_q_qlineeditclearaction"): they are not ours to translate.
+    return !name.isEmpty() && !name.startsWith(QLatin1String("qt_"))
+        && !name.startsWith(QLatin1String("_q_"));
 }
 
 // The label that names a line edit: a QLabel of the same window whose buddy it is.

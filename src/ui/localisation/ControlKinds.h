@@ -13,7 +13,7 @@ namespace tessaro {
 
 // Which widget is which kind of translated control (the keys of each kind are listed in
 // localisation/ControlKind.h). Only controls with an objectName are translated; Qt's own
-// inner widgets ("qt_..." names) never are.
+// inner parts ("qt_..." and "_q_..." names) never are.
 //
 //   widget                                   kind
 //   QLabel                                   Label (a panel's caption is a QLabel too)
