@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
@@ -88,6 +89,7 @@ private slots:
 
     void newTimeControls();
     void newTimeLoadsTodayAndPicks();
+    void newTimeDateChoiceKeepsOrder();
     void newTimeBadStoredDate();
     void newTimeValidateAndRestore();
 
@@ -382,6 +384,29 @@ void TestScheduleWindows::newTimeLoadsTodayAndPicks()
     QVERIFY(!form.edit(8)->isEnabled());
     QVERIFY(form.edit(9)->isEnabled());
     QVERIFY(schedules.specialPeriods().periods().disabled[1]);
+}
+
+void TestScheduleWindows::newTimeDateChoiceKeepsOrder()
+{
+    Schedules schedules(m_settings);
+    SendDatabase send;
+    TnewTime form(schedules.specialPeriods(), send);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QDate later = QDate::currentDate().addDays(10);
+    // Stepping through the date field changes nothing until the choice is made.
+    form.datePicker(1)->setDate(later);
+    QCOMPARE(schedules.specialPeriods().periods().date[0], QDate::currentDate());
+    emit form.datePicker(1)->editingFinished();
+    for (int point = 1; point <= 6; ++point)
+        QCOMPARE(form.datePicker(point)->date(), later);
+    // Choosing on the calendar counts at once.
+    const QDate further = later.addDays(5);
+    form.datePicker(4)->setDate(further);
+    emit form.datePicker(4)->calendarWidget()->clicked(further);
+    QTRY_COMPARE(schedules.specialPeriods().periods().date[3], further);
+    QCOMPARE(form.datePicker(6)->date(), further);
+    QCOMPARE(form.datePicker(3)->date(), later);
 }
 
 void TestScheduleWindows::newTimeBadStoredDate()

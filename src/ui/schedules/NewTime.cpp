@@ -31,6 +31,16 @@ TnewTime::TnewTime(SpecialPeriodsEditor &periods, SendDatabase &send, QWidget *p
     refresh();
 }
 
+TnewTime::~TnewTime()
+{
+    // A date field that loses the focus while the window goes away finishes its editing; by
+    // then there is no window left to take the date.
+    for (QDateEdit *picker : m_dates) {
+        picker->disconnect(this);
+        picker->calendarWidget()->disconnect(this);
+    }
+}
+
 void TnewTime::build()
 {
     auto *layout = new QVBoxLayout(this);

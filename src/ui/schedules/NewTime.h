@@ -21,6 +21,7 @@ class TnewTime : public QDialog
 
 public:
     TnewTime(SpecialPeriodsEditor &periods, SendDatabase &send, QWidget *parent = nullptr);
+    ~TnewTime() override;
 
     // What showing the window does: reads the settings (dates before today show today).
     void FormShow();
