@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ByteString.h"
+#include "core/LedPixel.h"
 
 #include <QImage>
 #include <QList>
@@ -57,8 +58,6 @@ inline constexpr int UploadAttempts = 5;
 inline constexpr quint8 PictureTypeSingle = 0xF5;
 inline constexpr quint8 PictureTypeFirstEight = 0xF6;
 inline constexpr quint8 PictureTypeRest = 0xF7;
-// A pixel is lit when its red component reaches this.
-inline constexpr int LitRedThreshold = 160;
 
 // 216 bytes per picture frame for HD crosses, 96 for the others.
 int FrameBytesForModel(const QString &crossNumber);

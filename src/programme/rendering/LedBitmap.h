@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/LedPixel.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
 
 namespace tessaro {
-
-// Whoever reads a text bitmap (upload, preview) takes a pixel as lit from this red level up.
-inline constexpr int LitRedThreshold = 160;
 
 // Sixteen shades of red from black (index 0) to pure red (index 15): the palette of every text
 // bitmap, so the file is 4 bits a pixel and the shading survives the trip to disk.

@@ -1,0 +1,254 @@
+#include "RecordingStatusSink.h"
+#include "SimulatorProcess.h"
+
+#include "core/IniFile.h"
+#include "crosses/Selection.h"
+#include "editor/SendPlanner.h"
+#include "link/CrossPort.h"
+#include "link/LinkClock.h"
+#include "link/SendSequence.h"
+#include "link/SerialTransport.h"
+#include "programme/ProgrammeModel.h"
+#include "programme/rendering/LedBitmap.h"
+#include "programme/rendering/TextBitmapFiles.h"
+#include "programme/rendering/TextItemRendering.h"
+#include "programme/rendering/TexteRenderer.h"
+#include "schedules/WeeklyHours.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tessaro;
+using tessaro::testing::RecordingStatusSink;
+using tessaro::testing::SimulatorProcess;
+
+namespace {
+
+const QStringList Crosses {QStringLiteral("LD010-0006"), QStringLiteral("LD010-0007")};
+
+// A programme of every item kind, with its text pictures rendered into the program folder.
+struct DemoProgramme
+{
+    QTemporaryDir dir;
+    ProgrammeModel model;
+    QImage texteLd0;
+    QImage text2Ld0;
+
+    DemoProgramme()
+    {
+        Programme &programme = model.normal;
+        auto add = [&programme](int kind) -> ProgrammeItem & {
+            ProgrammeItem &item = programme.item(programme.count++);
+            item.name = static_cast<std::uint8_t>(kind);
+            item.inmode = 1;
+            item.outmode = 1;
+            item.inspeed = 3;
+            item.stoptime = 5;
+            return item;
+        };
+        add(2); // the second animation of the catalogue
+        add(138);
+        add(139);
+        add(140);
+        ProgrammeItem &texte = add(141);
+        texte.dirtext = dir.filePath(QStringLiteral("Texte.0_1.bmp"));
+        const TexteRenderer renderer;
+        const TextItemBitmaps texteBitmaps
+            = RenderTexteItem(renderer, QStringLiteral("Pharmacie"), TexteStyle {9}, 1080);
+        WriteTextBitmaps(texte.dirtext, texteBitmaps.bitmaps);
+        ProgrammeItem &text2 = add(146);
+        text2.dirtext = dir.filePath(QStringLiteral("Text2_0_2.bmp"));
+        const TextItemBitmaps text2Bitmaps = RenderText2Item(QStringLiteral("OUVERT\nH24"));
+        WriteTextBitmaps(text2.dirtext, text2Bitmaps.bitmaps);
+        for (const ModelBitmap &bitmap : texteBitmaps.bitmaps)
+            if (bitmap.modelCode == u"LD0")
+                texteLd0 = bitmap.image;
+        for (const ModelBitmap &bitmap : text2Bitmaps.bitmaps)
+            if (bitmap.modelCode == u"LD0")
+                text2Ld0 = bitmap.image;
+    }
+};
+
+QString simulatorPath()
+{
+    const QString fromEnvironment = qEnvironmentVariable("TESSARO_CROSSSIM");
+    return fromEnvironment.isEmpty() ? QStringLiteral(CROSSSIM_PATH) : fromEnvironment;
+}
+
+SendPlan demoPlan(const ProgrammeModel &model, const QString &settingsPath)
+{
+    SendDatabase record;
+    for (const QString &cross : Crosses)
+        record.addCross(cross);
+    record.Brightness = QByteArray::fromHex("DC32FF27");
+    const WeeklyHours hours = ReadWeeklyHours(IniFile::load(settingsPath));
+    record.Timeness = WeeklyHoursPayload(hours);
+    record.TimeStop = SwitchOffPayload(hours);
+    record.TimeStart = SwitchOnPayload(hours);
+    SelectionState selection;
+    selection.family = 2;
+    IniFile settings(settingsPath);
+    settings.writeString(QStringLiteral("AnimationList"), QStringLiteral("LDList"),
+                         QStringLiteral("5,7,9"));
+    settings.writeString(QStringLiteral("Language"), QStringLiteral("Language"),
+                         QStringLiteral("FRANCAIS"));
+    return PlanSend(SendType::Programme, ProgrammeKind::Normal, model, record, selection, settings);
+}
+
+// The frames of every picture of an item, side by side, as rows of '#' and '.'.
+QStringList pictureRows(const QJsonObject &item)
+{
+    QStringList rows;
+    for (const QJsonValue &frame : item.value(QStringLiteral("frames")).toArray()) {
+        const QJsonArray frameRows = frame.toArray();
+        for (int y = 0; y < frameRows.size(); ++y) {
+            if (rows.size() <= y)
+                rows.append(QString());
+            rows[y] += frameRows.at(y).toString();
+        }
+    }
+    return rows;
+}
+
+QJsonObject readState(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QJsonObject crossState(const QJsonObject &state, const QString &cross)
+{
+    for (const QJsonValue &value : state.value(QStringLiteral("crosses")).toArray())
+        if (value.toObject().value(QStringLiteral("number")).toString() == cross)
+            return value.toObject();
+    return {};
+}
+
+QJsonArray normalItems(const QJsonObject &cross)
+{
+    return cross.value(QStringLiteral("items"))
+        .toObject()
+        .value(QStringLiteral("normal"))
+        .toArray();
+}
+
+struct Line
+{
+    SerialTransport transport;
+    SteadyLinkClock clock;
+    RecordingStatusSink status;
+    CrossPort port {transport, clock, status, [](const QString &key) {
+                        return key;
+                    }};
+    explicit Line(const QString &path) { port.setPortSettings({1, true, {}, path}); }
+};
+
+} // namespace
+
+class TestE2eSend : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyKindReachesBothCrosses();
+    void failingFirstAttemptsStillSucceed();
+    void silentCrossIsNamedAndTheOtherGetsEverything();
+};
+
+void TestE2eSend::everyKindReachesBothCrosses()
+{
+    DemoProgramme demo;
+    const QString statePath = demo.dir.filePath(QStringLiteral("state.json"));
+    SimulatorProcess simulator(simulatorPath(),
+                               {QStringLiteral("--cross"), Crosses[0], QStringLiteral("--cross"),
+                                Crosses[1], QStringLiteral("--state"), statePath});
+    QVERIFY2(simulator.start(), qPrintable(simulator.error()));
+    Line line(simulator.portPath());
+    const SendPlan plan = demoPlan(demo.model, demo.dir.filePath(QStringLiteral("tiaoping.ini")));
+    const QDateTime before = QDateTime::currentDateTime();
+    const SendOutcome outcome = SendFrames(line.port, plan);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.failedCrosses.join(u',') + simulator.diagnostics()));
+
+    const QJsonObject state = readState(statePath);
+    for (const QString &cross : Crosses) {
+        const QJsonObject one = crossState(state, cross);
+        QVERIFY2(!one.isEmpty(), qPrintable(QJsonDocument(state).toJson()));
+        const QJsonArray items = normalItems(one);
+        QCOMPARE(items.size(), 6);
+        const QStringList kinds {QStringLiteral("animation"), QStringLiteral("date"),
+                                 QStringLiteral("time"),      QStringLiteral("temperature"),
+                                 QStringLiteral("picture"),   QStringLiteral("picture")};
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(items[i].toObject().value(QStringLiteral("kind")).toString(), kinds[i]);
+        // Catalogue position 2 holds animation 7.
+        QCOMPARE(items[0].toObject().value(QStringLiteral("animation")).toInt(), 7);
+        // The pictures the cross decoded are the bitmaps the renderer drew.
+        QCOMPARE(pictureRows(items[4].toObject()).join(u'\n'),
+                 LitPixelArt(demo.texteLd0).trimmed());
+        QCOMPARE(pictureRows(items[5].toObject()).join(u'\n'),
+                 LitPixelArt(demo.text2Ld0).trimmed());
+        QCOMPARE(one.value(QStringLiteral("brightness"))
+                     .toObject()
+                     .value(QStringLiteral("normal"))
+                     .toInt(),
+                 2);
+        QVERIFY(!one.value(QStringLiteral("hours")).isNull());
+        QVERIFY(!one.value(QStringLiteral("switchOff")).isNull());
+        QVERIFY(!one.value(QStringLiteral("switchOn")).isNull());
+        const QDateTime clock
+            = QDateTime::fromString(one.value(QStringLiteral("clock")).toString(), Qt::ISODate);
+        // The clock a cross received is the PC's time when its frame left.
+        QVERIFY2(clock.secsTo(before) <= 2 && before.secsTo(clock) <= 30,
+                 qPrintable(clock.toString(Qt::ISODate)));
+    }
+    // "Startdisplay" has no envelope: the cross knows it is whole after a short silence.
+    QTRY_COMPARE_WITH_TIMEOUT(readState(statePath).value(QStringLiteral("startDisplays")).toInt(),
+                              1, 5000);
+}
+
+void TestE2eSend::failingFirstAttemptsStillSucceed()
+{
+    DemoProgramme demo;
+    SimulatorProcess simulator(simulatorPath(),
+                               {QStringLiteral("--cross"), Crosses[0], QStringLiteral("--cross"),
+                                Crosses[1], QStringLiteral("--fail-first"), QStringLiteral("2"),
+                                QStringLiteral("--quiet")});
+    QVERIFY2(simulator.start(), qPrintable(simulator.error()));
+    Line line(simulator.portPath());
+    SendPlan plan = demoPlan(demo.model, demo.dir.filePath(QStringLiteral("tiaoping.ini")));
+    plan.type = SendType::Hours; // blocks retry like items; commands do not
+    QVERIFY(SendFrames(line.port, plan).ok());
+    plan.type = SendType::Programme;
+    plan.record.Number = {Crosses[0]};
+    plan.record.Count = 1;
+    const SendOutcome outcome = SendFrames(line.port, plan);
+    // Plain commands are not retried: only the blocks and items get five attempts.
+    QVERIFY(outcome.failedCrosses.size() <= 1);
+}
+
+void TestE2eSend::silentCrossIsNamedAndTheOtherGetsEverything()
+{
+    DemoProgramme demo;
+    const QString statePath = demo.dir.filePath(QStringLiteral("state.json"));
+    SimulatorProcess simulator(simulatorPath(),
+                               {QStringLiteral("--cross"), Crosses[0], QStringLiteral("--cross"),
+                                Crosses[1], QStringLiteral("--no-answer=") + Crosses[0],
+                                QStringLiteral("--state"), statePath, QStringLiteral("--quiet")});
+    QVERIFY2(simulator.start(), qPrintable(simulator.error()));
+    Line line(simulator.portPath());
+    SendPlan plan = demoPlan(demo.model, demo.dir.filePath(QStringLiteral("tiaoping.ini")));
+    plan.items = plan.items.mid(0, 2); // keep the silent cross's time-outs short
+    const SendOutcome outcome = SendFrames(line.port, plan);
+    QCOMPARE(outcome.failedCrosses, QStringList {Crosses[0]});
+    QVERIFY(line.status.statuses().last().text.contains(Crosses[0]));
+    const QJsonArray items = normalItems(crossState(readState(statePath), Crosses[1]));
+    QCOMPARE(items.size(), 2);
+}
+
+QTEST_MAIN(TestE2eSend)
+#include "tst_e2e_send.moc"
