@@ -48,6 +48,8 @@ QString dayPeriodKey(const char *name, int day, int period)
     return QStringLiteral("%1%2.%3").arg(QLatin1String(name)).arg(day).arg(period);
 }
 
+const QString SpecialTimeYearDefault = QStringLiteral("2013-01-01");
+
 QString specialTimeDefault(int n)
 {
     if (n <= 3)
@@ -80,7 +82,7 @@ void TIniOptions::LoadSettings(const IniFile &settings)
     timeNormalCheck = settings.readBool(Time, QStringLiteral("NormalCheck"), false);
     for (int i = 1; i <= 6; ++i)
         timeSpecialTimeYear.at(size_t(i - 1)) = settings.readString(
-            Time, QStringLiteral("SpecialTimeYear%1").arg(i), QStringLiteral("2013-01-01"));
+            Time, QStringLiteral("SpecialTimeYear%1").arg(i), SpecialTimeYearDefault);
     for (int n = 1; n <= 12; ++n)
         timeSpecialTime.at(size_t(n - 1)) = settings.readString(
             Time, QStringLiteral("SpecialTime%1").arg(n), specialTimeDefault(n));
@@ -99,12 +101,17 @@ void TIniOptions::SaveSettings(IniFile &settings) const
     for (const IntKey &key : IntKeys)
         settings.writeInt(*key.section, QLatin1String(key.name), this->*key.field);
     settings.writeBool(Time, QStringLiteral("NormalCheck"), timeNormalCheck);
+    // The special-period defaults are no date and no time the special-period window can read
+    // ("2013-01-01", "00A"): written into a file that lacked the keys they would break its next
+    // load and the payload. A field still at its default leaves its key as it is.
     for (int i = 1; i <= 6; ++i)
-        settings.writeString(Time, QStringLiteral("SpecialTimeYear%1").arg(i),
-                             timeSpecialTimeYear.at(size_t(i - 1)));
+        if (timeSpecialTimeYear.at(size_t(i - 1)) != SpecialTimeYearDefault)
+            settings.writeString(Time, QStringLiteral("SpecialTimeYear%1").arg(i),
+                                 timeSpecialTimeYear.at(size_t(i - 1)));
     for (int n = 1; n <= 12; ++n)
-        settings.writeString(Time, QStringLiteral("SpecialTime%1").arg(n),
-                             timeSpecialTime.at(size_t(n - 1)));
+        if (timeSpecialTime.at(size_t(n - 1)) != specialTimeDefault(n))
+            settings.writeString(Time, QStringLiteral("SpecialTime%1").arg(n),
+                                 timeSpecialTime.at(size_t(n - 1)));
 }
 
 bool TIniOptions::LoadFromFile(const QString &path, QString *error)

@@ -38,7 +38,8 @@ public:
     TIniOptions();
 
     void LoadSettings(const IniFile &settings);
-    // Writes every field under its key; integers without leading zeros.
+    // Writes every field under its key; integers without leading zeros. A special-period
+    // string still at its default is not written (the default is no valid date or time).
     void SaveSettings(IniFile &settings) const;
     // A missing file loads the defaults. False with the reason when the file cannot be read
     // (the record then holds the defaults) or, for SaveToFile, when it cannot be read or

@@ -890,12 +890,22 @@ void TestSchedules::optionsRoundTripRewritesEveryKey()
     QCOMPARE(settings.readString(Time, QStringLiteral("endm7.2")), QStringLiteral("5"));
     QCOMPARE(settings.readString(Time, QStringLiteral("endh1.2")), QStringLiteral("18"));
     QCOMPARE(settings.readString(Time, QStringLiteral("non-stop1")), QStringLiteral("1"));
-    QCOMPARE(settings.readString(Time, QStringLiteral("SpecialTime4")), QStringLiteral("00AS"));
+    QCOMPARE(settings.readString(Time, QStringLiteral("SpecialTimeYear2")),
+             QStringLiteral("24-12-2021"));
+    // The record's own special-period defaults are not written where the keys were missing:
+    // the special-period window still loads afterwards.
+    QVERIFY(!settings.hasKey(Time, QStringLiteral("SpecialTimeYear1")));
+    QVERIFY(!settings.hasKey(Time, QStringLiteral("SpecialTime4")));
+    ScheduleSnapshots snapshots;
+    SpecialPeriodsEditor special(path, snapshots);
+    QString error;
+    QVERIFY2(special.load(QDate(2021, 12, 1), &error), qPrintable(error));
+    QCOMPARE(special.periods().hour(2), QStringLiteral("00"));
     QCOMPARE(settings.readString(Time, QStringLiteral("SpecialTimeCheck1")), QStringLiteral("1"));
     QCOMPARE(settings.readString(QStringLiteral("bright"), QStringLiteral("bright")),
              QStringLiteral("3"));
     QCOMPARE(settings.readInt(QStringLiteral("system"), QStringLiteral("check"), 3), 0);
-    QCOMPARE(settings.keys(Time).size(), 14 * 4 + 7 + 5 + 6 + 12 + 1);
+    QCOMPARE(settings.keys(Time).size(), 14 * 4 + 7 + 5 + 2);
 
     TIniOptions again;
     QVERIFY(again.LoadFromFile(path));
