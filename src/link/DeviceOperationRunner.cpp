@@ -1,5 +1,6 @@
 #include "link/DeviceOperationRunner.h"
 
+#include "link/DeviceLock.h"
 #include "link/LinkClock.h"
 #include "link/Transport.h"
 
@@ -34,6 +35,11 @@ DeviceOperationRunner::~DeviceOperationRunner()
     m_port.reset();
 }
 
+void DeviceOperationRunner::setDeviceLock(std::unique_ptr<DeviceLock> lock)
+{
+    m_lock = std::move(lock);
+}
+
 bool DeviceOperationRunner::start(DeviceOperation operation, QString *refusal)
 {
     if (!operation)
@@ -45,6 +51,16 @@ bool DeviceOperationRunner::start(DeviceOperation operation, QString *refusal)
             *refusal = message;
         emit refused(message);
         return false;
+    }
+    if (m_lock) {
+        QString message;
+        if (!m_lock->tryLock(&message)) {
+            m_busy = false;
+            if (refusal)
+                *refusal = message;
+            emit refused(message);
+            return false;
+        }
     }
     QMetaObject::invokeMethod(
         m_worker, [this, operation = std::move(operation)] { run(operation); },
@@ -64,6 +80,8 @@ void DeviceOperationRunner::run(const DeviceOperation &operation)
     }
     // Whatever the operation did, the port is never left open between operations.
     m_port->close();
+    if (m_lock)
+        m_lock->unlock();
     m_busy = false;
     emit finished(result);
 }

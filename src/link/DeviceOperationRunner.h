@@ -15,6 +15,7 @@ class QThread;
 
 namespace tessaro {
 
+class DeviceLock;
 class LinkClock;
 class StatusSink;
 class Transport;
@@ -53,6 +54,11 @@ public:
     bool start(DeviceOperation operation, QString *refusal = nullptr);
     bool isBusy() const { return m_busy.load(); }
 
+    // Every operation also holds this lock while it runs, so that another program on the same
+    // program folder (tessaroctl) never writes on the port at the same time; an operation the
+    // lock refuses is refused like a second operation.
+    void setDeviceLock(std::unique_ptr<DeviceLock> lock);
+
 signals:
     // Emitted from the worker thread; connect with queued (or automatic) connections.
     void finished(const tessaro::OperationResult &result);
@@ -64,6 +70,7 @@ private:
     std::unique_ptr<Transport> m_transport;
     std::unique_ptr<LinkClock> m_clock;
     std::unique_ptr<CrossPort> m_port;
+    std::unique_ptr<DeviceLock> m_lock;
     QThread *m_thread = nullptr;
     QObject *m_worker = nullptr;
     std::atomic<bool> m_busy {false};

@@ -3,6 +3,7 @@
 
 #include "core/IniFile.h"
 #include "link/CrossPort.h"
+#include "link/DeviceLock.h"
 #include "link/DeviceOperationRunner.h"
 #include "link/Frames.h"
 #include "link/LinkClock.h"
@@ -93,6 +94,7 @@ private slots:
     void serialTransportOpenFailures_data();
     void serialTransportOpenFailures();
     void runnerRefusesSecondOperation();
+    void runnerHoldsTheDeviceLock();
     void statusRelayReachesWindowThread();
 };
 
@@ -616,6 +618,36 @@ void TestLink::serialTransportOpenFailures()
     QVERIFY(!transport.waitForData(5000));
     QCOMPARE(transport.bytesAvailable(), 0);
     QVERIFY(!transport.write("x"));
+}
+
+void TestLink::runnerHoldsTheDeviceLock()
+{
+    QTemporaryDir dir;
+    const ProgramFolder folder(dir.path());
+    auto clock = std::make_unique<VirtualClock>();
+    auto transport = std::make_unique<ScriptedTransport>(*clock);
+    RecordingStatusSink status;
+    DeviceOperationRunner runner(std::move(transport), std::move(clock), status, lookupKey);
+    runner.setDeviceLock(std::make_unique<DeviceLock>(folder));
+    QSignalSpy finished(&runner, &DeviceOperationRunner::finished);
+    auto operation = [](CrossPort &) {
+        return OperationResult {true, {}, {}};
+    };
+
+    // Another program holds the transmitter of this folder: the operation is refused.
+    auto other = std::make_unique<DeviceLock>(folder);
+    QVERIFY(other->tryLock());
+    QString why;
+    QVERIFY(!runner.start(operation, &why));
+    QVERIFY(!why.isEmpty());
+    QVERIFY(!runner.isBusy());
+
+    // Once it lets go, the operation runs and leaves the lock free again.
+    other.reset();
+    QVERIFY(runner.start(operation, &why));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    DeviceLock after(folder);
+    QVERIFY(after.tryLock());
 }
 
 void TestLink::runnerRefusesSecondOperation()
