@@ -76,8 +76,12 @@ int main(int argc, char *argv[])
     windows.start(!parser.isSet(noSplash));
     const int status = QApplication::exec();
 
-    for (const ProcessLaunch &launch :
-         session.relaunch().launches(QCoreApplication::applicationFilePath(), folder))
+    // A restart comes back on the folder this run was given.
+    const QStringList keptArguments = parser.isSet(dataDir)
+        ? QStringList {QStringLiteral("--data-dir"), folder.root()}
+        : QStringList();
+    for (const ProcessLaunch &launch : session.relaunch().launches(
+             QCoreApplication::applicationFilePath(), folder, keptArguments))
         QProcess::startDetached(launch.program, launch.arguments, folder.root());
     return status;
 }

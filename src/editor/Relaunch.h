@@ -30,8 +30,11 @@ public:
     bool restartRequested() const { return m_restart; }
     bool upgradeRequested() const { return m_upgrade; }
 
-    // What to start, in order: the application itself, then the updater.
-    QList<ProcessLaunch> launches(const QString &executable, const ProgramFolder &folder) const;
+    // What to start, in order: the application itself, then the updater. The restart keeps
+    // `keptArguments` (the program folder chosen on the command line) before "Restar", so it
+    // comes back on the same folder.
+    QList<ProcessLaunch> launches(const QString &executable, const ProgramFolder &folder,
+                                  const QStringList &keptArguments = {}) const;
 
 private:
     bool m_restart = false;

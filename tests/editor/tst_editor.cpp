@@ -171,6 +171,11 @@ void TestEditor::relaunchOrder()
         {QStringLiteral("/shop/UpGrade.exe"),
          {QStringLiteral("UpGrade\\pack one"), QStringLiteral("3")}}};
     QCOMPARE(requests.launches(QStringLiteral("/opt/tessaro"), folder), expected);
+
+    // A run on a folder of its own comes back on that folder.
+    const QStringList kept {QStringLiteral("--data-dir"), QStringLiteral("/shop")};
+    QCOMPARE(requests.launches(QStringLiteral("/opt/tessaro"), folder, kept).first().arguments,
+             kept + QStringList {QStringLiteral("Restar")});
 }
 
 void TestEditor::animationNumbersByFamily_data()

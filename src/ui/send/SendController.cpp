@@ -4,7 +4,6 @@
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
 #include "crosses/Selection.h"
-#include "editor/ScheduleSnapshotAdapter.h"
 #include "editor/SendPlanner.h"
 #include "editor/Session.h"
 #include "history/HistoryStore.h"
@@ -12,6 +11,7 @@
 #include "link/DeviceOperationRunner.h"
 #include "programme/ProgrammeFile.h"
 #include "schedules/OpeningHours.h"
+#include "schedules/adapters/ProgrammeSchedules.h"
 #include "ui/crosses/BrightnessWindows.h"
 #include "ui/crosses/DeviceTask.h"
 #include "ui/crosses/SelectionWindow.h"
@@ -185,7 +185,7 @@ void SendController::FormShowSerial()
 
 bool SendController::askAndSaveProgramme()
 {
-    ScheduleSnapshotAdapter snapshots(m_schedules);
+    ProgrammeSchedules snapshots(m_schedules);
     const ModelFamily family = ModelFamilyFromInt(m_session.selection().family);
     const ProgrammeFileContext context {m_session.folder(), &snapshots, family};
     ProgrammeModel &model = m_session.programmes();
@@ -228,7 +228,7 @@ void SendController::SendRecord()
     record.names.workingHours = m_windows.hours->windowTitle();
     record.names.normalProgramme = message("ProgramName");
     record.names.specialProgramme = message("ProgramCName");
-    auto snapshots = std::make_shared<ScheduleSnapshotAdapter>(m_schedules);
+    auto snapshots = std::make_shared<ProgrammeSchedules>(m_schedules);
     const ProgrammeFileContext context {m_session.folder(), snapshots.get(),
                                         ModelFamilyFromInt(m_session.selection().family)};
     record.writeProgrammeCopy = ProgrammeCopyWriter(m_session.programmes(), m_kind, context);
