@@ -1,0 +1,174 @@
+// A 20-item programme of text pictures sent to two simulated crosses that hold every answer back
+// for the 9600 baud wire time. Prints the send's time over the protocol floor (the mandated
+// waits, measured by the same send on virtual time, plus the wire time of every byte written and
+// answered), and the largest gap of a 1 ms timer on the main thread during the real send.
+
+#include "core/IniFile.h"
+#include "crosses/Selection.h"
+#include "editor/SendPlanner.h"
+#include "link/CrossPort.h"
+#include "link/DeviceOperationRunner.h"
+#include "link/Frames.h"
+#include "link/LinkClock.h"
+#include "link/SendSequence.h"
+#include "link/SerialTransport.h"
+#include "link/StatusRelay.h"
+#include "programme/ProgrammeModel.h"
+#include "programme/rendering/TextBitmapFiles.h"
+#include "programme/rendering/TextItemRendering.h"
+#include "programme/rendering/TexteRenderer.h"
+
+#include "RecordingStatusSink.h"
+#include "ScriptedTransport.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+using namespace tessaro;
+
+namespace {
+
+constexpr int Items = 20;
+constexpr double MsPerByte = 10.0 / 9600.0 * 1000.0; // start, 8 data and stop bits at 9600 baud
+const QStringList Crosses {QStringLiteral("LD010-0006"), QStringLiteral("LD010-0007")};
+
+// The answer a cross gives to what was written since its last answer: the byte sum a block or
+// an item carries, 0xAA for the rest.
+std::optional<testing::ScriptedTransport::Reply> answer(const ByteString &written, int &answers)
+{
+    ByteString frame = written;
+    if (frame.endsWith(ToBytes(CommandTrailer)))
+        frame.chop(2);
+    const int start = frame.indexOf(QByteArray::fromHex("FF00"));
+    if (start < 0 || frame.size() < start + 13)
+        return std::nullopt;
+    const quint8 command = static_cast<quint8>(frame.at(start + 12));
+    quint8 reply = AcknowledgeByte;
+    if (command >= 1 && command <= 0x9F && frame.endsWith(ToBytes(PayloadEnd)))
+        reply = static_cast<quint8>(frame.at(frame.size() - 3));
+    else if (command == 0xDB || command == 0xDD || command == 0xA5 || command == 0xA6)
+        reply = static_cast<quint8>(frame.at(frame.size() - 1));
+    ++answers;
+    return testing::ScriptedTransport::Reply {ByteString(1, static_cast<char>(reply)), 0};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    // The programme: twenty text items, rendered as the editor renders them.
+    QTemporaryDir dir;
+    ProgrammeModel model;
+    const TexteRenderer renderer;
+    for (int i = 0; i < Items; ++i) {
+        ProgrammeItem &item = model.normal.item(model.normal.count++);
+        item.name = 141;
+        item.inmode = 1;
+        item.inspeed = 3;
+        item.stoptime = 5;
+        item.dirtext = dir.filePath(QStringLiteral("Texte.%1_%1.bmp").arg(i));
+        WriteTextBitmaps(
+            item.dirtext,
+            RenderTexteItem(renderer, QStringLiteral("Garde %1").arg(i), TexteStyle {9}, 1080)
+                .bitmaps);
+    }
+    SendDatabase record;
+    for (const QString &cross : Crosses)
+        record.addCross(cross);
+    record.Brightness = QByteArray::fromHex("DC32FF27");
+    record.Timeness = QByteArray(112, '0');
+    record.TimeStop = "2300";
+    record.TimeStart = "0700";
+    SelectionState selection;
+    selection.family = 2;
+    const SendPlan plan = PlanSend(SendType::Programme, ProgrammeKind::Normal, model, record,
+                                   selection, IniFile(dir.filePath(QStringLiteral("none.ini"))));
+
+    // The floor: the same send on virtual time, where answers take no time at all.
+    double floorMs = 0;
+    {
+        VirtualClock clock(0);
+        testing::ScriptedTransport transport(clock);
+        int answers = 0;
+        transport.setResponder(
+            [&answers](const ByteString &written) { return answer(written, answers); });
+        testing::RecordingStatusSink status;
+        CrossPort port(transport, clock, status);
+        port.setPortSettings({1, true, {}, QStringLiteral("/dev/ttyFAKE0")});
+        if (!SendFrames(port, plan).ok()) {
+            std::fprintf(stderr, "the dry run failed\n");
+            return 1;
+        }
+        floorMs = static_cast<double>(clock.nowMs())
+            + (transport.written().size() + answers) * MsPerByte;
+    }
+
+    QProcess simulator;
+    simulator.start(QStringLiteral(CROSSSIM_PATH),
+                    {QStringLiteral("--cross"), Crosses[0], QStringLiteral("--cross"), Crosses[1],
+                     QStringLiteral("--baud-delay"), QStringLiteral("--quiet")});
+    if (!simulator.waitForStarted(10000) || !simulator.waitForReadyRead(15000)) {
+        std::fprintf(stderr, "crosssim did not start\n");
+        return 1;
+    }
+    while (!simulator.canReadLine())
+        simulator.waitForReadyRead(100);
+    const QString path = QString::fromLocal8Bit(simulator.readLine()).trimmed();
+
+    testing::RecordingStatusSink status;
+    DeviceOperationRunner runner(std::make_unique<SerialTransport>(),
+                                 std::make_unique<SteadyLinkClock>(), status);
+    QElapsedTimer tick;
+    qint64 lastTickNs = 0;
+    qint64 largestGapNs = 0;
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(1);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        const qint64 now = tick.nsecsElapsed();
+        largestGapNs = qMax(largestGapNs, now - lastTickNs);
+        lastTickNs = now;
+    });
+
+    OperationResult result;
+    QEventLoop loop;
+    QObject::connect(&runner, &DeviceOperationRunner::finished, &loop,
+                     [&](const OperationResult &r) {
+                         result = r;
+                         loop.quit();
+                     });
+    tick.start();
+    timer.start();
+    runner.start([&](CrossPort &port) {
+        port.setPortSettings({1, true, {}, path});
+        SteadyLinkClock clock;
+        const qint64 start = clock.nowMs();
+        OperationResult r;
+        r.ok = SendFrames(port, plan).ok();
+        r.value = clock.nowMs() - start;
+        return r;
+    });
+    loop.exec();
+    timer.stop();
+    simulator.terminate();
+    if (!simulator.waitForFinished(5000))
+        simulator.kill();
+
+    const double totalMs = result.value.toDouble();
+    std::printf("programme of %d text items to %d crosses: %s\n", Items,
+                static_cast<int>(Crosses.size()), result.ok ? "acknowledged" : "FAILED");
+    std::printf("total: %.1f ms, protocol floor: %.1f ms, ratio: %.4f (target <= 1.03)\n", totalMs,
+                floorMs, totalMs / floorMs);
+    std::printf("largest gap of the 1 ms timer on the main thread: %.2f ms (target < 20)\n",
+                static_cast<double>(largestGapNs) / 1e6);
+    return result.ok ? 0 : 1;
+}
