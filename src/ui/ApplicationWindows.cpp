@@ -3,6 +3,7 @@
 #include "editor/Faq.h"
 #include "editor/Session.h"
 #include "history/HistoryStore.h"
+#include "history/adapters/HistoryAdapters.h"
 #include "link/DeviceOperationRunner.h"
 #include "link/LinkClock.h"
 #include "link/SerialTransport.h"
@@ -174,6 +175,31 @@ void ApplicationWindows::createRemainingWindows()
     connectMenu(m_main, QStringLiteral("BrightMenu"), m_send, &SendController::brightnessMenu);
     connectMenu(m_main, QStringLiteral("HourMenu"), m_send, &SendController::hoursMenu);
     connectMenu(m_main, QStringLiteral("N2"), m_send, &SendController::N2Click);
+
+    // A restored history record is written into the settings, the schedules and the programmes,
+    // then sent again by the same commands, to exactly its crosses.
+    SubsystemRestoreTargets::Hooks restore;
+    restore.mark = [this](const OpenHistory &record) {
+        QStringList crosses;
+        for (const SnRow &cross : record.SnOfLed)
+            crosses.append(cross.Sn);
+        m_send->markHistoryResend(crosses);
+    };
+    restore.startEditing = [this](int kind) {
+        m_session.programmeKind = kind;
+    };
+    restore.followUp = [this](HistoryKind kind) {
+        if (kind == HistoryKind::NormalProgramme)
+            m_send->StartSend(ProgrammeKind::Normal);
+        else if (kind == HistoryKind::SpecialProgramme)
+            m_send->StartSend(ProgrammeKind::Special);
+        else
+            RunHistoryFollowUp(*m_main, kind);
+    };
+    m_historyTargets = std::make_unique<SubsystemRestoreTargets>(
+        m_session.folder().settingsFile(), *m_schedules, m_session.programmes(),
+        ProgrammeFileContext {m_session.folder(), nullptr, ModelFamily::BC}, std::move(restore));
+    m_history->setRestoreTargets(m_historyTargets.get());
 
     // In the order a change of language applies them.
     m_translatable = {m_main,     m_setform,   m_brightform,  m_progress,  m_timeForm,

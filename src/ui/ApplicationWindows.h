@@ -31,6 +31,7 @@ class Tbrightform;
 class TfrmNewBright;
 class Tsetform;
 class SendController;
+class RestoreTargets;
 
 // Creates every window once, in start-up order, shows the splash, then the main window, and
 // wires the windows to each other. Windows are reused for the life of the process.
@@ -105,6 +106,8 @@ private:
     Tformerror *m_progress = nullptr; // windows are children of the main window
     TfrmPortErr *m_portError = nullptr;
     std::unique_ptr<Schedules> m_schedules;
+    // What a restored history record writes into; after the schedules it refers to.
+    std::unique_ptr<RestoreTargets> m_historyTargets;
     TtimeForm *m_timeForm = nullptr;
     TnewTime *m_newTime = nullptr;
     TlanguageForm *m_language = nullptr;

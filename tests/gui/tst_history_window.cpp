@@ -1,3 +1,4 @@
+#include "core/IniFile.h"
 #include "editor/Session.h"
 #include "history/HistoryListModel.h"
 #include "history/HistoryRestore.h"
@@ -15,6 +16,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace tessaro;
 
@@ -211,7 +213,25 @@ void TestHistoryWindow::applicationOpensItFromTheMenu()
     QVERIFY(entry->isEnabled());
     entry->trigger();
     QVERIFY(history->isVisible());
-    history->hide();
+
+    // Opening a brightness record writes its [bright] keys and opens the brightness window.
+    QVERIFY(Record(*windows.historyStore(), 2, QStringLiteral("Luminosité")) > 0);
+    history->ShowAllList();
+    auto *brightness = windows.mainWindow()->findChild<QDialog *>(QStringLiteral("frmNewBright"));
+    QVERIFY(brightness);
+    // The brightness window runs modally: note that it opened, then cancel it.
+    bool brightnessShown = false;
+    QTimer::singleShot(0, this, [&] {
+        brightnessShown = brightness->isVisible();
+        brightness->reject();
+    });
+    history->btn1Click();
+    QVERIFY2(history->lastError().isEmpty(), qPrintable(history->lastError()));
+    QVERIFY(!history->isVisible());
+    QVERIFY(brightnessShown);
+    const IniFile settings = IniFile::load(session.folder().settingsFile());
+    QCOMPARE(settings.readInt(QStringLiteral("bright"), QStringLiteral("bright"), 0), 2);
+    QCOMPARE(settings.readInt(QStringLiteral("bright"), QStringLiteral("brightauto"), 0), 2);
     windows.mainWindow()->close();
 }
 
