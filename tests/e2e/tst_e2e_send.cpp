@@ -214,21 +214,33 @@ void TestE2eSend::everyKindReachesBothCrosses()
 void TestE2eSend::failingFirstAttemptsStillSucceed()
 {
     DemoProgramme demo;
+    const QString statePath = demo.dir.filePath(QStringLiteral("state.json"));
     SimulatorProcess simulator(simulatorPath(),
-                               {QStringLiteral("--cross"), Crosses[0], QStringLiteral("--cross"),
-                                Crosses[1], QStringLiteral("--fail-first"), QStringLiteral("2"),
-                                QStringLiteral("--quiet")});
+                               {QStringLiteral("--cross"), Crosses[0],
+                                QStringLiteral("--fail-first"), QStringLiteral("2"),
+                                QStringLiteral("--state"), statePath, QStringLiteral("--quiet")});
     QVERIFY2(simulator.start(), qPrintable(simulator.error()));
     Line line(simulator.portPath());
     SendPlan plan = demoPlan(demo.model, demo.dir.filePath(QStringLiteral("tiaoping.ini")));
-    plan.type = SendType::Hours; // blocks retry like items; commands do not
+    plan.record.clearSelection();
+    plan.record.addCross(Crosses[0]);
+
+    // Blocks and items get five attempts each: two garbled answers cost two retries.
+    plan.type = SendType::Hours;
     QVERIFY(SendFrames(line.port, plan).ok());
+
+    // A programme send: every block and item still arrives. The sync, clock and brightness
+    // commands have one attempt each, so their garbled answers fail them and name the cross.
     plan.type = SendType::Programme;
-    plan.record.Number = {Crosses[0]};
-    plan.record.Count = 1;
     const SendOutcome outcome = SendFrames(line.port, plan);
-    // Plain commands are not retried: only the blocks and items get five attempts.
-    QVERIFY(outcome.failedCrosses.size() <= 1);
+    QCOMPARE(outcome.failedCrosses, QStringList {Crosses[0]});
+    const QJsonObject cross = crossState(readState(statePath), Crosses[0]);
+    const QJsonArray items = normalItems(cross);
+    QCOMPARE(items.size(), 6);
+    for (const QJsonValue &item : items)
+        if (item.toObject().value(QStringLiteral("kind")).toString() == u"picture")
+            QVERIFY(item.toObject().value(QStringLiteral("complete")).toBool());
+    QVERIFY(!cross.value(QStringLiteral("switchOn")).isNull());
 }
 
 void TestE2eSend::silentCrossIsNamedAndTheOtherGetsEverything()
