@@ -4,6 +4,7 @@
 #include "editor/Session.h"
 #include "history/HistoryStore.h"
 #include "history/adapters/HistoryAdapters.h"
+#include "link/DeviceLock.h"
 #include "link/DeviceOperationRunner.h"
 #include "link/LinkClock.h"
 #include "link/SerialTransport.h"
@@ -27,6 +28,7 @@
 #include "ui/localisation/WindowTranslator.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SplashWindow.h"
+#include "ui/programme/FiletypeForm.h"
 #include "ui/schedules/NewTime.h"
 #include "ui/schedules/TimeForm.h"
 #include "ui/send/SendController.h"
@@ -131,9 +133,17 @@ void ApplicationWindows::createRemainingWindows()
             Qt::QueuedConnection);
     connect(m_statusRelay, &StatusRelay::portUnavailableReported, m_progress,
             &Tformerror::portUnavailable, Qt::QueuedConnection);
+    // The worker reads the texts of its reports from its own copy of the message table, which a
+    // change of language replaces under the lock while an operation may be running.
     m_runner = new DeviceOperationRunner(
         std::make_unique<SerialTransport>(), std::make_unique<SteadyLinkClock>(), *m_statusRelay,
-        [this](const QString &key) { return m_session.messages().text(key); }, this);
+        [this](const QString &key) {
+            QMutexLocker locked(&m_workerMessagesLock);
+            return m_workerMessages.text(key);
+        },
+        this);
+    // The application and tessaroctl never write on the transmitter of one folder at once.
+    m_runner->setDeviceLock(std::make_unique<DeviceLock>(m_session.folder()));
     const DeviceAccess device {m_runner, m_progress};
 
     m_setform = new Tsetform(m_session, device, m_main);
@@ -142,6 +152,8 @@ void ApplicationWindows::createRemainingWindows()
     m_timeForm = new TtimeForm(m_schedules->openingHours(), m_session.sendDatabase(), m_main);
     m_timeForm->setMessageLookup(
         [this](const QString &key) { return m_session.messages().text(key); });
+    // The item type chooser: the editor's kind buttons press its OK without showing it.
+    m_filetype = new TfiletypeForm(m_main);
     m_brightform = new Tbrightform(m_session, m_main);
 
     m_language = new TlanguageForm(m_session.folder(), m_main);
@@ -202,9 +214,9 @@ void ApplicationWindows::createRemainingWindows()
     m_history->setRestoreTargets(m_historyTargets.get());
 
     // In the order a change of language applies them.
-    m_translatable = {m_main,     m_setform,   m_brightform,  m_progress,  m_timeForm,
-                      m_language, m_newBright, m_pairing,     m_selection, m_history,
-                      m_newTime,  m_portError, m_registerFail};
+    m_translatable = {m_main,     m_setform,  m_filetype,  m_brightform,  m_progress,
+                      m_timeForm, m_language, m_newBright, m_pairing,     m_selection,
+                      m_history,  m_newTime,  m_portError, m_registerFail};
 }
 
 QList<QWidget *> ApplicationWindows::translatableWindows() const
@@ -247,6 +259,8 @@ void ApplicationWindows::applyLanguage(const QString &language)
                            language, m_session.messages());
     m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));
     m_portError->setLanguage(language);
+    QMutexLocker locked(&m_workerMessagesLock);
+    m_workerMessages = m_session.messages();
 }
 
 void ApplicationWindows::changeLanguage(const QString &language)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "localisation/MessageTable.h"
+
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 
@@ -31,6 +34,7 @@ class Tbrightform;
 class TfrmNewBright;
 class Tsetform;
 class SendController;
+class TfiletypeForm;
 class RestoreTargets;
 
 // Creates every window once, in start-up order, shows the splash, then the main window, and
@@ -123,6 +127,10 @@ private:
     Tsetform *m_setform = nullptr;
     HistoryStore *m_historyStore = nullptr;
     SendController *m_send = nullptr;
+    TfiletypeForm *m_filetype = nullptr;
+    // The device worker's copy of the message table (see the runner's creation).
+    QMutex m_workerMessagesLock;
+    MessageTable m_workerMessages;
     TfrmHistory *m_history = nullptr;
     QList<QPointer<QWidget>> m_translatable;
 };
