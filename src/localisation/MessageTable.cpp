@@ -18,8 +18,9 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
               &Msg::Registerfirst, &Msg::Registerinfo, &Msg::StartPreview,     &Msg::StopPreview,
               &Msg::AnotherRester})
             list.append({*key, MessageSection});
-        for (const QString *key : {&Msg::ProgramName, &Msg::ProgramCName, &Msg::AskSavetext,
-                                   &Msg::HISTORYTIME, &Msg::HISTORYNAME, &Msg::AskTimeClose})
+        for (const QString *key :
+             {&Msg::ProgramName, &Msg::ProgramCName, &Msg::AskSavetext, &Msg::HISTORYTIME,
+              &Msg::HISTORYNAME, &Msg::AskTimeClose, &Msg::SendFailedCrosses})
             list.append({*key, NewMessageSection});
         return list;
     }();

@@ -45,6 +45,8 @@ inline const QString AskSavetext = QStringLiteral("AskSavetext");
 inline const QString HISTORYTIME = QStringLiteral("HISTORYTIME");
 inline const QString HISTORYNAME = QStringLiteral("HISTORYNAME");
 inline const QString AskTimeClose = QStringLiteral("AskTimeClose");
+// The result of a send that failed for some crosses; %1 is replaced by their numbers.
+inline const QString SendFailedCrosses = QStringLiteral("SendFailedCrosses");
 } // namespace Msg
 
 // The texts the code shows in message boxes, questions and the progress window, by key. It

@@ -256,7 +256,8 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "Message:RegisterEndRstar Message:YES_NO Message:Registerfirst Message:Registerinfo "
           "Message:StartPreview Message:StopPreview Message:AnotherRester "
           "NewMessage:ProgramName NewMessage:ProgramCName NewMessage:AskSavetext "
-          "NewMessage:HISTORYTIME NewMessage:HISTORYNAME NewMessage:AskTimeClose";
+          "NewMessage:HISTORYTIME NewMessage:HISTORYNAME NewMessage:AskTimeClose "
+          "NewMessage:SendFailedCrosses";
     QCOMPARE(table.join(u' '), expected);
     QVERIFY(MessageTable::isKey(QStringLiteral("AskTimeClose")));
     QVERIFY(!MessageTable::isKey(QStringLiteral("NoSuchMessage")));

@@ -71,6 +71,7 @@ Tformerror::Tformerror(QWidget *parent)
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     m_status->setMinimumHeight(40);
+    m_status->setMinimumWidth(380);
     QFont statusFont(QStringLiteral("SimSun"));
     statusFont.setPixelSize(13);
     statusFont.setBold(true);
@@ -109,7 +110,6 @@ Tformerror::Tformerror(QWidget *parent)
     layout->addWidget(m_ok, 0, Qt::AlignHCenter);
     layout->addWidget(m_helpPanel);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumWidth(420);
 }
 
 void Tformerror::setLanguage(const QString &language, const QString &supportAddress)
