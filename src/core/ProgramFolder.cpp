@@ -61,6 +61,8 @@ bool ProgramFolder::seedFrom(const QString &seedDir, QString *error) const
     while (it.hasNext()) {
         const QString source = it.next();
         const QString relative = seed.relativeFilePath(source);
+        if (relative == u"demo" || relative.startsWith(QLatin1String("demo/")))
+            continue;
         const QString target = root.filePath(relative);
         if (it.fileInfo().isDir()) {
             if (!root.mkpath(relative))

@@ -27,7 +27,9 @@ public:
                               const QString &userDataDir);
 
     // Copies what `seedDir` holds into the root wherever it is missing (never overwriting) and
-    // makes the standard folders. False with a reason when the root cannot be made.
+    // makes the standard folders. The seed's "demo" folder (the demo's own material) is not a
+    // part of a program folder and stays behind. False with a reason when the root cannot be
+    // made.
     bool seedFrom(const QString &seedDir, QString *error = nullptr) const;
 
     // The folders every program folder has.

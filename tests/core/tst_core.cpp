@@ -251,12 +251,15 @@ void TestCore::programFolderSeedsWithoutOverwriting()
     QVERIFY(QDir(seed.path()).mkpath(QStringLiteral("language")));
     writeAll(seed.filePath(QStringLiteral("tiaoping.ini")), "[system]\ncheck=0\n");
     writeAll(seed.filePath(QStringLiteral("language/ENGLISH.ini")), "[Translations]\n");
+    QVERIFY(QDir(seed.path()).mkpath(QStringLiteral("demo")));
+    writeAll(seed.filePath(QStringLiteral("demo/demo-programme.json")), "{}");
 
     QTemporaryDir target;
     const ProgramFolder folder(target.filePath(QStringLiteral("shop")));
     QVERIFY(folder.seedFrom(seed.path()));
     QCOMPARE(readAll(folder.settingsFile()), QByteArray("[system]\ncheck=0\n"));
     QVERIFY(QFile::exists(folder.path(QStringLiteral("language\\ENGLISH.ini"))));
+    QVERIFY(!QFile::exists(folder.path(QStringLiteral("demo"))));
     for (const QString &sub : ProgramFolder::standardFolders())
         QVERIFY2(QFileInfo(folder.path(sub)).isDir(), qPrintable(sub));
 
