@@ -28,16 +28,6 @@ endfunction()
 # One QtTest executable registered with CTest under its label. Widget tests run offscreen.
 function(tessaro_test name)
     cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
-    # While several people work in one tree, a suite whose files are still being written can be
-    # left out of a local build with -DTESSARO_SKIP_INCOMPLETE_TESTS=ON (never in CI).
-    if(TESSARO_SKIP_INCOMPLETE_TESTS)
-        foreach(source IN LISTS ARG_SOURCES)
-            if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${source})
-                message(WARNING "${name} skipped: ${source} does not exist yet")
-                return()
-            endif()
-        endforeach()
-    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE tessaro_options Qt6::Test ${ARG_DEPENDS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
