@@ -24,8 +24,11 @@ const char EditorOkButton[] = "OK";
 void paintBlack(QWidget *widget)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    palette.setColor(QPalette::ButtonText, Qt::black);
+    // Disabled controls keep their grey, so a command that is not available does not look it.
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+        palette.setColor(group, QPalette::ButtonText, Qt::black);
+    }
     widget->setPalette(palette);
 }
 
