@@ -11,6 +11,8 @@
 #include "link/SerialTransport.h"
 #include "link/StatusRelay.h"
 
+#include "WindowStallMeter.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -65,18 +67,7 @@ int main(int argc, char **argv)
     DeviceOperationRunner runner(std::make_unique<SerialTransport>(),
                                  std::make_unique<SteadyLinkClock>(), relay);
 
-    // The window thread: a 1 ms timer whose largest gap shows any stall.
-    QElapsedTimer tick;
-    qint64 lastTickNs = 0;
-    qint64 largestGapNs = 0;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const qint64 now = tick.nsecsElapsed();
-        largestGapNs = qMax(largestGapNs, now - lastTickNs);
-        lastTickNs = now;
-    });
+    bench::WindowStallMeter stalls;
 
     OperationResult result;
     QEventLoop loop;
@@ -87,14 +78,12 @@ int main(int argc, char **argv)
                      });
 
     // The same timer with the worker idle: what the machine's load alone costs.
-    tick.start();
-    timer.start();
+    stalls.start();
     QEventLoop idle;
     QTimer::singleShot(3000, &idle, &QEventLoop::quit);
     idle.exec();
-    const qint64 idleGapNs = largestGapNs;
-    largestGapNs = 0;
-    lastTickNs = tick.nsecsElapsed();
+    const double idleGapMs = stalls.largestGapMs();
+    stalls.reset();
 
     runner.start([&](CrossPort &port) {
         port.setPortSettings({1, true, {}, path});
@@ -109,7 +98,7 @@ int main(int argc, char **argv)
         return r;
     });
     loop.exec();
-    timer.stop();
+    stalls.stop();
 
     simulator.terminate();
     if (!simulator.waitForFinished(5000))
@@ -123,6 +112,6 @@ int main(int argc, char **argv)
                 floorMs, totalMs / floorMs);
     std::printf("largest gap of the 1 ms timer on the main thread: %.2f ms (target < 20); "
                 "with the worker idle: %.2f ms\n",
-                static_cast<double>(largestGapNs) / 1e6, static_cast<double>(idleGapNs) / 1e6);
+                stalls.largestGapMs(), idleGapMs);
     return result.ok ? 0 : 1;
 }

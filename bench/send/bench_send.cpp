@@ -20,8 +20,8 @@
 
 #include "RecordingStatusSink.h"
 #include "ScriptedTransport.h"
+#include "WindowStallMeter.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
@@ -127,17 +127,7 @@ int main(int argc, char **argv)
     testing::RecordingStatusSink status;
     DeviceOperationRunner runner(std::make_unique<SerialTransport>(),
                                  std::make_unique<SteadyLinkClock>(), status);
-    QElapsedTimer tick;
-    qint64 lastTickNs = 0;
-    qint64 largestGapNs = 0;
-    QTimer timer;
-    timer.setTimerType(Qt::PreciseTimer);
-    timer.setInterval(1);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        const qint64 now = tick.nsecsElapsed();
-        largestGapNs = qMax(largestGapNs, now - lastTickNs);
-        lastTickNs = now;
-    });
+    bench::WindowStallMeter stalls;
 
     OperationResult result;
     QEventLoop loop;
@@ -146,8 +136,7 @@ int main(int argc, char **argv)
                          result = r;
                          loop.quit();
                      });
-    tick.start();
-    timer.start();
+    stalls.start();
     runner.start([&](CrossPort &port) {
         port.setPortSettings({1, true, {}, path});
         SteadyLinkClock clock;
@@ -158,7 +147,7 @@ int main(int argc, char **argv)
         return r;
     });
     loop.exec();
-    timer.stop();
+    stalls.stop();
     simulator.terminate();
     if (!simulator.waitForFinished(5000))
         simulator.kill();
@@ -169,6 +158,6 @@ int main(int argc, char **argv)
     std::printf("total: %.1f ms, protocol floor: %.1f ms, ratio: %.4f (target <= 1.03)\n", totalMs,
                 floorMs, totalMs / floorMs);
     std::printf("largest gap of the 1 ms timer on the main thread: %.2f ms (target < 20)\n",
-                static_cast<double>(largestGapNs) / 1e6);
+                stalls.largestGapMs());
     return result.ok ? 0 : 1;
 }

@@ -1,3 +1,4 @@
+#include "Bytes.h"
 #include "RecordingStatusSink.h"
 #include "ScriptedTransport.h"
 
@@ -37,18 +38,11 @@
 #include <QToolButton>
 
 using namespace tessaro;
+using tessaro::testing::bytes;
 using tessaro::testing::RecordingStatusSink;
 using tessaro::testing::ScriptedTransport;
 
 namespace {
-
-ByteString bytes(std::initializer_list<int> values)
-{
-    ByteString result;
-    for (int v : values)
-        result.append(static_cast<char>(v));
-    return result;
-}
 
 // A program folder with paired crosses, a manual port, and a scripted transmitter behind a
 // real device worker.

@@ -1,3 +1,4 @@
+#include "Bytes.h"
 #include "RecordingStatusSink.h"
 #include "ScriptedTransport.h"
 
@@ -18,18 +19,11 @@
 #include <QThread>
 
 using namespace tessaro;
+using tessaro::testing::bytes;
 using tessaro::testing::RecordingStatusSink;
 using tessaro::testing::ScriptedTransport;
 
 namespace {
-
-ByteString bytes(std::initializer_list<int> values)
-{
-    ByteString result;
-    for (int v : values)
-        result.append(static_cast<char>(v));
-    return result;
-}
 
 ByteString hex(const char *text)
 {
