@@ -1,9 +1,12 @@
 #include "core/IniFile.h"
 
 #include "core/AtomicFile.h"
+#include "core/BoundedFile.h"
 #include "core/TextEncoding.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
 
 // We decode the text ourselves, so SimpleIni only ever sees UTF-8 bytes.
 #include <SimpleIni.h>
@@ -48,20 +51,47 @@ IniFile::~IniFile() = default;
 IniFile::IniFile(IniFile &&) noexcept = default;
 IniFile &IniFile::operator=(IniFile &&) noexcept = default;
 
+namespace {
+
+// The file's text: UTF-16 when it starts with a byte-order mark, else UTF-8 or Windows-1252.
+// Binary bytes (a NUL) are not a settings file.
+bool decodeText(const QByteArray &bytes, QString *text)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                            : QStringDecoder::Utf16BE);
+        *text = decoder.decode(bytes.mid(2));
+        return !decoder.hasError() && !text->contains(QChar(0));
+    }
+    if (bytes.contains('\0'))
+        return false;
+    *text = DecodeUtf8OrWindows1252(bytes);
+    return true;
+}
+
+} // namespace
+
 IniFile IniFile::load(const QString &path, QString *error)
 {
     IniFile file(path);
-    QFile input(path);
-    if (!input.exists())
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
         return file;
-    if (!input.open(QIODevice::ReadOnly)) {
+    auto failed = [&](const QString &reason) {
+        file.m_readError = reason;
         if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(path, input.errorString());
-        return file;
-    }
-    const QByteArray text = DecodeUtf8OrWindows1252(input.readAll()).toUtf8();
-    if (file.m_data->ini.LoadData(text.constData(), static_cast<size_t>(text.size())) < 0 && error)
-        *error = QStringLiteral("Cannot parse \"%1\"").arg(path);
+            *error = reason;
+        return std::move(file);
+    };
+    QByteArray bytes;
+    QString reason;
+    if (!ReadRegularFile(path, MaxFileSize, &bytes, &reason))
+        return failed(reason);
+    QString text;
+    if (!decodeText(bytes, &text))
+        return failed(QStringLiteral("Cannot read \"%1\": it is not a text file").arg(path));
+    const QByteArray utf8Text = text.toUtf8();
+    if (file.m_data->ini.LoadData(utf8Text.constData(), static_cast<size_t>(utf8Text.size())) < 0)
+        return failed(QStringLiteral("Cannot parse \"%1\"").arg(path));
     return file;
 }
 
@@ -170,6 +200,12 @@ QByteArray IniFile::serialize() const
 
 bool IniFile::save(QString *error) const
 {
+    if (!m_readError.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("\"%1\" was not read cleanly and is left as it is: %2")
+                         .arg(m_path, m_readError);
+        return false;
+    }
     return WriteFileAtomically(m_path, serialize(), error);
 }
 

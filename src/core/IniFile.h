@@ -10,21 +10,28 @@ namespace tessaro {
 // An INI file with the semantics of Windows profile files: sections and keys compare without
 // regard to case, values are raw text, comments and order are kept on rewrite, a missing file or
 // key reads as the caller's default, booleans are written "1"/"0".
-// Reads decode UTF-8 or Windows-1252; writes are UTF-8 and atomic.
+// Reads decode UTF-8, Windows-1252 or UTF-16 with its byte-order mark; writes are UTF-8 and
+// atomic. A file that did not read cleanly is never rewritten: it would lose what it holds.
 class IniFile
 {
 public:
+    // Settings, registry and language files are small; anything larger is refused unread.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
+
     // An empty file that will be written to `path`.
     explicit IniFile(QString path);
     ~IniFile();
     IniFile(IniFile &&) noexcept;
     IniFile &operator=(IniFile &&) noexcept;
 
-    // Reads `path`. A missing file is an empty, valid file; an unreadable one returns it empty
-    // and puts the reason in `error`.
+    // Reads `path`. A missing file is an empty, valid file; one that cannot be read (not a
+    // regular file, larger than MaxFileSize, binary, unparsable) returns it empty, puts the
+    // reason in `error`, and refuses to be saved.
     static IniFile load(const QString &path, QString *error = nullptr);
 
     const QString &path() const { return m_path; }
+    // Empty when the file was read cleanly (or did not exist); else why it was not.
+    const QString &readError() const { return m_readError; }
 
     bool hasSection(const QString &section) const;
     bool hasKey(const QString &section, const QString &key) const;
@@ -49,12 +56,14 @@ public:
 
     // The file's text as it would be written.
     QByteArray serialize() const;
-    // Atomic write to path(); false with a reason when the file cannot be written.
+    // Atomic write to path(); false with a reason when the file cannot be written or was not
+    // read cleanly.
     bool save(QString *error = nullptr) const;
 
 private:
     struct Data;
     QString m_path;
+    QString m_readError;
     std::unique_ptr<Data> m_data;
 };
 

@@ -6,6 +6,7 @@
 #include "core/SendDatabase.h"
 #include "core/TextEncoding.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +48,10 @@ private slots:
     void iniDefaultsAndNumbers();
     void iniKeepsOrderAndCommentsOnRewrite();
     void iniReadsWindows1252();
+    void iniReadsUtf16WithByteOrderMark_data();
+    void iniReadsUtf16WithByteOrderMark();
+    void iniNotReadCleanlyIsNeverRewritten_data();
+    void iniNotReadCleanlyIsNeverRewritten();
     void iniSaveFailingHalfwayKeepsOldFile();
     void iniSaveToMissingFolderIsReported();
 
@@ -175,6 +180,80 @@ void TestCore::iniKeepsOrderAndCommentsOnRewrite()
                            QStringLiteral("font=1")}));
     QCOMPARE(reread.readString(QStringLiteral("time"), QStringLiteral("starth1.1")),
              QStringLiteral("09"));
+}
+
+void TestCore::iniReadsUtf16WithByteOrderMark_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString text
+        = QString::fromUtf8("[system]\r\ncheck=1\r\n[Language]\r\nLanguage=Fran\u00e7ais\r\n");
+    QByteArray little("\xFF\xFE"), big("\xFE\xFF");
+    for (QChar c : text) {
+        little.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        big.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    QTest::newRow("little-endian") << little;
+    QTest::newRow("big-endian") << big;
+}
+
+void TestCore::iniReadsUtf16WithByteOrderMark()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tiaoping.ini"));
+    writeAll(path, bytes);
+    QString error;
+    IniFile ini = IniFile::load(path, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(ini.readInt(QStringLiteral("system"), QStringLiteral("check"), 0), 1);
+    QCOMPARE(ini.readString(QStringLiteral("Language"), QStringLiteral("Language")),
+             QString::fromUtf8("Fran\u00e7ais"));
+    // Rewritten as UTF-8 with everything it held.
+    ini.writeInt(QStringLiteral("system"), QStringLiteral("style"), 2);
+    QVERIFY(ini.save(&error));
+    const IniFile again = IniFile::load(path);
+    QCOMPARE(again.readInt(QStringLiteral("system"), QStringLiteral("check"), 0), 1);
+    QCOMPARE(again.readInt(QStringLiteral("system"), QStringLiteral("style"), 0), 2);
+    QVERIFY(again.hasSection(QStringLiteral("Language")));
+}
+
+void TestCore::iniNotReadCleanlyIsNeverRewritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("larger than a settings file can be") << "large";
+    QTest::newRow("binary bytes") << "binary";
+    QTest::newRow("a device") << "device";
+    QTest::newRow("a folder") << "folder";
+}
+
+void TestCore::iniNotReadCleanlyIsNeverRewritten()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("tiaoping.ini"));
+    QByteArray bytes;
+    if (kind == u"large")
+        bytes = "[system]\ncheck=1\nCaption=" + QByteArray(IniFile::MaxFileSize, 'x') + '\n';
+    else if (kind == u"binary")
+        bytes = QByteArray("[system]\ncheck=1\n\0\0\0", 20);
+    if (kind == u"device")
+        path = QStringLiteral("/dev/zero");
+    else if (kind == u"folder")
+        QVERIFY(QDir().mkpath(path));
+    else
+        writeAll(path, bytes);
+
+    QString error;
+    IniFile ini = IniFile::load(path, &error);
+    QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QCOMPARE(ini.readError(), error);
+    ini.writeInt(QStringLiteral("system"), QStringLiteral("check"), 0);
+    QString saveError;
+    QVERIFY(!ini.save(&saveError));
+    QVERIFY(!saveError.isEmpty());
+    if (!bytes.isEmpty())
+        QCOMPARE(readAll(path), bytes);
 }
 
 void TestCore::iniReadsWindows1252()
