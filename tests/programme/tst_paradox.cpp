@@ -182,6 +182,8 @@ private slots:
     void truncationAnywhereIsRefused();
     void randomDamageNeverCrashes();
     void oversizeFileIsRefused();
+    void devicesAreNotReadAsTables();
+    void blobsSharedByManyRecordsAreBounded();
     void graphicHeaderStrippedOnlyWhenItMatches_data();
     void graphicHeaderStrippedOnlyWhenItMatches();
     void failedWriteKeepsPreviousFiles();
@@ -490,6 +492,35 @@ void TestParadox::oversizeFileIsRefused()
     QString error;
     QVERIFY(!ReadTable(path, &table, &error));
     QVERIFY(error.contains(QStringLiteral("too large")));
+}
+
+void TestParadox::devicesAreNotReadAsTables()
+{
+    Table table;
+    QString error;
+    QVERIFY(!ReadTable(QStringLiteral("/dev/zero"), &table, &error));
+    QVERIFY2(error.contains(QStringLiteral("not a regular file")), qPrintable(error));
+}
+
+void TestParadox::blobsSharedByManyRecordsAreBounded()
+{
+    // Seventy records whose pointers all name one 1 MiB blob would copy it seventy times.
+    const QList<Field> fields {{QStringLiteral("Picture"), FieldType::Graphic, 10}};
+    QList<Record> records {Record {QByteArray(1024 * 1024, 'p')}};
+    for (int i = 1; i < 70; ++i)
+        records.append(Record {QByteArray(100, 'q')});
+    TableFiles files;
+    QString error;
+    QVERIFY(BuildTable(QStringLiteral("shared"), fields, records, &files, &error));
+    const int headerSize = quint8(files.db[2]) | quint8(files.db[3]) << 8;
+    const int recordSize = 10;
+    const QByteArray first = files.db.mid(headerSize + 6, recordSize);
+    for (int r = 1; r < 70; ++r)
+        files.db.replace(headerSize + 6 + r * recordSize, recordSize, first);
+
+    Table table;
+    QVERIFY(!ParseTable(files.db, &files.mb, &table, &error));
+    QVERIFY2(error.contains(QStringLiteral("blobs")), qPrintable(error));
 }
 
 void TestParadox::graphicHeaderStrippedOnlyWhenItMatches_data()

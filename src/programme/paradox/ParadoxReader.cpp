@@ -1,6 +1,7 @@
 #include "programme/paradox/ParadoxFormat.h"
 #include "programme/paradox/ParadoxTable.h"
 
+#include "core/BoundedFile.h"
 #include "core/TextEncoding.h"
 
 #include <QDir>
@@ -147,6 +148,18 @@ public:
     {
     }
 
+    // Many records may point at one large blob; each pointer would copy it again. The copies of
+    // a table together may not exceed what one table file may hold.
+    bool account(qint64 bytes, QString *error) const
+    {
+        m_yielded += bytes;
+        if (m_yielded > MaxFileSize)
+            return fail(error,
+                        QStringLiteral("the blobs of the table add up to more than %1 bytes")
+                            .arg(MaxFileSize));
+        return true;
+    }
+
     bool read(const Bytes &record, qint64 fieldOffset, const Field &field, Value *value,
               QString *error) const
     {
@@ -158,6 +171,8 @@ public:
             *value = std::monostate();
             return true;
         }
+        if (!account(length, error))
+            return false;
         QByteArray data;
         if (length <= std::uint32_t(leader)) {
             data = record.mid(fieldOffset, length);
@@ -228,10 +243,11 @@ private:
     const QByteArray m_empty;
     const QByteArray &m_mb;
     bool m_present;
+    mutable qint64 m_yielded = 0;
 };
 
-bool decodeField(const Bytes &block, qint64 offset, const Field &field, const BlobReader &blobs,
-                 Value *value, QString *error)
+bool decodeField(const Bytes &block, qint64 offset, const Field &field, int codePage,
+                 const BlobReader &blobs, Value *value, QString *error)
 {
     switch (field.type) {
     case FieldType::Alpha: {
@@ -241,7 +257,7 @@ bool decodeField(const Bytes &block, qint64 offset, const Field &field, const Bl
         if (length == 0)
             *value = std::monostate();
         else
-            *value = DecodeWindows1252(block.mid(offset, length));
+            *value = DecodeCodePage(block.mid(offset, length), codePage);
         return true;
     }
     case FieldType::Long:
@@ -350,12 +366,12 @@ bool ParseTable(const QByteArray &dbBytes, const QByteArray *mb, Table *table, Q
     QByteArray text;
     qint64 next = 0;
     if (readCString(db, tableNameAt, namesAt, &text, &next))
-        result.tableName = DecodeWindows1252(text);
+        result.tableName = DecodeCodePage(text, result.codePage);
     qint64 at = namesAt;
     for (Field &field : result.fields) {
         if (!readCString(db, at, headerSize, &text, &next))
             return fail(error, QStringLiteral("the field names are damaged"));
-        field.name = DecodeWindows1252(text);
+        field.name = DecodeCodePage(text, result.codePage);
         at = next;
     }
 
@@ -396,7 +412,7 @@ bool ParseTable(const QByteArray &dbBytes, const QByteArray *mb, Table *table, Q
             record.reserve(result.fields.size());
             for (const Field &field : std::as_const(result.fields)) {
                 Value value;
-                if (!decodeField(db, fieldAt, field, blobs, &value, error))
+                if (!decodeField(db, fieldAt, field, result.codePage, blobs, &value, error))
                     return false;
                 record.append(std::move(value));
                 fieldAt += field.size;
@@ -432,15 +448,7 @@ namespace {
 
 bool readWholeFile(const QString &path, QByteArray *bytes, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("cannot open \"%1\": %2").arg(path, file.errorString()));
-    if (file.size() > MaxFileSize)
-        return fail(error, QStringLiteral("\"%1\" is too large for a table").arg(path));
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(error, QStringLiteral("cannot read \"%1\": %2").arg(path, file.errorString()));
-    return true;
+    return ReadRegularFile(path, MaxFileSize, bytes, error);
 }
 
 // Files copied from Windows may spell the extension in any case.

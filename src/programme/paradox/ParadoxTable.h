@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <variant>
 
 // Paradox tables as the Borland Database Engine writes them: a .db file with the header and
@@ -50,7 +51,8 @@ struct Field
 
 // A field value.
 // - std::monostate: NULL (an all-zero field).
-// - QString: alpha, decoded from Windows-1252 without the zero padding.
+// - QString: alpha, decoded by the table's code page (DOS 437 or 850, else Windows-1252)
+//   without the zero padding.
 // - std::int32_t: long integer, short integer, autoincrement.
 // - bool: logical.
 // - QByteArray: memo, binary, OLE and graphic fields: the blob's bytes. For a graphic field
@@ -101,8 +103,10 @@ bool BuildTable(const QString &tableName, const QList<Field> &fields, const QLis
                 TableFiles *files, QString *error);
 
 // Builds the table, then replaces `dbPath` and its .mb file; both files are complete on disk
-// before either replaces the old one, so a failure keeps the previous table.
+// before either replaces the old one, and the old pair is moved aside first, so a reader never
+// sees a mixed pair and a failure keeps the previous table. `betweenFiles`, when given, runs
+// after the new .mb is in place and before the new .db is (tests look at the folder then).
 bool WriteTable(const QString &dbPath, const QList<Field> &fields, const QList<Record> &records,
-                QString *error);
+                QString *error, const std::function<void()> &betweenFiles = {});
 
 } // namespace tessaro::paradox

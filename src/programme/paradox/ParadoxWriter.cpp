@@ -3,6 +3,8 @@
 
 #include "core/TextEncoding.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace tessaro::paradox {
@@ -329,15 +331,16 @@ bool BuildTable(const QString &tableName, const QList<Field> &fields, const QLis
 }
 
 bool WriteTable(const QString &dbPath, const QList<Field> &fields, const QList<Record> &records,
-                QString *error)
+                QString *error, const std::function<void()> &betweenFiles)
 {
     TableFiles files;
     const QString tableName = dbPath.section(u'/', -1);
     if (!BuildTable(tableName, fields, records, &files, error))
         return false;
 
+    const QString mbPath = BlobFilePath(dbPath);
     QSaveFile db(dbPath);
-    QSaveFile mb(BlobFilePath(dbPath));
+    QSaveFile mb(mbPath);
     const bool hasBlobs = !files.mb.isEmpty();
     auto failWith = [&](QSaveFile &file, const QString &what) {
         const QString reason
@@ -354,12 +357,41 @@ bool WriteTable(const QString &dbPath, const QList<Field> &fields, const QList<R
         return failWith(db, QStringLiteral("Cannot write"));
     if (hasBlobs && !writeAll(mb, files.mb))
         return failWith(mb, QStringLiteral("Cannot write"));
-    // Both new files are complete; the blob file goes first so the new records never point
-    // into an old blob file.
+
+    // Both new files are complete. The old pair is moved aside before either new file takes its
+    // place, so a reader finds the old pair, no table at all, or the new pair, never a .db of
+    // one with the .mb of the other. Any failure puts the old pair back.
+    const QString dbBackup = dbPath + QStringLiteral(".old~");
+    const QString mbBackup = mbPath + QStringLiteral(".old~");
+    const bool hadDb = QFileInfo::exists(dbPath);
+    const bool hadMb = hasBlobs && QFileInfo::exists(mbPath);
+    QFile::remove(dbBackup);
+    QFile::remove(mbBackup);
+    auto restore = [&](const QString &reason) {
+        if (hadMb) {
+            QFile::remove(mbPath);
+            QFile::rename(mbBackup, mbPath);
+        }
+        if (hadDb) {
+            QFile::remove(dbPath);
+            QFile::rename(dbBackup, dbPath);
+        }
+        db.cancelWriting();
+        mb.cancelWriting();
+        return fail(error, reason);
+    };
+    if (hadDb && !QFile::rename(dbPath, dbBackup))
+        return failWith(db, QStringLiteral("Cannot replace"));
+    if (hadMb && !QFile::rename(mbPath, mbBackup))
+        return restore(QStringLiteral("Cannot replace \"%1\"").arg(mbPath));
     if (hasBlobs && !mb.commit())
-        return failWith(mb, QStringLiteral("Cannot save"));
+        return restore(QStringLiteral("Cannot save \"%1\": %2").arg(mbPath, mb.errorString()));
+    if (betweenFiles)
+        betweenFiles();
     if (!db.commit())
-        return fail(error, QStringLiteral("Cannot save \"%1\": %2").arg(dbPath, db.errorString()));
+        return restore(QStringLiteral("Cannot save \"%1\": %2").arg(dbPath, db.errorString()));
+    QFile::remove(dbBackup);
+    QFile::remove(mbBackup);
     return true;
 }
 
