@@ -3,6 +3,7 @@
 // the floor: writing (or reading) the same bytes as plain files.
 
 #include "core/AtomicFile.h"
+#include "core/PictureStore.h"
 #include "core/ProgramFolder.h"
 #include "programme/Bitmaps.h"
 #include "programme/ItemBuilder.h"
@@ -66,6 +67,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) + QStringLiteral("/bench-XXXXXX")
                                : QString());
     const ProgramFolder folder(dir.path());
+    WrittenFiles written;
+    PictureStore pictures(folder, written);
     QString error;
     if (!folder.seedFrom(QString(), &error) || !WritePlaceholderBitmap(folder, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -80,7 +83,7 @@ int main(int argc, char **argv)
         AddItemRequest request;
         request.entry = i % 2 ? ChooserEntry::Text2 : ChooserEntry::Texte;
         request.family = ModelFamily::HD;
-        const AddItemResult added = AddItem(model, folder, request);
+        const AddItemResult added = AddItem(model, pictures, request);
         if (!added.added) {
             std::fprintf(stderr, "cannot add item %d: %s\n", i, qPrintable(added.error));
             return 1;

@@ -4,6 +4,7 @@
 // answered), and the largest gap of a 1 ms timer on the main thread during the real send.
 
 #include "core/IniFile.h"
+#include "core/PictureStore.h"
 #include "crosses/Selection.h"
 #include "editor/SendPlanner.h"
 #include "link/CrossPort.h"
@@ -67,6 +68,8 @@ int main(int argc, char **argv)
 
     // The programme: twenty text items, rendered as the editor renders them.
     QTemporaryDir dir;
+    WrittenFiles bitmapFiles;
+    PictureStore pictures(ProgramFolder(dir.path()), bitmapFiles);
     ProgrammeModel model;
     const TexteRenderer renderer;
     for (int i = 0; i < Items; ++i) {
@@ -77,7 +80,7 @@ int main(int argc, char **argv)
         item.stoptime = 5;
         item.dirtext = dir.filePath(QStringLiteral("Texte.%1_%1.bmp").arg(i));
         WriteTextBitmaps(
-            item.dirtext,
+            pictures, item.dirtext,
             RenderTexteItem(renderer, QStringLiteral("Garde %1").arg(i), TexteStyle {9}, 1080)
                 .bitmaps);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PictureStore.h"
 #include "core/ProgramFolder.h"
 #include "core/SendDatabase.h"
 #include "core/WrittenFiles.h"
@@ -24,6 +25,8 @@ public:
 
     const ProgramFolder &folder() const { return m_folder; }
     WrittenFiles &writtenFiles() { return m_writtenFiles; }
+    // The only way this run writes the text items' bitmaps; records them in writtenFiles().
+    PictureStore &pictures() { return m_pictures; }
     RelaunchRequests &relaunch() { return m_relaunch; }
     SendDatabase &sendDatabase() { return m_sendDatabase; }
     // The crosses chosen for the next send and whether they run in step.
@@ -63,6 +66,7 @@ public:
 private:
     ProgramFolder m_folder;
     WrittenFiles m_writtenFiles;
+    PictureStore m_pictures {m_folder, m_writtenFiles};
     RelaunchRequests m_relaunch;
     SendDatabase m_sendDatabase;
     SelectionState m_selection;

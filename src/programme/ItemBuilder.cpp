@@ -1,6 +1,6 @@
 #include "programme/ItemBuilder.h"
 
-#include "core/AtomicFile.h"
+#include "core/PictureStore.h"
 #include "programme/Bitmaps.h"
 
 namespace tessaro {
@@ -25,8 +25,7 @@ QString ItemFileName(ChooserEntry entry, ProgrammeKind kind, int position)
     }
 }
 
-AddItemResult AddItem(ProgrammeModel &model, const ProgramFolder &folder,
-                      const AddItemRequest &request)
+AddItemResult AddItem(ProgrammeModel &model, PictureStore &pictures, const AddItemRequest &request)
 {
     AddItemResult result;
     Programme &programme = model.programme(request.kind);
@@ -49,16 +48,20 @@ AddItemResult AddItem(ProgrammeModel &model, const ProgramFolder &folder,
         const bool isTexte = request.entry == ChooserEntry::Texte;
         label = ItemFileName(request.entry, request.kind, position);
         const int counter = model.bitmapCounter + 1;
-        const QString base
-            = folder.path(label + u'_' + QString::number(counter) + QStringLiteral(".bmp"));
+        // The model bitmaps are rendered later under the same stem: reserve their names too.
+        const QByteArray base = BlackBitmapFile(BaseBitmapWidth, BaseBitmapHeight);
+        QList<PictureStore::Planned> planned {{QString(), base}};
+        for (const QString &code : PictureModelCodes())
+            planned.append({u'_' + code, QByteArray()});
         QString error;
-        if (!WriteFileAtomically(base, BlackBitmapFile(BaseBitmapWidth, BaseBitmapHeight),
-                                 &error)) {
+        const QString stem
+            = pictures.chooseStem(label + u'_' + QString::number(counter), planned, &error);
+        if (stem.isEmpty() || !pictures.write(pictures.pathOf(stem), base, &error)) {
             result.error = error;
             return result;
         }
         model.bitmapCounter = counter;
-        item.dirtext = base;
+        item.dirtext = pictures.pathOf(stem);
         if (isTexte) {
             item.name = ItemKind::Texte;
             item.inmode = item.outmode = 3;

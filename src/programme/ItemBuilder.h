@@ -8,6 +8,8 @@
 
 namespace tessaro {
 
+class PictureStore;
+
 // The entries of the item type chooser, in list order; the kind an entry creates depends only
 // on its position.
 enum class ChooserEntry {
@@ -51,10 +53,10 @@ QString ItemFileName(ChooserEntry entry, ProgrammeKind kind, int position);
 
 // Button1Click of the item type chooser: appends an item of the chosen entry to the programme
 // of `request.kind` with the defaults of its kind, names it, and for text items increments the
-// bitmap counter and writes the 48 x 16 black base bitmap that becomes its `dirtext`.
+// bitmap counter and writes the 48 x 16 black base bitmap that becomes its `dirtext`, through
+// the picture store (under another name when a file this run did not write has that one).
 // Fields the defaults leave open start from zero. The normal programme takes at most 44 items,
 // the special one at most 6. The editor resets its own controls and shows the new item.
-AddItemResult AddItem(ProgrammeModel &model, const ProgramFolder &folder,
-                      const AddItemRequest &request);
+AddItemResult AddItem(ProgrammeModel &model, PictureStore &pictures, const AddItemRequest &request);
 
 } // namespace tessaro

@@ -1,7 +1,8 @@
 #include "programme/ProgrammeFile.h"
 
-#include "core/AtomicFile.h"
+#include "core/BoundedFile.h"
 #include "core/IniFile.h"
+#include "core/PictureStore.h"
 #include "programme/Bitmaps.h"
 #include "programme/ScheduleSnapshotSource.h"
 
@@ -67,19 +68,23 @@ QString brightLevelKey(ProgrammeKind kind)
     return kind == ProgrammeKind::Normal ? QStringLiteral("bright") : QStringLiteral("Sbright");
 }
 
-// The file's bytes; empty when it cannot be read or is larger than `limit`.
-QByteArray readFileUpTo(const QString &path, qint64 limit)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > limit)
-        return {};
-    return file.readAll();
-}
+// The largest picture a programme holds is 720 x 24 pixels at 4 bits; anything much larger in
+// a picture field is not one of ours and is refused rather than written out.
+constexpr qint64 MaxPictureBytes = 64 * 1024;
 
 QByteArray readBitmap(const QString &path)
 {
-    const QByteArray bytes = readFileUpTo(path, paradox::MaxFileSize);
+    QByteArray bytes;
+    if (!ReadRegularFile(path, MaxPictureBytes, &bytes))
+        return {};
     return LooksLikeBitmapFile(bytes) ? bytes : QByteArray();
+}
+
+// The kinds an item of a programme file may have: animations and the kinds the chooser makes.
+bool isKnownKind(int kind)
+{
+    return IsAnimationKind(kind) || kind == ItemKind::Date || kind == ItemKind::Heure
+        || kind == ItemKind::Temperature || IsTextKind(kind);
 }
 
 // Blank-only texts are stored as "NULL" and read back as one blank.
@@ -166,10 +171,12 @@ bool mapColumns(const paradox::Table &table, std::array<int, ColumnCount> *colum
     return true;
 }
 
-struct PictureFile
+// The bitmaps of one text item, to be placed under a name the picture store chooses.
+struct ItemPictures
 {
-    QString path;
-    QByteArray bytes;
+    int position = 0;
+    QString stem;
+    QList<PictureStore::Planned> files;
 };
 
 // A programme read from a table, not yet applied.
@@ -180,14 +187,13 @@ struct StagedLoad
     int Ctimeflag = 1;
     bool isyesorno = false;
     int bitmapCounter = 0;
-    QList<PictureFile> pictures;
+    QList<ItemPictures> pictures;
     QStringList warnings;
 };
 
-bool stageRecords(const paradox::Table &table, ProgrammeKind kind, const ProgrammeModel &model,
-                  const ProgramFolder &folder, StagedLoad *staged, QString *error)
+bool stageRecords(const paradox::Table &table, const ProgrammeModel &model, StagedLoad *staged,
+                  QString *error)
 {
-    Q_UNUSED(kind);
     std::array<int, ColumnCount> at {};
     if (!mapColumns(table, &at, error))
         return false;
@@ -197,7 +203,9 @@ bool stageRecords(const paradox::Table &table, ProgrammeKind kind, const Program
     staged->bitmapCounter = model.bitmapCounter;
     Programme &programme = staged->programme;
     if (table.records.isEmpty()) {
+        // An empty programme carries no schedule: none of an earlier programme is kept.
         programme.count = 0;
+        programme.TimeSect.clear();
         return true;
     }
 
@@ -224,26 +232,33 @@ bool stageRecords(const paradox::Table &table, ProgrammeKind kind, const Program
         const QString where = QStringLiteral("item %1: ").arg(position + 1);
 
         const int kindCode = textOf(record[at[Name]]).trimmed().toInt(&ok);
-        if (!ok)
-            return fail(error, where + QStringLiteral("the kind is not a number"));
+        if (!ok || kindCode < 0 || kindCode > 255)
+            return fail(error, where + QStringLiteral("the kind is not a kind of item"));
         item.name = std::uint8_t(kindCode);
         item.caption = textOf(record[at[Caption]]);
         const QString text = textOf(record[at[Text]]);
         item.text = text == u"NULL" ? QStringLiteral(" ") : text;
 
+        // What `dirtext` holds depends on the kind: a colour for animations, the picture file
+        // for text items. Only a text item's plain file name ever leads to a file we write.
         const QString storedPath = textOf(record[at[Dirtext]]);
-        if (kindCode > ItemKind::LastAnimation) {
-            const QString fileName = fileNamePart(storedPath);
-            if (IsPlainFileName(fileName)) {
-                item.dirtext = folder.path(fileName);
-            } else {
-                item.dirtext.clear();
+        QString stem;
+        if (!isKnownKind(kindCode)) {
+            item.dirtext.clear();
+            staged->warnings.append(
+                where
+                + QStringLiteral("the kind %1 is unknown; the item was loaded without its "
+                                 "pictures and is not sent")
+                      .arg(kindCode));
+        } else if (IsTextKind(kindCode)) {
+            stem = PictureStore::stemOf(storedPath);
+            item.dirtext.clear();
+            if (stem.isEmpty())
                 staged->warnings.append(
                     where
-                    + QStringLiteral("the picture file name \"%1\" is not a plain file name; the "
-                                     "item was loaded without its pictures")
+                    + QStringLiteral("the picture file name \"%1\" is not a plain file name; "
+                                     "the item was loaded without its pictures")
                           .arg(storedPath));
-            }
         } else {
             item.dirtext = storedPath;
         }
@@ -282,14 +297,22 @@ bool stageRecords(const paradox::Table &table, ProgrammeKind kind, const Program
         item.inspeed = inspeed & 0x7F;
 
         if (item.isText()) {
-            if (!item.dirtext.isEmpty()) {
+            if (!stem.isEmpty()) {
+                ItemPictures pictures {position, stem, {{QString(), BlackBitmapFile(1, 1)}}};
                 for (int k = 0; k < PictureCount; ++k) {
                     const Value &picture = record[at[Picture1 + k]];
-                    if (const QByteArray *bytes = std::get_if<QByteArray>(&picture);
-                        bytes && !bytes->isEmpty())
-                        staged->pictures.append({item.modelBitmapPath(codes[k]), *bytes});
+                    const QByteArray *bytes = std::get_if<QByteArray>(&picture);
+                    if (!bytes || bytes->isEmpty())
+                        continue;
+                    if (bytes->size() > MaxPictureBytes)
+                        return fail(error,
+                                    where
+                                        + QStringLiteral("picture %1 is larger than a picture "
+                                                         "of a cross can be")
+                                              .arg(k + 1));
+                    pictures.files.append({u'_' + codes[k], *bytes});
                 }
-                staged->pictures.append({item.dirtext, BlackBitmapFile(1, 1)});
+                staged->pictures.append(std::move(pictures));
             }
             staged->bitmapCounter = item.outmode;
             if (const auto code = TextSizeCode(item.fontsize))
@@ -309,7 +332,8 @@ LoadResult failedLoad(const QString &path, const QString &reason)
 void handBackSnapshot(const ProgrammeModel &model, ProgrammeKind kind,
                       const ProgrammeFileContext &context, LoadResult *result)
 {
-    if (!result->loaded || !context.schedules)
+    // An empty programme was saved without a schedule: there is nothing to hand back.
+    if (!result->loaded || !context.schedules || model.programme(kind).count == 0)
         return;
     QString error;
     if (!context.schedules->restore(kind, model.programme(kind).TimeSect, &error))
@@ -462,15 +486,20 @@ LoadResult LoadProgramme(ProgrammeModel &model, ProgrammeKind kind,
 
     StagedLoad staged;
     staged.programme = model.programme(kind);
-    if (!stageRecords(table, kind, model, context.folder, &staged, &reason))
+    if (!stageRecords(table, model, &staged, &reason))
         return failedLoad(dbPath, reason);
 
-    for (const PictureFile &picture : std::as_const(staged.pictures)) {
-        // Opening a programme again finds its bitmaps in place; rewriting them costs a sync each.
-        if (readFileUpTo(picture.path, picture.bytes.size() + 1) == picture.bytes)
-            continue;
-        if (!WriteFileAtomically(picture.path, picture.bytes, &reason))
+    WrittenFiles localRecord;
+    PictureStore localStore(context.folder, localRecord);
+    PictureStore &store = context.pictures ? *context.pictures : localStore;
+    for (const ItemPictures &pictures : std::as_const(staged.pictures)) {
+        const QString stem = store.chooseStem(pictures.stem, pictures.files, &reason);
+        if (stem.isEmpty())
             return failedLoad(dbPath, reason);
+        for (const PictureStore::Planned &file : pictures.files)
+            if (!store.write(store.pathOf(stem, file.suffix), file.bytes, &reason))
+                return failedLoad(dbPath, reason);
+        staged.programme.itemTable[size_t(pictures.position)].dirtext = store.pathOf(stem);
     }
 
     if (staged.programme.count > 0) {

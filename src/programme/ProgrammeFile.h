@@ -10,6 +10,7 @@
 
 namespace tessaro {
 
+class PictureStore;
 class ScheduleSnapshotSource;
 
 // What saving and loading a programme file use besides the model.
@@ -22,6 +23,9 @@ struct ProgrammeFileContext
     ScheduleSnapshotSource *schedules = nullptr;
     // The model family in force: saved as GB_HDID of every special-programme record.
     ModelFamily family = ModelFamily::BC;
+    // Where a load writes the text items' bitmaps and records them; may be null (a store of
+    // this load's own is used, under the same rules, and its record is dropped).
+    PictureStore *pictures = nullptr;
 };
 
 // The outcome of loading a programme file.
@@ -54,10 +58,11 @@ bool WriteProgramme(ProgrammeModel &model, ProgrammeKind kind, const ProgrammeFi
                     const QString &dbPath, QString *error);
 
 // Load programme: reads the whole table and checks every value before anything changes; then
-// writes the text items' per-model bitmaps into the program folder, writes the brightness back
-// to the settings file, and replaces the loaded positions of the programme and of the display
-// windows. A table that is not a programme file, or any bad value, leaves everything as it was.
-// Does not hand the schedule snapshot back (the open operations below do).
+// writes the text items' per-model bitmaps into the program folder through the picture store
+// (a name already taken by a file this run did not write gives the item another name), writes the
+// brightness back to the settings file, and replaces the loaded positions of the programme and of
+// the display windows. A table that is not a programme file, or any bad value, leaves everything as
+// it was. Does not hand the schedule snapshot back (the open operations below do).
 LoadResult LoadProgramme(ProgrammeModel &model, ProgrammeKind kind,
                          const ProgrammeFileContext &context, const QString &dbPath);
 

@@ -210,7 +210,8 @@ void ApplicationWindows::createRemainingWindows()
     };
     m_historyTargets = std::make_unique<SubsystemRestoreTargets>(
         m_session.folder().settingsFile(), *m_schedules, m_session.programmes(),
-        ProgrammeFileContext {m_session.folder(), nullptr, ModelFamily::BC}, std::move(restore));
+        ProgrammeFileContext {m_session.folder(), nullptr, ModelFamily::BC, &m_session.pictures()},
+        std::move(restore));
     m_history->setRestoreTargets(m_historyTargets.get());
 
     // In the order a change of language applies them.

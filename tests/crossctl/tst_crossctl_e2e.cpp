@@ -22,6 +22,7 @@
 #include "schedules/WeeklyHours.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -211,6 +212,7 @@ void TestCrossCtlE2E::failuresAndRefusals()
         {{"--port", dir.filePath("no-such-tty"), "set-time", "--cross", "LD010-0006"},
          "could not be opened"},
         {port + QStringList {"unpair", "LD010-0099"}, "not paired"},
+        {port + QStringList {"programme", "show", "/dev/zero"}, "not a regular file"},
     };
     for (const Refusal &refusal : refusals) {
         run = tessaroctl(folder.root(), refusal.arguments);
@@ -227,6 +229,18 @@ void TestCrossCtlE2E::failuresAndRefusals()
     lock.unlock();
     run = tessaroctl(folder.root(), port + QStringList {"set-time", "--cross", "LD010-0006"});
     QVERIFY2(run.status == 0, qPrintable(describe(run)));
+
+    // A settings file far larger than any settings file is refused, not read for seconds, and
+    // left as it is.
+    QFile settings(folder.settingsFile());
+    QVERIFY(settings.open(QIODevice::Append));
+    settings.write("\n[system]\nCaption=" + QByteArray(2 * 1024 * 1024, 'x') + "\n");
+    settings.close();
+    const qint64 size = QFileInfo(folder.settingsFile()).size();
+    run = tessaroctl(folder.root(), port + QStringList {"set-time", "--cross", "LD010-0006"});
+    QVERIFY2(run.status == 2 && run.err.contains(QStringLiteral("too large")),
+             qPrintable(describe(run)));
+    QCOMPARE(QFileInfo(folder.settingsFile()).size(), size);
 }
 
 void TestCrossCtlE2E::sendPutsTheApplicationsFramesOnTheLine()

@@ -2,6 +2,7 @@
 #include "SimulatorProcess.h"
 
 #include "core/IniFile.h"
+#include "core/PictureStore.h"
 #include "crosses/Selection.h"
 #include "editor/SendPlanner.h"
 #include "link/CrossPort.h"
@@ -34,6 +35,8 @@ const QStringList Crosses {QStringLiteral("LD010-0006"), QStringLiteral("LD010-0
 struct DemoProgramme
 {
     QTemporaryDir dir;
+    WrittenFiles written;
+    PictureStore pictures {ProgramFolder(dir.path()), written};
     ProgrammeModel model;
     QImage texteLd0;
     QImage text2Ld0;
@@ -59,11 +62,11 @@ struct DemoProgramme
         const TexteRenderer renderer;
         const TextItemBitmaps texteBitmaps
             = RenderTexteItem(renderer, QStringLiteral("Pharmacie"), TexteStyle {9}, 1080);
-        WriteTextBitmaps(texte.dirtext, texteBitmaps.bitmaps);
+        WriteTextBitmaps(pictures, texte.dirtext, texteBitmaps.bitmaps);
         ProgrammeItem &text2 = add(146);
         text2.dirtext = dir.filePath(QStringLiteral("Text2_0_2.bmp"));
         const TextItemBitmaps text2Bitmaps = RenderText2Item(QStringLiteral("OUVERT\nH24"));
-        WriteTextBitmaps(text2.dirtext, text2Bitmaps.bitmaps);
+        WriteTextBitmaps(pictures, text2.dirtext, text2Bitmaps.bitmaps);
         for (const ModelBitmap &bitmap : texteBitmaps.bitmaps)
             if (bitmap.modelCode == u"LD0")
                 texteLd0 = bitmap.image;

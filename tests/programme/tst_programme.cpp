@@ -1,4 +1,5 @@
 #include "core/IniFile.h"
+#include "core/PictureStore.h"
 #include "core/ProgramFolder.h"
 #include "programme/Bitmaps.h"
 #include "programme/ItemBuilder.h"
@@ -55,13 +56,13 @@ struct Installation
 {
     Installation()
     {
-        folder = ProgramFolder(dir.path());
         QString error;
         if (!folder.seedFrom(QString(), &error) || !WritePlaceholderBitmap(folder, &error))
             qFatal("cannot prepare the program folder: %s", qPrintable(error));
         context.folder = folder;
         context.schedules = &schedules;
         context.family = ModelFamily::HD;
+        context.pictures = &pictures;
     }
 
     QString path(const QString &relative) const { return folder.path(relative); }
@@ -78,7 +79,7 @@ struct Installation
                                                            : QStringLiteral("Temperature");
         request.animationIndex = 4;
         request.animationName = QStringLiteral("Snake");
-        return AddItem(model, folder, request);
+        return AddItem(model, pictures, request);
     }
 
     void setBright(ProgrammeKind kind, int automatic, int level)
@@ -106,7 +107,9 @@ struct Installation
     }
 
     QTemporaryDir dir;
-    ProgramFolder folder;
+    ProgramFolder folder {dir.path()};
+    WrittenFiles written;
+    PictureStore pictures {folder, written};
     FakeSchedules schedules;
     ProgrammeFileContext context;
 };

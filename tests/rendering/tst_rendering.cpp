@@ -1,3 +1,4 @@
+#include "core/PictureStore.h"
 #include "programme/rendering/GlyphSets.h"
 #include "programme/rendering/LedBitmap.h"
 #include "programme/rendering/ModelCodes.h"
@@ -993,7 +994,9 @@ void TestRendering::bitmapsAreWrittenAs4BitFiles()
              m_texte->render(QStringLiteral("Ouvert"), style, model, NarrowTextWidthLimit).image});
     bitmaps.append({QStringLiteral("XX0"), QImage()}); // nothing drawn: no file
     QString error;
-    QVERIFY2(WriteTextBitmaps(base, bitmaps, &error), qPrintable(error));
+    WrittenFiles written;
+    PictureStore pictures(ProgramFolder(folder.path()), written);
+    QVERIFY2(WriteTextBitmaps(pictures, base, bitmaps, &error), qPrintable(error));
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("Texte.0_1_XX0.bmp"))));
 
     for (const ModelBitmap &bitmap : std::as_const(bitmaps)) {
@@ -1010,7 +1013,7 @@ void TestRendering::bitmapsAreWrittenAs4BitFiles()
     }
     // Text2 bitmaps come back pure red where lit.
     const QImage text2 = RenderText2Bitmap(QStringLiteral("Hi"), u"LD0");
-    QVERIFY(WriteTextBitmaps(base, {{QStringLiteral("LD0"), text2}}, &error));
+    QVERIFY(WriteTextBitmaps(pictures, base, {{QStringLiteral("LD0"), text2}}, &error));
     const QImage loaded(TextBitmapPath(base, u"LD0"));
     QCOMPARE(LitPixelArt(loaded), LitPixelArt(text2));
     QCOMPARE(loaded.pixel(LitBounds(loaded).topLeft()), qRgb(255, 0, 0));
@@ -1020,13 +1023,16 @@ void TestRendering::bitmapWriteFailureIsReported()
 {
     QTemporaryDir folder;
     const QString base = folder.filePath(QStringLiteral("missing/Texte.0_2.bmp"));
+    WrittenFiles written;
+    PictureStore pictures(ProgramFolder(folder.path()), written);
     QString error;
     const QImage image = RenderText2Bitmap(QStringLiteral("A"), u"LD0");
-    QVERIFY(!WriteTextBitmaps(base, {{QStringLiteral("LD0"), image}}, &error));
+    QVERIFY(!WriteTextBitmaps(pictures, base, {{QStringLiteral("LD0"), image}}, &error));
     QVERIFY2(error.contains(QStringLiteral("Texte.0_2_LD0.bmp")), qPrintable(error));
 
     error.clear();
-    QVERIFY(!WriteTextBitmaps(QStringLiteral("0"), {{QStringLiteral("LD0"), image}}, &error));
+    QVERIFY(
+        !WriteTextBitmaps(pictures, QStringLiteral("0"), {{QStringLiteral("LD0"), image}}, &error));
     QVERIFY(!error.isEmpty());
 }
 

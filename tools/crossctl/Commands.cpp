@@ -60,6 +60,12 @@ int RunCommand(const Invocation &run, const Environment &environment, Console &c
         console.error(error);
         return ExitUsage;
     }
+    // A settings file that cannot be read (damaged, far too large, not a file) is a
+    // configuration error: no command runs on defaults in its place.
+    if (IniFile::load(folder.settingsFile(), &error).readError().size()) {
+        console.error(error);
+        return ExitUsage;
+    }
     return command(Workspace {run, folder, console});
 }
 

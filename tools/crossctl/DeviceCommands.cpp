@@ -7,6 +7,7 @@
 
 #include "core/CrossNumber.h"
 #include "core/IniFile.h"
+#include "core/PictureStore.h"
 #include "crosses/Brightness.h"
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
@@ -209,13 +210,6 @@ private:
     Schedules &m_schedules;
 };
 
-// The files directly in a folder.
-QSet<QString> FilesIn(const QString &folder)
-{
-    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-    return QSet<QString>(names.begin(), names.end());
-}
-
 } // namespace
 
 int SetTimeCommand(const Workspace &workspace)
@@ -328,14 +322,12 @@ int SendCommand(const Workspace &workspace)
         }
     const ProgrammeKind kind = run.special ? ProgrammeKind::Special : ProgrammeKind::Normal;
 
-    // Loading writes the text bitmaps into the program folder; those that were not there
-    // before go again once the send has read them.
-    const QSet<QString> filesBefore = FilesIn(workspace.folder.root());
+    // Loading writes the text bitmaps into the program folder; they go again once the send
+    // has read them.
+    WrittenFiles written;
+    PictureStore pictures(workspace.folder, written);
     const auto removeNewBitmaps = [&] {
-        const QSet<QString> added = FilesIn(workspace.folder.root()) - filesBefore;
-        for (const QString &name : added)
-            if (name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
-                QFile::remove(workspace.folder.path(name));
+        written.removeAll();
     };
 
     // The placeholder picture every non-text item of the history copy is saved with.
@@ -350,7 +342,7 @@ int SendCommand(const Workspace &workspace)
     SettingsSchedules schedulesOfFile(schedules);
     ProgrammeModel model;
     const ProgrammeFileContext context {workspace.folder, &schedulesOfFile,
-                                        ModelFamilyFromInt(family.family)};
+                                        ModelFamilyFromInt(family.family), &pictures};
     const LoadResult loaded = OpenProgrammeFile(model, kind, context, path);
     if (!loaded.loaded) {
         removeNewBitmaps();

@@ -5,6 +5,7 @@
 #include "ProgrammeJson.h"
 
 #include "core/AtomicFile.h"
+#include "core/BoundedFile.h"
 #include "core/CrossNumber.h"
 #include "history/HistoryStore.h"
 #include "programme/ProgrammeFile.h"
@@ -165,13 +166,14 @@ int ProgrammeImportCommand(const Workspace &workspace)
     Console &console = workspace.console;
     const QString in = workspace.run.arguments[0];
     const QString file = workspace.run.arguments[1];
-    QFile source(in);
-    if (!source.open(QIODevice::ReadOnly) || source.size() > paradox::MaxFileSize) {
-        console.error(QStringLiteral("cannot read \"%1\"").arg(in));
+    QByteArray source;
+    QString error;
+    if (!ReadRegularFile(in, paradox::MaxFileSize, &source, &error)) {
+        console.error(error);
         return ExitUsage;
     }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(source.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(source, &parseError);
     if (!document.isObject()) {
         console.error(QStringLiteral("\"%1\" is not the JSON form of a programme: %2")
                           .arg(in,
@@ -180,7 +182,6 @@ int ProgrammeImportCommand(const Workspace &workspace)
                                    : parseError.errorString()));
         return ExitUsage;
     }
-    QString error;
     const std::optional<QList<paradox::Record>> records
         = ProgrammeRecordsFromJson(document.object(), &error);
     if (!records) {

@@ -2,7 +2,7 @@
 
 #include "programme/rendering/LedBitmap.h"
 
-#include "core/AtomicFile.h"
+#include "core/PictureStore.h"
 #include "core/ProgramFolder.h"
 
 #include <QBuffer>
@@ -44,7 +44,8 @@ QByteArray EncodeTextBitmap(const QImage &image)
     return bytes;
 }
 
-bool WriteTextBitmaps(const QString &dirtext, const QList<ModelBitmap> &bitmaps, QString *error)
+bool WriteTextBitmaps(PictureStore &pictures, const QString &dirtext,
+                      const QList<ModelBitmap> &bitmaps, QString *error)
 {
     if (!IsUsableTextBitmapBase(dirtext, error))
         return false;
@@ -58,7 +59,7 @@ bool WriteTextBitmaps(const QString &dirtext, const QList<ModelBitmap> &bitmaps,
                 *error = QStringLiteral("Cannot encode the bitmap \"%1\"").arg(path);
             return false;
         }
-        if (!WriteFileAtomically(path, bytes, error))
+        if (!pictures.write(path, bytes, error))
             return false;
     }
     return true;

@@ -8,6 +8,8 @@
 
 namespace tessaro {
 
+class PictureStore;
+
 // The file of model M's bitmap for a text item whose base bitmap is `dirtext`: the base without
 // its last four characters (".bmp"), "_", M, ".bmp". Empty when `dirtext` is not a usable base
 // (see IsUsableTextBitmapBase).
@@ -26,9 +28,10 @@ struct ModelBitmap
     QImage image; // a null image is skipped: nothing was drawn for that model
 };
 
-// Writes each model's bitmap beside `dirtext`, every file replaced whole or not at all. Stops at
-// the first failure and says which file and why; files written before it stay written.
-bool WriteTextBitmaps(const QString &dirtext, const QList<ModelBitmap> &bitmaps,
-                      QString *error = nullptr);
+// Writes each model's bitmap beside `dirtext` through the picture store, every file replaced
+// whole or not at all. Stops at the first failure and says which file and why; files written
+// before it stay written.
+bool WriteTextBitmaps(PictureStore &pictures, const QString &dirtext,
+                      const QList<ModelBitmap> &bitmaps, QString *error = nullptr);
 
 } // namespace tessaro

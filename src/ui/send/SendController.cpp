@@ -187,7 +187,8 @@ bool SendController::askAndSaveProgramme()
 {
     ProgrammeSchedules snapshots(m_schedules);
     const ModelFamily family = ModelFamilyFromInt(m_session.selection().family);
-    const ProgrammeFileContext context {m_session.folder(), &snapshots, family};
+    const ProgrammeFileContext context {m_session.folder(), &snapshots, family,
+                                        &m_session.pictures()};
     ProgrammeModel &model = m_session.programmes();
     const QString folder = m_session.folder().path(SaveNewDATAFolder(model, m_kind, family));
     const QString path
@@ -230,7 +231,8 @@ void SendController::SendRecord()
     record.names.specialProgramme = message("ProgramCName");
     auto snapshots = std::make_shared<ProgrammeSchedules>(m_schedules);
     const ProgrammeFileContext context {m_session.folder(), snapshots.get(),
-                                        ModelFamilyFromInt(m_session.selection().family)};
+                                        ModelFamilyFromInt(m_session.selection().family),
+                                        &m_session.pictures()};
     record.writeProgrammeCopy = ProgrammeCopyWriter(m_session.programmes(), m_kind, context);
 
     // Only the result of our own operation counts.
