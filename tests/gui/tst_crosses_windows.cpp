@@ -137,6 +137,7 @@ private slots:
     void pairingWithoutAnswerShowsTheFailureWindow();
     void failureWindowShowsThePanelOfTheLanguage();
     void selectionTicksAndConfirms();
+    void selectionSyncAnswerIsSavedWithTheProgramme();
     void selectionClosedOtherwiseIsCancelled();
     void deletionListsDeletesAndResetsWhenEmpty();
     void masterSlaveSetSendsEveryCrossItsAddress();
@@ -229,6 +230,20 @@ void TestCrossesWindows::failureWindowShowsThePanelOfTheLanguage()
     screenshot(&fail, QStringLiteral("RegisterFail"));
     fail.setLanguage(QStringLiteral("Chinese"), QString());
     QCOMPARE(fail.shownLanguage(), QString());
+}
+
+void TestCrossesWindows::selectionSyncAnswerIsSavedWithTheProgramme()
+{
+    Rig rig({"LD010-0006", "LD010-0007"});
+    TFRegeditShow window(rig.session);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.list()->item(1)->setCheckState(Qt::Checked);
+    QVERIFY(window.syncGroup()->isEnabled());
+    window.choice()->setItemIndex(0);
+    window.okButton()->click();
+    QVERIFY(rig.session.selection().syncChosen);
+    QVERIFY(rig.session.programmes().isyesorno);
 }
 
 void TestCrossesWindows::selectionTicksAndConfirms()

@@ -158,6 +158,8 @@ void TFRegeditShow::okClick()
     SelectionState &selection = m_session.selection();
     ConfirmSelection(m_ticks, m_choice->itemIndex() == Yes, m_session.sendDatabase(), selection);
     m_session.modelFamily = selection.family;
+    // The answer is saved with the programme (its synchronise flag).
+    m_session.programmes().isyesorno = selection.syncChosen;
     accept();
 }
 
