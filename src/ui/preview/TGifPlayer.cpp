@@ -1,0 +1,57 @@
+#include "ui/preview/TGifPlayer.h"
+
+#include <QPainter>
+
+namespace tessaro {
+
+TGifPlayer::TGifPlayer(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAutoFillBackground(false);
+}
+
+void TGifPlayer::showClip(MovieClip *clip)
+{
+    m_clip = clip ? clip : &m_ownClip;
+    update();
+}
+
+bool TGifPlayer::SetMovie(const QString &path)
+{
+    if (!m_clip->setMovie(path))
+        return false;
+    update();
+    return true;
+}
+
+void TGifPlayer::Forward()
+{
+    if (m_clip->frameCount() <= 0)
+        return;
+    m_clip->forward();
+    update();
+}
+
+void TGifPlayer::Rewind()
+{
+    if (m_clip->frameCount() <= 0)
+        return;
+    m_clip->rewind();
+    update();
+}
+
+void TGifPlayer::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QImage frame = m_clip->currentImage();
+    if (frame.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    // Enlarged frames keep sharp pixels; reduced ones are smoothed so thin lines do not vanish.
+    const bool reduced = frame.width() > width() || frame.height() > height();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, reduced);
+    painter.drawImage(rect(), frame);
+}
+
+} // namespace tessaro

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "preview/MovieClip.h"
+
+#include <QWidget>
+
+namespace tessaro {
+
+// The animated preview control (`ShockwaveFlash1`, and the 64 x 64 `Cross_UP` and `Cross_down`):
+// shows the current frame of a movie scaled to the whole control. It owns a movie of its own, or
+// shows one that the preview engine steps (`showClip`). Play and Stop do nothing: the preview's
+// timers drive the frames.
+class TGifPlayer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TGifPlayer(QWidget *parent = nullptr);
+
+    // Shows `clip` instead of the control's own movie; null goes back to the own one. The clip
+    // must outlive the control or be replaced before it goes.
+    void showClip(MovieClip *clip);
+
+    // The file name lower-cased and ".swf" read as ".gif"; a missing or unreadable file keeps
+    // the previous movie (false then).
+    bool SetMovie(const QString &path);
+    void Forward();
+    void Rewind();
+    void Paint() { update(); }
+    void Play() { }
+    void Stop() { }
+
+    QString moviePath() const { return m_clip->path(); }
+    int currentFrame() const { return m_clip->currentFrame(); }
+    int frameCount() const { return m_clip->frameCount(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    MovieClip m_ownClip;
+    MovieClip *m_clip = &m_ownClip;
+};
+
+} // namespace tessaro
