@@ -4,6 +4,8 @@
 #include "preview/PreviewEngine.h"
 #include "preview/PreviewScheduler.h"
 #include "programme/ProgrammeModel.h"
+#include "programme/rendering/ModelCodes.h"
+#include "programme/rendering/TexteRenderer.h"
 
 #include "TinyGif.h"
 
@@ -101,9 +103,12 @@ void TestPreviewWidgets::crossViewShowsTheSlidingText()
     PreviewEngine engine(scheduler);
     engine.setCrossOutline(true);
     CrossView view(engine);
-    engine.startSlidingText(
-        TextBitmap(96, QStringLiteral("#..#.####.#...#...####.##..#.#.#..####.#..#.#")), 3, 3);
-    scheduler.advance(57 * 30);
+    // The LD0 bitmap the renderer draws for a Texte item, sliding to the left.
+    const TexteBitmap text = TexteRenderer().render(QStringLiteral("Pharmacie ouverte"),
+                                                    TexteStyle {}, u"LD0", NarrowTextWidthLimit);
+    QVERIFY(!text.image.isNull());
+    engine.startSlidingText(text.image, 3, 3);
+    scheduler.advance(57 * 40);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QCOMPARE(view.size(), QSize(192, 192));
@@ -222,19 +227,23 @@ void TestPreviewWidgets::gifPlayerShowsFramesScaled()
 void TestPreviewWidgets::gifPlayerShowsTheEnginesMovie()
 {
     QTemporaryDir dir;
-    // A small cross movie: a green cross growing over three frames, 48 x 48 cells.
-    testing::TinyGif gif(48, 48);
+    // A small cross movie drawn as LED cells: a green square growing from the middle over three
+    // frames, 192 x 192.
+    testing::TinyGif gif(192, 192);
     for (int frame = 0; frame < 3; ++frame) {
-        QVector<std::uint8_t> cells(48 * 48, 0);
-        for (int row = 0; row < 48; ++row)
-            for (int column = 0; column < 48; ++column) {
-                const bool outside = PreviewGrid::isOutsideCross(column, row);
+        QVector<std::uint8_t> pixels(192 * 192, 0);
+        for (int y = 0; y < 192; ++y)
+            for (int x = 0; x < 192; ++x) {
+                const int column = x / 4;
+                const int row = y / 4;
+                const bool inCell = x % 4 >= 1 && y % 4 <= 2;
                 const int reach = 8 + 8 * frame;
-                const bool lit
-                    = !outside && std::abs(column - 24) < reach && std::abs(row - 24) < reach;
-                cells[row * 48 + column] = outside ? 2 : lit ? 1 : 0;
+                const bool lit = std::abs(column - 24) < reach && std::abs(row - 24) < reach;
+                pixels[y * 192 + x] = PreviewGrid::isOutsideCross(column, row) ? 2
+                    : inCell && lit                                            ? 1
+                                                                               : 0;
             }
-        gif.addFrame(cells);
+        gif.addFrame(pixels);
     }
     QVERIFY(gif.write(dir.filePath("anim.gif")));
 
@@ -256,8 +265,9 @@ void TestPreviewWidgets::gifPlayerShowsTheEnginesMovie()
     scheduler.advance(2 * 30);
     QCOMPARE(player.currentFrame(), 2);
     const QImage shot = player.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(shot.pixel(96, 96), qRgb(0, 255, 0)); // the middle
-    QCOMPARE(shot.pixel(4 * 17, 4 * 24), qRgb(0, 255, 0)); // near the end of the left arm
+    QCOMPARE(shot.pixel(4 * 24 + 2, 4 * 24 + 1), qRgb(0, 255, 0)); // the middle cell
+    QCOMPARE(shot.pixel(4 * 24, 4 * 24 + 1), qRgb(0, 0, 0)); // the gap beside it
+    QCOMPARE(shot.pixel(4 * 1 + 2, 4 * 24 + 1), qRgb(0, 255, 0)); // near the end of the band
     QCOMPARE(shot.pixel(4 * 2, 4 * 2), qRgb(255, 255, 255)); // a corner outside the cross
     SaveScreenshot(shot, QStringLiteral("preview-movie-frame.png"));
 }
