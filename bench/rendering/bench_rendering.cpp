@@ -5,33 +5,18 @@
 #include "programme/rendering/Text2Renderer.h"
 #include "programme/rendering/TexteRenderer.h"
 
-#include <QElapsedTimer>
+#include "MedianTime.h"
+
 #include <QGuiApplication>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 using namespace tessaro;
+using bench::MedianMs;
 
 namespace {
 
 constexpr double BudgetMs = 3.0;
-
-template<typename Work>
-double MedianMs(int rounds, Work work)
-{
-    std::vector<double> times;
-    times.reserve(static_cast<std::size_t>(rounds));
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work(i);
-        times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 } // namespace
 
