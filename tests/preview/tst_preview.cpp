@@ -145,6 +145,8 @@ private slots:
     void standingText();
     void blinkingText();
     void slidingTexte();
+    void slidePictures_data();
+    void slidePictures();
     void slidingTexteCycle_data();
     void slidingTexteCycle();
     void timeMovementCycle_data();
@@ -318,6 +320,40 @@ void TestPreview::slidingTexte()
     QCOMPARE(preview.engine.stepState().position, 0);
     QCOMPARE(preview.nextItems, 1);
     QCOMPARE(preview.band(), BlankBand);
+}
+
+void TestPreview::slidePictures_data()
+{
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<QList<int>>("litColumns"); // of a 96-column bitmap
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("row"); // every band row
+    QTest::newRow("left: enters at columns 44 and 45")
+        << 3 << QList<int> {0, 1} << 1 << "............................................oo..";
+    QTest::newRow("left: columns 46 and 47 stay dark")
+        << 3 << QList<int> {0, 2, 4} << 2 << "..........................................o.o...";
+    QTest::newRow("right: the last columns enter at 2 and 3")
+        << 4 << QList<int> {95} << 1 << "...o............................................";
+    QTest::newRow("right: two columns a step")
+        << 4 << QList<int> {93, 95} << 3 << ".....o.o........................................";
+    QTest::newRow("right: fed no more after the bitmap")
+        << 4 << QList<int> {0} << 60 << "..........................o.....................";
+}
+
+void TestPreview::slidePictures()
+{
+    QFETCH(int, effect);
+    QFETCH(QList<int>, litColumns);
+    QFETCH(int, steps);
+    QFETCH(QString, row);
+    Preview preview;
+    QList<QPoint> pixels;
+    for (int column : litColumns)
+        for (int r = 0; r < 16; ++r)
+            pixels.append(QPoint(column, r));
+    preview.engine.startSlidingText(Bitmap(96, pixels), effect, 1);
+    preview.scheduler.advance(19 * steps);
+    QCOMPARE(preview.band(), Repeat(qPrintable(row)));
 }
 
 void TestPreview::slidingTexteCycle_data()
