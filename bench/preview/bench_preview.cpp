@@ -50,6 +50,33 @@ protected:
     }
 };
 
+// The real timers, measuring how long the engine's work in each tick takes.
+class TimedScheduler final : public PreviewScheduler
+{
+public:
+    double longestTickMs = 0;
+
+    void setTickHandler(TickHandler handler) override
+    {
+        m_timers.setTickHandler([this, handler](PreviewTimer timer) {
+            QElapsedTimer clock;
+            clock.start();
+            if (handler)
+                handler(timer);
+            longestTickMs
+                = std::max(longestTickMs, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        });
+    }
+    void start(PreviewTimer timer, int intervalMs) override { m_timers.start(timer, intervalMs); }
+    void stop(PreviewTimer timer) override { m_timers.stop(timer); }
+    bool isActive(PreviewTimer timer) const override { return m_timers.isActive(timer); }
+    int interval(PreviewTimer timer) const override { return m_timers.interval(timer); }
+    qint64 nowMs() const override { return m_timers.nowMs(); }
+
+private:
+    QtPreviewScheduler m_timers;
+};
+
 QImage TextBitmap(int width)
 {
     QImage image(width, 16, QImage::Format_RGB32);
@@ -129,7 +156,7 @@ int main(int argc, char **argv)
 
     // 2. Timing fidelity of the real timers.
     {
-        QtPreviewScheduler scheduler;
+        TimedScheduler scheduler;
         PreviewEngine engine(scheduler);
         CrossView view(engine);
         view.show();
@@ -152,8 +179,10 @@ int main(int argc, char **argv)
         const double expectedMs = 73 * 57.0;
         const double ms = static_cast<double>(endNs) / 1e6;
         std::printf("slide, 73 steps of 57 ms on the real timers: %.1f ms / %.0f ms = %.4f "
-                    "(target <= 1.02); window thread's largest gap %.2f ms (target < 20)\n",
-                    ms, expectedMs, ms / expectedMs, stalls.largestGapMs());
+                    "(target <= 1.02); window thread's largest gap %.2f ms (target < 20); "
+                    "longest tick of the engine %.3f ms\n",
+                    ms, expectedMs, ms / expectedMs, stalls.largestGapMs(),
+                    scheduler.longestTickMs);
     }
     std::printf("budget per step: %.2f ms\n", StepBudgetMs);
     return 0;
