@@ -46,4 +46,31 @@ int CountRegistryFiles(const ProgramFolder &folder)
         registry.entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden).size());
 }
 
+namespace {
+const QString WindowSection = QStringLiteral("Window");
+} // namespace
+
+QByteArray ReadWindowGeometry(const ProgramFolder &folder, const QString &window)
+{
+    const IniFile settings = IniFile::load(folder.settingsFile());
+    const QByteArray stored = settings.readString(WindowSection, window).toLatin1();
+    const auto decoded
+        = QByteArray::fromBase64Encoding(stored, QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
+}
+
+bool StoreWindowGeometry(const ProgramFolder &folder, const QString &window,
+                         const QByteArray &geometry, QString *error)
+{
+    QString readError;
+    IniFile settings = IniFile::load(folder.settingsFile(), &readError);
+    if (!readError.isEmpty()) {
+        if (error)
+            *error = readError;
+        return false;
+    }
+    settings.writeString(WindowSection, window, QString::fromLatin1(geometry.toBase64()));
+    return settings.save(error);
+}
+
 } // namespace tessaro

@@ -49,4 +49,11 @@ RegistryCheck CheckRegistry(int registrationState, int registryFileCount);
 // The number of registry files Regedit\*.ini (folders not counted).
 int CountRegistryFiles(const ProgramFolder &folder);
 
+// Where and how large a window was when it last closed: the bytes of Qt's window geometry, kept
+// under [Window] in the settings file. Empty when none was stored or the value is damaged.
+QByteArray ReadWindowGeometry(const ProgramFolder &folder, const QString &window);
+// Keeps the geometry for the next start. A settings file that cannot be read is left alone.
+bool StoreWindowGeometry(const ProgramFolder &folder, const QString &window,
+                         const QByteArray &geometry, QString *error = nullptr);
+
 } // namespace tessaro

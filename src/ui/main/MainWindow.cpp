@@ -1,14 +1,17 @@
 #include "ui/main/MainWindow.h"
 
 #include "editor/Session.h"
+#include "editor/StartupSettings.h"
 #include "ui/localisation/ControlKinds.h"
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -21,7 +24,22 @@ Ttpform::Ttpform(Session &session, QWidget *parent) : QMainWindow(parent), m_ses
     KeepOwnText(this);
     buildMenus();
     buildAreas();
-    setFixedSize(708, 561);
+    restorePlacement();
+}
+
+void Ttpform::restorePlacement()
+{
+    const QByteArray stored = ReadWindowGeometry(m_session.folder(), objectName());
+    if (!stored.isEmpty() && restoreGeometry(stored))
+        return;
+    // First start: roomy, but never larger than the screen leaves (a small laptop screen at
+    // 150 % has about 850 x 500 points).
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize roomy = sizeHint().expandedTo(QSize(900, 640));
+    const QSize start = roomy.boundedTo(available.size() * 9 / 10).expandedTo(minimumSizeHint());
+    resize(start);
+    move(available.center() - QPoint(start.width() / 2, start.height() / 2));
 }
 
 QAction *Ttpform::addEntry(QMenu *parent, const char *name, const QString &caption, bool visible)
@@ -101,16 +119,17 @@ void Ttpform::buildAreas()
     auto *layout = new QHBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
 
-    auto makeArea = [central](const char *name, int width) {
+    // The areas grow with the window; below these widths their controls would be cut.
+    auto makeArea = [central](const char *name, int minimumWidth) {
         auto *area = new QFrame(central);
         area->setObjectName(QLatin1String(name));
         area->setFrameShape(QFrame::StyledPanel);
-        area->setFixedWidth(width);
+        area->setMinimumWidth(minimumWidth);
         return area;
     };
-    m_areaA = makeArea("Area_A", 232);
-    m_areaB = makeArea("Area_B", 244);
-    m_areaC = makeArea("Area_C", 208);
+    m_areaA = makeArea("Area_A", 216);
+    m_areaB = makeArea("Area_B", 240);
+    m_areaC = makeArea("Area_C", 180);
 
     // The four large buttons; the editor gives them their commands.
     auto *buttons = new QVBoxLayout(m_areaA);
@@ -125,7 +144,8 @@ void Ttpform::buildAreas()
     for (const auto &entry : large) {
         auto *button = new QPushButton(QLatin1String(entry.caption), m_areaA);
         button->setObjectName(QLatin1String(entry.name));
-        button->setFixedSize(214, 40);
+        button->setMinimumHeight(button->sizeHint().height() * 5 / 4);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setEnabled(false);
         buttons->addWidget(button);
     }
@@ -160,9 +180,9 @@ void Ttpform::buildAreas()
         lists->addWidget(list);
     }
 
-    layout->addWidget(m_areaA);
-    layout->addWidget(m_areaB);
-    layout->addWidget(m_areaC);
+    layout->addWidget(m_areaA, 0);
+    layout->addWidget(m_areaB, 2);
+    layout->addWidget(m_areaC, 1);
     setCentralWidget(central);
 }
 
@@ -187,6 +207,9 @@ void Ttpform::showEvent(QShowEvent *event)
 
 void Ttpform::closeEvent(QCloseEvent *event)
 {
+    QString error;
+    if (!StoreWindowGeometry(m_session.folder(), objectName(), saveGeometry(), &error))
+        qWarning("%s", qPrintable(error));
     m_session.shutdown();
     QMainWindow::closeEvent(event);
 }

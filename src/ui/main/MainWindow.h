@@ -40,6 +40,8 @@ protected:
 private:
     void buildMenus();
     void buildAreas();
+    // The size and place of the last run, or a start size that suits the screen.
+    void restorePlacement();
     QAction *addEntry(QMenu *parent, const char *name, const QString &caption, bool visible);
     QMenu *addSubMenu(QWidget *parent, const char *name, const QString &caption, bool visible);
 
