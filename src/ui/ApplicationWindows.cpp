@@ -26,6 +26,7 @@
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/LanguageWindow.h"
 #include "ui/localisation/WindowTranslator.h"
+#include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/SplashWindow.h"
 #include "ui/programme/FiletypeForm.h"
@@ -74,6 +75,7 @@ ApplicationWindows::~ApplicationWindows()
 
 void ApplicationWindows::start(bool splash)
 {
+    InstallLooks();
     createFirstWindows();
     auto finish = [this] {
         createRemainingWindows();

@@ -9,6 +9,7 @@
 #include "ui/crosses/BrightnessWindows.h"
 #include "ui/crosses/SelectionWindow.h"
 #include "ui/link/ProgressWindow.h"
+#include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 #include "ui/schedules/NewTime.h"
 #include "ui/schedules/TimeForm.h"
@@ -162,7 +163,7 @@ void TestSendController::unwritableHistoryStopsBeforeTheFirstFrame()
     QVERIFY(rig.transport->written().isEmpty());
     QCOMPARE(finished.size(), 0);
     QVERIFY(rig.progress->statusText().contains(HistoryStore::fileName()));
-    QCOMPARE(rig.progress->statusColour(), QColor(255, 0, 0));
+    QCOMPARE(rig.progress->statusColour(), StatusTextColour(StatusColour::Red));
     QVERIFY(rig.progress->closingAllowed());
 }
 

@@ -2,6 +2,7 @@
 #include "ui/ApplicationWindows.h"
 #include "ui/link/PortErrorWindow.h"
 #include "ui/link/ProgressWindow.h"
+#include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,7 +97,9 @@ void TestShell::mainWindowFirstShow()
     windows.start(false);
     QCOMPARE(ready.size(), 1);
     QCOMPARE(windows.mainWindow()->windowTitle(), QStringLiteral("Pharmacie Dupont"));
-    QCOMPARE(windows.mainWindow()->size(), QSize(708, 561));
+    // Whole on the screen, whatever its size.
+    QVERIFY(windows.mainWindow()->screen()->availableGeometry().contains(
+        windows.mainWindow()->geometry()));
     for (const char *area : {"Area_A", "Area_B", "Area_C"})
         QVERIFY(windows.mainWindow()->findChild<QWidget *>(QLatin1String(area)));
     QVERIFY(windows.translatableWindows().contains(windows.progressWindow()));
@@ -144,13 +148,13 @@ void TestShell::progressWindowReportsStatus()
 
     window.setStatus(QStringLiteral("Sent"), StatusColour::Green);
     QCOMPARE(window.statusText(), QStringLiteral("Sent"));
-    QCOMPARE(window.statusColour(), QColor(0, 128, 0));
+    QCOMPARE(window.statusColour(), StatusTextColour(StatusColour::Green));
     window.setProgress(140);
     QCOMPARE(window.progress(), 100);
 
     window.setStatus(QStringLiteral("No answer"), StatusColour::Red);
     window.showHelpPanel();
-    QCOMPARE(window.statusColour(), QColor(255, 0, 0));
+    QCOMPARE(window.statusColour(), StatusTextColour(StatusColour::Red));
     QVERIFY(window.helpPanelVisible());
     auto *english = window.findChild<QLabel *>(QStringLiteral("PanelEN"));
     auto *french = window.findChild<QLabel *>(QStringLiteral("PanelFR"));

@@ -59,8 +59,8 @@ TRegisterFail::TRegisterFail(QWidget *parent) : QDialog(parent)
     for (const char *language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"}) {
         auto *panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(index++));
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(16);
+        QFont font = panel->font();
+        font.setPointSizeF(font.pointSizeF() * 1.25);
         panel->setFont(font);
         panel->setTextFormat(Qt::RichText);
         panel->setTextInteractionFlags(Qt::TextBrowserInteraction);

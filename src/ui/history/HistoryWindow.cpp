@@ -5,6 +5,7 @@
 #include "history/HistoryStore.h"
 #include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 
 #include <QAbstractButton>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -76,22 +76,24 @@ TfrmHistory::TfrmHistory(HistoryStore &store, QWidget *parent) : QDialog(parent)
     m_error = new QLabel(this);
     m_error->setObjectName(QStringLiteral("lblError"));
     m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: #c00000;"));
+    QPalette errorPalette = m_error->palette();
+    errorPalette.setColor(QPalette::WindowText, StatusTextColour(StatusColour::Red));
+    m_error->setPalette(errorPalette);
     m_error->hide();
     KeepOwnText(m_error);
 
     m_deleteAll = new QPushButton(this);
     m_deleteAll->setObjectName(QStringLiteral("btn2"));
-    m_deleteAll->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    m_deleteAll->setIcon(LooksIcon(LookIcon::DeleteAll));
     m_deleteAll->setIconSize(QSize(24, 24));
-    m_deleteAll->setToolTip(QStringLiteral("Delete the whole history"));
+    NameIconButton(m_deleteAll, QStringLiteral("Delete the whole history"));
     m_deleteAll->setAutoDefault(false);
 
     m_open = new QPushButton(this);
     m_open->setObjectName(QStringLiteral("btn1"));
-    m_open->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    m_open->setIcon(LooksIcon(LookIcon::Open));
     m_open->setIconSize(QSize(24, 24));
-    m_open->setToolTip(QStringLiteral("Open the chosen send and send it again"));
+    NameIconButton(m_open, QStringLiteral("Open the chosen send and send it again"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_deleteAll);

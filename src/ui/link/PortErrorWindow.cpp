@@ -2,6 +2,7 @@
 
 #include "ui/localisation/ControlKinds.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -69,9 +70,10 @@ TfrmPortErr::TfrmPortErr(QWidget *parent)
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
     setPalette(white);
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPixelSize(16);
-    setFont(arial);
+    // The windows' font, a little larger: this window has one thing to say.
+    QFont larger = font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.25);
+    setFont(larger);
 
     auto *layout = new QVBoxLayout(this);
     int index = 1;
@@ -91,9 +93,7 @@ TfrmPortErr::TfrmPortErr(QWidget *parent)
     KeepOwnText(m_detail); // what the system reported
     m_detail->setWordWrap(true);
     m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont small = arial;
-    small.setPixelSize(12);
-    m_detail->setFont(small);
+    m_detail->setFont(QApplication::font());
     m_detail->hide();
     layout->addWidget(m_detail);
     setFixedWidth(560);

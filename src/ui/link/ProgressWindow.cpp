@@ -1,6 +1,7 @@
 #include "ui/link/ProgressWindow.h"
 
 #include "ui/localisation/ControlKinds.h"
+#include "ui/looks/Looks.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -11,9 +12,6 @@
 namespace tessaro {
 
 namespace {
-
-const QColor Green(0, 128, 0);
-const QColor Red(255, 0, 0);
 
 const char *const HelpLanguages[] = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
 const char *const HelpPanelNames[] = {"PanelFR", "PanelEN", "PanelNL", "PanelIT"};
@@ -62,21 +60,14 @@ Tformerror::Tformerror(QWidget *parent)
 {
     setObjectName(QStringLiteral("formerror"));
     setWindowTitle(QStringLiteral("Tessaro"));
-    QFont arial(QStringLiteral("Arial"));
-    arial.setPixelSize(13);
-    setFont(arial);
-
     m_status = new QLabel(QString::fromUtf8("通信中……"), this);
     m_status->setObjectName(QStringLiteral("Label1"));
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setWordWrap(true);
     m_status->setMinimumHeight(40);
     m_status->setMinimumWidth(380);
-    QFont statusFont(QStringLiteral("SimSun"));
-    statusFont.setPixelSize(13);
-    statusFont.setBold(true);
-    m_status->setFont(statusFont);
-    paintText(m_status, Green);
+    m_status->setFont(StatusFont(font()));
+    paintText(m_status, StatusTextColour(StatusColour::Green));
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -160,7 +151,7 @@ bool Tformerror::helpPanelVisible() const
 void Tformerror::setStatus(const QString &text, StatusColour colour)
 {
     m_status->setText(text);
-    paintText(m_status, colour == StatusColour::Green ? Green : Red);
+    paintText(m_status, StatusTextColour(colour));
 }
 
 void Tformerror::showHelpPanel()

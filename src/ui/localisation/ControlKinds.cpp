@@ -46,6 +46,16 @@ bool isLabelOfNamedEdit(const QLabel *label)
     return edit && isNamed(edit) && !KeepsOwnText(edit);
 }
 
+// A button that shows only a picture is called by its hint, in the language of the hint.
+void nameByHint(QAbstractButton *button)
+{
+    const auto *tool = qobject_cast<QToolButton *>(button);
+    const bool pictureOnly = button->text().isEmpty()
+        || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull());
+    if (pictureOnly)
+        button->setAccessibleName(button->toolTip());
+}
+
 void collect(QObject *parent, QList<QObject *> &controls)
 {
     for (QObject *child : parent->children()) {
@@ -192,10 +202,12 @@ void WriteControl(QObject *control, const ControlTexts &texts)
         group->setTitle(texts.caption);
     } else if (auto *toolButton = qobject_cast<QToolButton *>(control)) {
         toolButton->setToolTip(texts.hint);
+        nameByHint(toolButton);
     } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
         button->setText(texts.caption);
         if (texts.kind == ControlKind::Button)
             button->setToolTip(texts.hint);
+        nameByHint(button);
     } else if (auto *menu = qobject_cast<QMenu *>(control)) {
         menu->setTitle(texts.caption);
     } else if (auto *action = qobject_cast<QAction *>(control)) {

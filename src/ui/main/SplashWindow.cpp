@@ -44,13 +44,13 @@ void TfrmStart::paintEvent(QPaintEvent *)
         }
     }
     painter.setPen(QColor(230, 240, 230));
-    QFont title(QStringLiteral("Arial"));
+    QFont title = font();
     title.setPixelSize(44);
     title.setBold(true);
     painter.setFont(title);
     painter.drawText(QRect(170, 50, 420, 60), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("Tessaro"));
-    QFont subtitle(QStringLiteral("Arial"));
+    QFont subtitle = font();
     subtitle.setPixelSize(16);
     painter.setFont(subtitle);
     painter.setPen(QColor(150, 200, 160));

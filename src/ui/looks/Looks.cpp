@@ -1,0 +1,103 @@
+#include "ui/looks/Looks.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+
+namespace tessaro {
+
+namespace {
+
+struct IconNames
+{
+    LookIcon icon;
+    const char *theme;
+    const char *own;
+};
+
+// Freedesktop names; the LED driver has none.
+constexpr IconNames Icons[] = {
+    {LookIcon::Question, "dialog-question", "dialog-question"},
+    {LookIcon::Information, "dialog-information", "dialog-information"},
+    {LookIcon::Warning, "dialog-warning", "dialog-warning"},
+    {LookIcon::Error, "dialog-error", "dialog-error"},
+    {LookIcon::DeleteAll, "edit-delete", "edit-delete"},
+    {LookIcon::Open, "document-open", "document-open"},
+    {LookIcon::LedDriver, "", "led-driver"},
+};
+
+const IconNames &namesOf(LookIcon icon)
+{
+    for (const IconNames &names : Icons)
+        if (names.icon == icon)
+            return names;
+    return Icons[0];
+}
+
+} // namespace
+
+QString ThemeIconName(LookIcon icon)
+{
+    return QLatin1String(namesOf(icon).theme);
+}
+
+QString OwnIconPath(LookIcon icon)
+{
+    return QStringLiteral(":/tessaro/icons/%1.svg").arg(QLatin1String(namesOf(icon).own));
+}
+
+QIcon LooksIcon(LookIcon icon)
+{
+    const QIcon own(OwnIconPath(icon));
+    const QString themeName = ThemeIconName(icon);
+    return themeName.isEmpty() ? own : QIcon::fromTheme(themeName, own);
+}
+
+QColor StatusTextColour(StatusColour colour)
+{
+    // Dark enough to read on white, told apart by more than their hue.
+    return colour == StatusColour::Green ? QColor(0, 122, 51) : QColor(200, 0, 0);
+}
+
+QFont StatusFont(const QFont &windowFont)
+{
+    QFont font = windowFont;
+    font.setBold(true);
+    return font;
+}
+
+void NameIconButton(QAbstractButton *button, const QString &name)
+{
+    button->setToolTip(name);
+    button->setAccessibleName(name);
+}
+
+QIcon LooksStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
+                               const QWidget *widget) const
+{
+    switch (standardIcon) {
+    case SP_MessageBoxQuestion:
+        return LooksIcon(LookIcon::Question);
+    case SP_MessageBoxInformation:
+        return LooksIcon(LookIcon::Information);
+    case SP_MessageBoxWarning:
+        return LooksIcon(LookIcon::Warning);
+    case SP_MessageBoxCritical:
+        return LooksIcon(LookIcon::Error);
+    case SP_TrashIcon:
+        return LooksIcon(LookIcon::DeleteAll);
+    case SP_DialogOpenButton:
+        return LooksIcon(LookIcon::Open);
+    default:
+        return QProxyStyle::standardIcon(standardIcon, option, widget);
+    }
+}
+
+void InstallLooks()
+{
+    if (qobject_cast<LooksStyle *>(QApplication::style()))
+        return;
+    // Based on the style the platform chose.
+    QApplication::setStyle(new LooksStyle(QApplication::style()->name()));
+}
+
+} // namespace tessaro
