@@ -8,13 +8,14 @@
 #include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/RadioGroup.h"
+#include "ui/looks/Looks.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
@@ -26,21 +27,6 @@ namespace tessaro {
 namespace {
 
 constexpr int OfferedComPorts = 6;
-
-QIcon chipPicture()
-{
-    QPixmap picture(20, 20);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setPen(Qt::black);
-    painter.setBrush(QColor(60, 60, 60));
-    painter.drawRect(5, 4, 10, 12);
-    for (int y = 6; y < 16; y += 3) {
-        painter.drawLine(2, y, 5, y);
-        painter.drawLine(15, y, 18, y);
-    }
-    return QIcon(picture);
-}
 
 } // namespace
 
@@ -74,26 +60,30 @@ Tsetform::Tsetform(Session &session, DeviceAccess device, QWidget *parent)
     : QDialog(parent), m_session(session), m_device(device)
 {
     setObjectName(QStringLiteral("setform"));
-    setWindowTitle(QStringLiteral("Port"));
+    setWindowTitle(QStringLiteral("Port and cross settings"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    auto *layout = new QGridLayout(this);
+    // Where the transmitter is.
+    auto *portBox = new QGroupBox(QStringLiteral("Transmitter"), this);
+    portBox->setObjectName(QStringLiteral("grpTransmitter"));
+    auto *portLayout = new QVBoxLayout(portBox);
     QStringList comPorts;
     for (int i = 1; i <= OfferedComPorts; ++i)
         comPorts.append(QStringLiteral("Com%1").arg(i));
-    m_port = new RadioGroup(QStringLiteral("Port"), comPorts, this);
+    m_port = new RadioGroup(QStringLiteral("Port"), comPorts, portBox);
     m_port->setObjectName(QStringLiteral("RadioGroup1"));
     m_port->setColumns(2);
-    layout->addWidget(m_port, 0, 0, 1, 2);
+    portLayout->addWidget(m_port);
 
     // Elsewhere than on Windows the transmitter is a device path: the ports found, or any path
     // (the simulated cross's pseudo-terminal).
-    auto *portPanel = new QWidget(this);
+    auto *portPanel = new QWidget(portBox);
     portPanel->setObjectName(QStringLiteral("PortPanel"));
     auto *deviceLayout = new QGridLayout(portPanel);
     deviceLayout->setContentsMargins(0, 0, 0, 0);
     m_portList = new SerialPortList(portPanel);
     m_portList->setObjectName(QStringLiteral("ComboBox2"));
+    m_portList->setMinimumContentsLength(18);
     m_path = new QLineEdit(portPanel);
     m_path->setObjectName(QStringLiteral("Edit1"));
     m_path->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));
@@ -103,67 +93,111 @@ Tsetform::Tsetform(Session &session, DeviceAccess device, QWidget *parent)
     deviceLayout->addWidget(pathLabel, 0, 0);
     deviceLayout->addWidget(m_portList, 0, 1);
     deviceLayout->addWidget(m_path, 1, 1);
-    layout->addWidget(portPanel, 1, 0, 1, 2);
+    deviceLayout->setColumnStretch(1, 1);
+    portLayout->addWidget(portPanel);
     connect(m_portList, &QComboBox::activated, this,
             [this](int index) { m_path->setText(m_portList->itemData(index).toString()); });
     const bool windows = CurrentPortPlatform() == PortPlatform::Windows;
     m_port->setVisible(windows);
     portPanel->setVisible(!windows);
 
-    m_manual = new QCheckBox(QStringLiteral("REGLAGE MANUEL:"), this);
+    m_manual = new QCheckBox(QStringLiteral("Set the port by hand"), portBox);
     m_manual->setObjectName(QStringLiteral("CheckBox1"));
-    m_manual->setLayoutDirection(Qt::RightToLeft);
-    layout->addWidget(m_manual, 2, 0, 1, 2, Qt::AlignLeft);
+    portLayout->addWidget(m_manual);
 
-    m_display = new RadioGroup(QStringLiteral("Example"),
-                               {QStringLiteral("BB1"), QStringLiteral("BB2")}, this);
+    // What is sent to one cross.
+    auto *crossBox = new QGroupBox(QStringLiteral("Settings sent to a cross"), this);
+    crossBox->setObjectName(QStringLiteral("grpCross"));
+    auto *crossLayout = new QGridLayout(crossBox);
+
+    m_crosses = new QComboBox(crossBox);
+    m_crosses->setObjectName(QStringLiteral("ComboBox1"));
+    m_crosses->setMinimumContentsLength(12);
+    KeepOwnText(m_crosses);
+    auto *crossLabel = new QLabel(QStringLiteral("Cross:"), crossBox);
+    crossLabel->setObjectName(QStringLiteral("lblCross"));
+    crossLabel->setBuddy(m_crosses);
+    crossLayout->addWidget(crossLabel, 0, 0);
+    crossLayout->addWidget(m_crosses, 0, 1, 1, 2);
+
+    m_display = new RadioGroup(QStringLiteral("Display option"),
+                               {QStringLiteral("BB1"), QStringLiteral("BB2")}, crossBox);
     m_display->setObjectName(QStringLiteral("RadioGroup2"));
     m_display->setColumns(2);
-    layout->addWidget(m_display, 3, 0, 1, 2);
+    auto *displayHint = new QLabel(QStringLiteral("Sent to the cross with OK."), crossBox);
+    displayHint->setObjectName(QStringLiteral("lblDisplay"));
+    displayHint->setWordWrap(true);
+    crossLayout->addWidget(m_display, 1, 0, 1, 2);
+    crossLayout->addWidget(displayHint, 1, 2);
 
-    m_crosses = new QComboBox(this);
-    m_crosses->setObjectName(QStringLiteral("ComboBox1"));
-    KeepOwnText(m_crosses);
-    layout->addWidget(m_crosses, 4, 0, 1, 2);
-
-    auto *temperature = new QHBoxLayout;
-    m_temperature = new QSpinBox(this);
+    m_temperature = new QSpinBox(crossBox);
     m_temperature->setObjectName(QStringLiteral("SpinEdit1"));
     m_temperature->setRange(MinTemperatureCorrection, MaxTemperatureCorrection);
     m_temperature->setValue(0);
-    m_temperatureButton = new QPushButton(QString::fromUtf8("℃"), this);
+    m_temperature->setSuffix(QString::fromUtf8(" \u00B0C"));
+    auto *temperatureLabel = new QLabel(QStringLiteral("Temperature correction:"), crossBox);
+    temperatureLabel->setObjectName(QStringLiteral("lblTemperature"));
+    temperatureLabel->setBuddy(m_temperature);
+    m_temperatureButton = new QPushButton(QStringLiteral("Send"), crossBox);
     m_temperatureButton->setObjectName(QStringLiteral("Button2"));
-    m_driverPicture = new QToolButton(this);
-    m_driverPicture->setObjectName(QStringLiteral("SpeedButton1"));
-    m_driverPicture->setIcon(chipPicture());
-    m_driverPicture->setToolTip(QStringLiteral("LED driver"));
-    m_driverPicture->setAutoRaise(true);
-    temperature->addWidget(m_temperature);
-    temperature->addWidget(m_temperatureButton);
-    temperature->addStretch();
-    temperature->addWidget(m_driverPicture);
-    layout->addLayout(temperature, 5, 0, 1, 2);
+    m_temperatureButton->setToolTip(
+        QStringLiteral("Send the temperature correction to the chosen cross"));
+    m_temperatureButton->setAutoDefault(false);
+    crossLayout->addWidget(temperatureLabel, 2, 0);
+    crossLayout->addWidget(m_temperature, 2, 1);
+    crossLayout->addWidget(m_temperatureButton, 2, 2);
 
-    m_driver = new RadioGroup(QString(), {QStringLiteral("DM13"), QStringLiteral("595")}, this);
+    m_driverPicture = new QToolButton(crossBox);
+    m_driverPicture->setObjectName(QStringLiteral("SpeedButton1"));
+    m_driverPicture->setIcon(LooksIcon(LookIcon::LedDriver));
+    m_driverPicture->setIconSize(QSize(24, 24));
+    m_driverPicture->setCheckable(true);
+    NameIconButton(m_driverPicture, QStringLiteral("LED driver type"));
+    m_driverPicture->setAutoRaise(true);
+    auto *driverLabel = new QLabel(QStringLiteral("LED driver type:"), crossBox);
+    driverLabel->setObjectName(QStringLiteral("lblDriver"));
+    driverLabel->setBuddy(m_driverPicture);
+    crossLayout->addWidget(driverLabel, 3, 0);
+    crossLayout->addWidget(m_driverPicture, 3, 1, Qt::AlignLeft);
+
+    m_driver = new RadioGroup(QString(), {QStringLiteral("DM13"), QStringLiteral("595")}, crossBox);
     m_driver->setObjectName(QStringLiteral("RadioGroup3"));
     m_driver->setColumns(2);
-    m_driverOk = new QPushButton(QStringLiteral("OK"), this);
+    m_driverOk = new QPushButton(QStringLiteral("Send"), crossBox);
     m_driverOk->setObjectName(QStringLiteral("Button3"));
-    layout->addWidget(m_driver, 6, 0);
-    layout->addWidget(m_driverOk, 6, 1, Qt::AlignBottom);
+    m_driverOk->setToolTip(QStringLiteral("Send the LED driver type to the chosen cross"));
+    m_driverOk->setAutoDefault(false);
+    crossLayout->addWidget(m_driver, 4, 0, 1, 2);
+    crossLayout->addWidget(m_driverOk, 4, 2, Qt::AlignBottom);
+    crossLayout->setColumnStretch(1, 1);
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("Button1"));
     m_ok->setDefault(true);
-    layout->addWidget(m_ok, 7, 1);
+    m_ok->setToolTip(QStringLiteral("Keep this port and send the display option"));
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(portBox);
+    layout->addWidget(crossBox);
+    layout->addLayout(buttons);
+    // Room for the caption and the longest translation.
+    setMinimumWidth(380);
 
     connect(m_ok, &QPushButton::clicked, this, &Tsetform::okClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_temperatureButton, &QPushButton::clicked, this, &Tsetform::temperatureClick);
     connect(m_driverOk, &QPushButton::clicked, this, &Tsetform::driverOkClick);
-    connect(m_driverPicture, &QToolButton::clicked, this, [this] {
-        const bool show = m_driver->isHidden();
+    connect(m_driverPicture, &QToolButton::toggled, this, [this](bool show) {
         m_driver->setVisible(show);
         m_driverOk->setVisible(show);
+        adjustSize();
     });
     m_driver->hide();
     m_driverOk->hide();
@@ -188,6 +222,7 @@ void Tsetform::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         const HardwareSettings stored
             = ReadHardwareSettings(IniFile::load(m_session.folder().settingsFile()));
+        m_driverPicture->setChecked(false);
         m_driver->hide();
         m_driverOk->hide();
         setPortNumber(stored.commPort);
