@@ -29,6 +29,31 @@ QStringList ListLanguages(const ProgramFolder &folder)
     return names;
 }
 
+QString LanguageOwnName(const QString &language)
+{
+    if (language == u"FRANCAIS")
+        return QString::fromUtf8("Français");
+    if (language == u"ENGLISH")
+        return QStringLiteral("English");
+    if (language == u"NEDERLANDS")
+        return QStringLiteral("Nederlands");
+    if (language == u"ITALIANO")
+        return QStringLiteral("Italiano");
+    return language;
+}
+
+QString WithoutMnemonic(const QString &caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&' && i + 1 < caption.size())
+            ++i; // the next character stands as it is, a second '&' included
+        text.append(caption.at(i));
+    }
+    return text;
+}
+
 bool HasYesNoCaptions(const QString &language)
 {
     return language == u"FRANCAIS" || language == u"ENGLISH" || language == u"ITALIANO"

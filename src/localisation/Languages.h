@@ -15,6 +15,13 @@ inline const QString PresetLanguage = QStringLiteral("FRANCAIS");
 // to case, as the file system of the original platform lists them.
 QStringList ListLanguages(const ProgramFolder &folder);
 
+// How the language window shows a language: the shipped ones by their own name ("Français"),
+// any other by its file name.
+QString LanguageOwnName(const QString &language);
+
+// A menu caption as it reads, without its mnemonic: "&Quitter" is "Quitter", "R&&D" is "R&D".
+QString WithoutMnemonic(const QString &caption);
+
 // The four shipped languages, whose message YES_NO gives the editor's yes/no captions.
 bool HasYesNoCaptions(const QString &language);
 

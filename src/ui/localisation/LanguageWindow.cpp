@@ -29,27 +29,37 @@ TlanguageForm::TlanguageForm(const ProgramFolder &folder, QWidget *parent)
     m_list->lineEdit()->setReadOnly(true);
     m_list->setInsertPolicy(QComboBox::NoInsert);
     m_list->setMinimumWidth(180);
-    // Language names are file names, not texts to translate.
+    // Each language is shown by its own name, whatever the interface speaks now.
     KeepOwnText(m_list);
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("Button1"));
     m_ok->setDefault(true);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    m_cancel->setAutoDefault(false);
 
     connect(m_list, &QComboBox::editTextChanged, this,
             [this](const QString &text) { m_ok->setEnabled(!text.isEmpty()); });
     connect(m_ok, &QPushButton::clicked, this, &TlanguageForm::confirm);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_list, 1);
     layout->addWidget(m_ok);
+    layout->addWidget(m_cancel);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     fill();
 }
 
 QString TlanguageForm::chosenLanguage() const
 {
-    return m_list->currentText();
+    const QString shown = m_list->currentText();
+    const int index = m_list->findText(shown, Qt::MatchExactly);
+    if (index >= 0)
+        return m_list->itemData(index).toString();
+    // The preset is shown by its own name even when no file of it exists.
+    return shown == LanguageOwnName(PresetLanguage) ? PresetLanguage : shown;
 }
 
 void TlanguageForm::showEvent(QShowEvent *event)
@@ -61,11 +71,13 @@ void TlanguageForm::showEvent(QShowEvent *event)
 void TlanguageForm::fill()
 {
     m_list->clear();
-    m_list->addItems(ListLanguages(m_folder));
+    const QStringList languages = ListLanguages(m_folder);
+    for (const QString &language : languages)
+        m_list->addItem(LanguageOwnName(language), language);
     // The preset is shown even when no file of that name exists; when one does, the arrow
     // keys move on from it.
-    m_list->setCurrentIndex(m_list->findText(PresetLanguage, Qt::MatchExactly));
-    m_list->setEditText(PresetLanguage);
+    m_list->setCurrentIndex(m_list->findData(PresetLanguage));
+    m_list->setEditText(LanguageOwnName(PresetLanguage));
     m_ok->setEnabled(!m_list->currentText().isEmpty());
 }
 

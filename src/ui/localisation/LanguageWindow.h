@@ -9,9 +9,10 @@ class QPushButton;
 
 namespace tessaro {
 
-// The language window: a drop-down list of the languages found in the language folder,
-// preset to "FRANCAIS" each time the window shows, and OK. Typing into the list is discarded;
-// OK is enabled while the list shows a text and hands the chosen name on.
+// The language window: a drop-down list of the languages found in the language folder, each
+// shown by its own name, preset to French each time the window shows, OK and Cancel. Typing
+// into the list is discarded; OK is enabled while the list shows a text and hands the chosen
+// file name on.
 class TlanguageForm : public QDialog
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
     QString chosenLanguage() const;
     QComboBox *languageList() const { return m_list; }
     QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
 
 signals:
     // OK was pressed: apply the language and store it. The window closes afterwards.
@@ -37,6 +39,7 @@ private:
     ProgramFolder m_folder;
     QComboBox *m_list = nullptr;
     QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
 };
 
 } // namespace tessaro
