@@ -9,6 +9,7 @@
 #include "history/HistoryStore.h"
 #include "history/adapters/HistoryAdapters.h"
 #include "link/DeviceOperationRunner.h"
+#include "localisation/Languages.h"
 #include "programme/ProgrammeFile.h"
 #include "schedules/OpeningHours.h"
 #include "schedules/adapters/ProgrammeSchedules.h"
@@ -224,7 +225,8 @@ void SendController::SendRecord()
     const BrightnessPair brightness = m_windows.brightness->lastPair();
     record.pending
         = PendingHistory(brightness.autoValue, brightness.bright, m_schedules.snapshots());
-    record.names.clock = m_windows.main->menuAction(QStringLiteral("TimeMenu"))->text();
+    record.names.clock
+        = WithoutMnemonic(m_windows.main->menuAction(QStringLiteral("TimeMenu"))->text());
     record.names.brightness = m_windows.brightness->windowTitle();
     record.names.workingHours = m_windows.hours->windowTitle();
     record.names.normalProgramme = message("ProgramName");
