@@ -1,6 +1,9 @@
 #include "crosses/Pairing.h"
 
 #include "core/CrossNumber.h"
+#include "link/CrossPort.h"
+
+#include <algorithm>
 
 namespace tessaro {
 
@@ -66,6 +69,12 @@ bool IsPairableNumber(const QString &number)
             return false;
     }
     return true;
+}
+
+int PairingWaitPercent(qint64 elapsedMs)
+{
+    constexpr qint64 longestWait = CrossPort::FrameDelayMs + CrossPort::AnswerTimeoutMs;
+    return static_cast<int>(std::clamp<qint64>(elapsedMs * 100 / longestWait, 0, 99));
 }
 
 } // namespace tessaro

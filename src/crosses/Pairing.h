@@ -27,4 +27,9 @@ QString PairingNumber(const QString &letters, const QString &middle, const QStri
 // capitals, three digits or F, a hyphen, four digits or F.
 bool IsPairableNumber(const QString &number);
 
+// How much of the handshake's longest wait (the pause before the frame, then the time-out of
+// the answer) has passed, in percent. It stays below 100 until the answer, or its absence, is
+// known: the bar never says done while the cross may still answer.
+int PairingWaitPercent(qint64 elapsedMs);
+
 } // namespace tessaro

@@ -98,6 +98,8 @@ private slots:
     void pairingFields();
     void pairingOkRule_data();
     void pairingOkRule();
+    void pairingWaitFollowsTheHandshake_data();
+    void pairingWaitFollowsTheHandshake();
     void deletionWindowStyleAndClosing();
     void usingFlagOfUnreadableFileIsFalse();
 
@@ -311,6 +313,25 @@ void TestCrosses::pairingOkRule_data()
     QTest::newRow("last field completes") << 2 << false << "LD"
                                           << "010"
                                           << "0006" << true;
+}
+
+void TestCrosses::pairingWaitFollowsTheHandshake_data()
+{
+    // The handshake waits 200 ms before its frame, then up to 5000 ms for the answer.
+    QTest::addColumn<qint64>("elapsedMs");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("start") << qint64(0) << 0;
+    QTest::newRow("half a second is not the end") << qint64(500) << 9;
+    QTest::newRow("half way") << qint64(2600) << 50;
+    QTest::newRow("just before the time-out") << qint64(5190) << 99;
+    QTest::newRow("never done before the answer") << qint64(60000) << 99;
+    QTest::newRow("a clock set back") << qint64(-40) << 0;
+}
+
+void TestCrosses::pairingWaitFollowsTheHandshake()
+{
+    QFETCH(qint64, elapsedMs);
+    QTEST(PairingWaitPercent(elapsedMs), "percent");
 }
 
 void TestCrosses::pairingOkRule()

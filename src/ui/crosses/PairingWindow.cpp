@@ -95,11 +95,8 @@ TRER::TRER(Session &session, DeviceAccess device, TRegisterFail *failWindow, QWi
     layout->addWidget(m_progress, 2, 0, 1, 5);
 
     m_steps.setInterval(ProgressStepMs);
-    connect(&m_steps, &QTimer::timeout, this, [this] {
-        m_progress->setValue(std::min(100, m_progress->value() + 10));
-        if (m_progress->value() >= 100)
-            m_steps.stop();
-    });
+    connect(&m_steps, &QTimer::timeout, this,
+            [this] { m_progress->setValue(PairingWaitPercent(m_waited.elapsed())); });
 }
 
 void TRER::showAtStart()
@@ -157,6 +154,7 @@ void TRER::okClick()
         m_ok->setEnabled(true);
         return;
     }
+    m_waited.start();
     m_steps.start();
 }
 

@@ -3,6 +3,7 @@
 #include "ui/crosses/DeviceTask.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTimer>
 
 class QLabel;
@@ -62,7 +63,9 @@ private:
     QLineEdit *m_fields[3] = {};
     QPushButton *m_ok = nullptr;
     QProgressBar *m_progress = nullptr;
+    // The bar follows the handshake's wait as it passes.
     QTimer m_steps;
+    QElapsedTimer m_waited;
 };
 
 } // namespace tessaro
