@@ -1,3 +1,5 @@
+#include "SeededFolder.h"
+
 #include "core/IniFile.h"
 #include "editor/Session.h"
 #include "localisation/LanguageFile.h"
@@ -36,6 +38,7 @@
 #include <vector>
 
 using namespace tessaro;
+using tessaro::testing::SeededFolder;
 
 namespace {
 
@@ -49,21 +52,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
     file.write(bytes);
 }
-
-// A program folder seeded as on a first start, with the shipped language files.
-struct SeededFolder
-{
-    QTemporaryDir dir;
-    ProgramFolder folder {dir.path()};
-    bool seed()
-    {
-        QString error;
-        const bool ok = folder.seedFrom(qEnvironmentVariable("TESSARO_SEED_DIR"), &error);
-        if (!ok)
-            qWarning("%s", qPrintable(error));
-        return ok;
-    }
-};
 
 // A small window with one control of each kind, and a dialog of its own inside it.
 struct SmallWindow
@@ -260,8 +248,8 @@ void TestLocalisationWindows::startUpAppliesTheStoredLanguage()
     Ttpform *main = windows.mainWindow();
     QCOMPARE(main->findChild<QPushButton *>(QStringLiteral("btn11"))->text(),
              QStringLiteral("NIEUW PROGRAMMA"));
-    QCOMPARE(main->menuAction(QStringLiteral("Language1"))->text(), QStringLiteral("Taal"));
-    QCOMPARE(main->menu(QStringLiteral("N1"))->title(), QStringLiteral("Extra"));
+    QCOMPARE(main->menuAction(QStringLiteral("Language1"))->text(), QStringLiteral("&Taal"));
+    QCOMPARE(main->menu(QStringLiteral("N1"))->title(), QStringLiteral("&Extra"));
     QCOMPARE(windows.languageWindow()->windowTitle(), QStringLiteral("Taal"));
     QCOMPARE(session.messages().text(Msg::SendingOk), QStringLiteral("Verzending geslaagd"));
     // The main window's caption stays the one of the settings file.
@@ -427,35 +415,55 @@ void TestLocalisationWindows::languageWindowOffersAndStoresTheLanguage()
     windows.start(false);
     TlanguageForm *form = windows.languageWindow();
 
-    // The menu entry opens it; it lists the languages and shows "FRANCAIS".
+    // The menu entry opens it; it lists the languages, each by its own name, and shows French.
     windows.mainWindow()->menuAction(QStringLiteral("Language1"))->trigger();
     QVERIFY(form->isVisible());
     QComboBox *list = form->languageList();
     QStringList offered;
-    for (int i = 0; i < list->count(); ++i)
-        offered.append(list->itemText(i));
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) {
+        offered.append(list->itemData(i).toString());
+        shown.append(list->itemText(i));
+    }
     QCOMPARE(offered, ListLanguages(seeded.folder));
     QVERIFY(!offered.contains(QStringLiteral("Marbletix")));
-    QCOMPARE(list->currentText(), QStringLiteral("FRANCAIS"));
+    for (const QString &name : {QString::fromUtf8("Français"), QStringLiteral("English"),
+                                QStringLiteral("Nederlands"), QStringLiteral("Italiano")})
+        QVERIFY2(shown.contains(name), qPrintable(shown.join(u',')));
+    QVERIFY(!shown.contains(QStringLiteral("FRANCAIS")));
+    QCOMPARE(list->currentText(), QString::fromUtf8("Français"));
+    QCOMPARE(form->chosenLanguage(), QStringLiteral("FRANCAIS"));
     QVERIFY(form->okButton()->isEnabled());
 
     // Typing is discarded.
     list->setFocus();
     QTest::keyClicks(list, QStringLiteral("xyz"));
     QTest::keyClick(list, Qt::Key_Backspace);
-    QCOMPARE(list->currentText(), QStringLiteral("FRANCAIS"));
+    QCOMPARE(list->currentText(), QString::fromUtf8("Français"));
 
     // The arrow keys move on from the preset.
     QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(list->currentText(), offered.value(offered.indexOf(QStringLiteral("FRANCAIS")) + 1));
+    QCOMPARE(form->chosenLanguage(),
+             offered.value(offered.indexOf(QStringLiteral("FRANCAIS")) + 1));
 
     // OK is enabled only while the list shows a text.
     list->setEditText(QString());
     QVERIFY(!form->okButton()->isEnabled());
-    list->setCurrentIndex(list->findText(QStringLiteral("ITALIANO")));
-    QCOMPARE(list->currentText(), QStringLiteral("ITALIANO"));
+    list->setCurrentIndex(list->findData(QStringLiteral("ITALIANO")));
+    QCOMPARE(list->currentText(), QStringLiteral("Italiano"));
     QVERIFY(form->okButton()->isEnabled());
 
+    // Cancel leaves the language as it is.
+    QTest::mouseClick(form->cancelButton(), Qt::LeftButton);
+    QVERIFY(!form->isVisible());
+    QVERIFY(IniFile::load(seeded.folder.settingsFile())
+                .readString(QStringLiteral("Language"), QStringLiteral("Language"))
+            != QStringLiteral("ITALIANO"));
+    QCOMPARE(windows.mainWindow()->findChild<QPushButton *>(QStringLiteral("btn11"))->text(),
+             QStringLiteral("NOUVEAU PROGRAMME"));
+
+    windows.mainWindow()->menuAction(QStringLiteral("Language1"))->trigger();
+    list->setCurrentIndex(list->findData(QStringLiteral("ITALIANO")));
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QVERIFY(!form->isVisible());
     QCOMPARE(IniFile::load(seeded.folder.settingsFile())
@@ -464,11 +472,12 @@ void TestLocalisationWindows::languageWindowOffersAndStoresTheLanguage()
     QCOMPARE(windows.mainWindow()->findChild<QPushButton *>(QStringLiteral("btn11"))->text(),
              QStringLiteral("NUOVO PROGRAMMA"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Lingua"));
+    QCOMPARE(form->cancelButton()->text(), QStringLiteral("Annulla"));
     QCOMPARE(session.messages().text(Msg::YES_NO), QString::fromUtf8("SÌ  NO"));
 
-    // Shown again, it offers "FRANCAIS" first again.
+    // Shown again, it offers French first again.
     windows.mainWindow()->menuAction(QStringLiteral("Language1"))->trigger();
-    QCOMPARE(list->currentText(), QStringLiteral("FRANCAIS"));
+    QCOMPARE(list->currentText(), QString::fromUtf8("Français"));
     form->reject();
 }
 
@@ -498,7 +507,7 @@ void TestLocalisationWindows::templateOnCtrl0()
     QCOMPARE(written.readString(TranslationsSection, QStringLiteral("formerror.Button1.Caption")),
              QStringLiteral("OK"));
     QCOMPARE(written.readString(TranslationsSection, QStringLiteral("tpform.Language1.Caption")),
-             QStringLiteral("Langue"));
+             QStringLiteral("&Langue"));
     QCOMPARE(written.readString(MessageSection, Msg::SendingOk),
              QStringLiteral("Transmission réussie"));
 }

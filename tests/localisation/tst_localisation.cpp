@@ -89,6 +89,10 @@ private slots:
     void yesNoSplit();
     void yesNoOnlyForTheFourLanguages_data();
     void yesNoOnlyForTheFourLanguages();
+    void languagesShownByTheirOwnName_data();
+    void languagesShownByTheirOwnName();
+    void captionWithoutMnemonic_data();
+    void captionWithoutMnemonic();
     void messageTableStartsEmptyAndKeepsMissingKeys();
     void translateMatchesEntriesByPositionAndIsStable();
     void translationEntriesNameEveryKey();
@@ -236,6 +240,51 @@ void TestLocalisation::yesNoOnlyForTheFourLanguages()
     QFETCH(QString, language);
     QTEST(HasYesNoCaptions(language), "yesNo");
     QTEST(EditorOkFontSize(language), "okFontSize");
+}
+
+void TestLocalisation::languagesShownByTheirOwnName_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("French") << "FRANCAIS" << QString::fromUtf8("Français");
+    QTest::newRow("English") << "ENGLISH"
+                             << "English";
+    QTest::newRow("Dutch") << "NEDERLANDS"
+                           << "Nederlands";
+    QTest::newRow("Italian") << "ITALIANO"
+                             << "Italiano";
+    QTest::newRow("another file keeps its name") << "ESPANOL"
+                                                 << "ESPANOL";
+    QTest::newRow("compared exactly") << "francais"
+                                      << "francais";
+}
+
+void TestLocalisation::languagesShownByTheirOwnName()
+{
+    QFETCH(QString, language);
+    QTEST(LanguageOwnName(language), "shown");
+}
+
+void TestLocalisation::captionWithoutMnemonic_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("first letter") << "&Quitter"
+                                  << "Quitter";
+    QTest::newRow("inside a word") << "Af&sluiten"
+                                   << "Afsluiten";
+    QTest::newRow("doubled ampersand is one") << "R&&D"
+                                              << "R&D";
+    QTest::newRow("trailing ampersand stays") << "Save &"
+                                              << "Save &";
+    QTest::newRow("none") << "Contact"
+                          << "Contact";
+}
+
+void TestLocalisation::captionWithoutMnemonic()
+{
+    QFETCH(QString, caption);
+    QTEST(WithoutMnemonic(caption), "shown");
 }
 
 void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
