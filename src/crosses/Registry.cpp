@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace tessaro {
 
 namespace {
@@ -38,7 +40,22 @@ QString CrossRegistry::registryFile(const QString &crossNumber) const
     return folderPath() + u'/' + crossNumber + IniSuffix;
 }
 
-QStringList CrossRegistry::registryNames() const
+namespace {
+
+// A registry file counts when its name begins with a cross number and holds nothing that could
+// not be shown in a list or typed back (no control characters).
+bool IsRegistryName(const QString &name)
+{
+    if (!IsPairableNumber(name.left(CrossNumberLength)) || !IsPlainFileName(name))
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+    });
+}
+
+} // namespace
+
+QStringList CrossRegistry::allRegistryNames() const
 {
     const QDir folder(folderPath());
     QStringList names;
@@ -49,12 +66,30 @@ QStringList CrossRegistry::registryNames() const
     return names;
 }
 
+QStringList CrossRegistry::registryNames() const
+{
+    QStringList names = allRegistryNames();
+    names.removeIf([](const QString &name) { return !IsRegistryName(name); });
+    return names;
+}
+
+QStringList CrossRegistry::ignoredRegistryNames() const
+{
+    QStringList names = allRegistryNames();
+    names.removeIf(IsRegistryName);
+    return names;
+}
+
 QStringList CrossRegistry::ListPairedCrosses() const
 {
     QStringList numbers;
     const QStringList names = registryNames();
-    for (const QString &name : names)
-        numbers.append(name.left(CrossNumberLength));
+    for (const QString &name : names) {
+        // "LD010-0006.ini" and "LD010-0006 copy.ini" are one cross: it gets its frames once.
+        const QString number = name.left(CrossNumberLength);
+        if (!numbers.contains(number))
+            numbers.append(number);
+    }
     return numbers;
 }
 

@@ -36,9 +36,13 @@ public:
     QString registryFile(const QString &crossNumber) const;
 
     // The names of the registry files without ".ini", sorted, as the deletion window lists
-    // them.
+    // them. Only names that begin with a cross number (IsPairableNumber) and hold no control
+    // character count: "x.ini", "ld010-0006.ini" or a name with a line break are not crosses.
     QStringList registryNames() const;
-    // The cross numbers: the first ten characters of each registry file name.
+    // The *.ini files of the folder that do not count as crosses, without ".ini", sorted: for a
+    // warning, never for a send.
+    QStringList ignoredRegistryNames() const;
+    // The cross numbers: the first ten characters of each registry file name, each once.
     QStringList ListPairedCrosses() const;
 
     // Records a cross that acknowledged the pairing handshake: its registry file (check = 1,
@@ -66,6 +70,7 @@ public:
     bool setUsing(const QString &crossNumber, bool ticked, QString *error = nullptr) const;
 
 private:
+    QStringList allRegistryNames() const;
     bool writeSettings(const RegistrationState &state, QString *error) const;
 
     ProgramFolder m_folder;

@@ -64,12 +64,13 @@ SendLaunch LaunchSend(DeviceOperationRunner &runner, HistoryStore &history, cons
                       const SendHistoryInput &record)
 {
     SendLaunch launch;
-    if (runner.isBusy()) {
-        launch.error = QString::fromLatin1(OperationBusyText);
+    // The worker and the transmitter are claimed before the record is written: a send refused
+    // because another operation holds them leaves no record behind.
+    if (!runner.reserve(&launch.error))
         return launch;
-    }
     const SendHistoryResult recorded = RecordSend(history, record);
     if (!recorded.ok) {
+        runner.release();
         launch.error = recorded.error;
         return launch;
     }

@@ -40,7 +40,8 @@ struct SendLaunch
 
 // Records the send in the history, then writes its frames on the device worker; the runner's
 // finished() signal carries the outcome (ok, the failed crosses as a QStringList value). Nothing is
-// recorded and nothing is sent when the worker is busy or the history cannot be written.
+// recorded and nothing is sent when the worker is busy, another program holds the transmitter or
+// the history cannot be written.
 SendLaunch LaunchSend(DeviceOperationRunner &runner, HistoryStore &history, const SendPlan &plan,
                       const SendHistoryInput &record);
 

@@ -40,10 +40,8 @@ void DeviceOperationRunner::setDeviceLock(std::unique_ptr<DeviceLock> lock)
     m_lock = std::move(lock);
 }
 
-bool DeviceOperationRunner::start(DeviceOperation operation, QString *refusal)
+bool DeviceOperationRunner::claim(QString *refusal)
 {
-    if (!operation)
-        return false;
     bool idle = false;
     if (!m_busy.compare_exchange_strong(idle, true)) {
         const QString message = QString::fromLatin1(OperationBusyText);
@@ -62,6 +60,51 @@ bool DeviceOperationRunner::start(DeviceOperation operation, QString *refusal)
             return false;
         }
     }
+    return true;
+}
+
+bool DeviceOperationRunner::reserve(QString *refusal)
+{
+    if (!claim(refusal))
+        return false;
+    m_reserved = true;
+    return true;
+}
+
+void DeviceOperationRunner::release()
+{
+    if (!m_reserved)
+        return;
+    m_reserved = false;
+    if (m_lock)
+        m_lock->unlock();
+    m_busy = false;
+}
+
+bool DeviceOperationRunner::isAvailable(QString *refusal) const
+{
+    if (m_busy.load()) {
+        if (refusal)
+            *refusal = QString::fromLatin1(OperationBusyText);
+        return false;
+    }
+    if (!m_lock || m_lock->isLocked())
+        return true;
+    // Taken and given back at once: only whether another program holds it counts here.
+    if (!m_lock->tryLock(refusal))
+        return false;
+    m_lock->unlock();
+    return true;
+}
+
+bool DeviceOperationRunner::start(DeviceOperation operation, QString *refusal)
+{
+    if (!operation)
+        return false;
+    if (m_reserved)
+        m_reserved = false;
+    else if (!claim(refusal))
+        return false;
     QMetaObject::invokeMethod(
         m_worker, [this, operation = std::move(operation)] { run(operation); },
         Qt::QueuedConnection);

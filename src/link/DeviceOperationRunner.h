@@ -50,9 +50,21 @@ public:
     ~DeviceOperationRunner() override;
 
     // Queues `operation` on the worker. While another one runs it is refused: false, the
-    // reason in `refusal` and the refused() signal.
+    // reason in `refusal` and the refused() signal. A reservation, when one is held, is used.
     bool start(DeviceOperation operation, QString *refusal = nullptr);
     bool isBusy() const { return m_busy.load(); }
+
+    // Claims the worker and the device lock for an operation about to start, so that what the
+    // caller writes first (a history record) is written only when the operation will run.
+    // False, with the reason and the refused() signal, when start() would refuse. release()
+    // gives back a reservation that will not be used.
+    bool reserve(QString *refusal = nullptr);
+    void release();
+
+    // Whether an operation could start now, without claiming anything: false, with the reason,
+    // while one runs or another program holds the transmitter. Lets a caller refuse before its
+    // dialogues change any setting.
+    bool isAvailable(QString *refusal = nullptr) const;
 
     // Every operation also holds this lock while it runs, so that another program on the same
     // program folder (tessaroctl) never writes on the port at the same time; an operation the
@@ -65,6 +77,7 @@ signals:
     void refused(const QString &message);
 
 private:
+    bool claim(QString *refusal);
     void run(const DeviceOperation &operation);
 
     std::unique_ptr<Transport> m_transport;
@@ -74,6 +87,7 @@ private:
     QThread *m_thread = nullptr;
     QObject *m_worker = nullptr;
     std::atomic<bool> m_busy {false};
+    bool m_reserved = false; // touched only by the caller's thread
 };
 
 } // namespace tessaro

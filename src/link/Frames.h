@@ -94,6 +94,10 @@ ByteString EscapeTransfer(const ByteString &bytes);
 // The 13 clock bytes: seconds in packed decimal, the last three digits of the year, month, day,
 // weekday (Monday 1 .. Sunday 7), hour and minute as ASCII digits.
 ByteString BuildClockPayload(const QDateTime &localTime);
+// The cross reads the three year digits as a year of this millennium: only these years reach
+// it as they were meant.
+inline constexpr int ClockFirstYear = 2000;
+inline constexpr int ClockLastYear = 2999;
 // The payload of the synchronization command: the address followed by its byte sum.
 ByteString BuildSyncAddressPayload(const QString &address);
 

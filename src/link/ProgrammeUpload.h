@@ -59,6 +59,11 @@ inline constexpr quint8 PictureTypeSingle = 0xF5;
 inline constexpr quint8 PictureTypeFirstEight = 0xF6;
 inline constexpr quint8 PictureTypeRest = 0xF7;
 
+// A picture travels in at most 15 frames (the marker byte keeps the frame count in its high four
+// bits) and is at most as tall as the tallest matrix, 24 rows.
+inline constexpr int MaxPictureFrames = 15;
+inline constexpr int MaxPictureHeight = 24;
+
 // 216 bytes per picture frame for HD crosses, 96 for the others.
 int FrameBytesForModel(const QString &crossNumber);
 // The per-model bitmap of a text item: dirtext less its extension, "_", and the model file.

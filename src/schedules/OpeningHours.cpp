@@ -74,7 +74,9 @@ bool OpeningHours::writeSettings(QString *error) const
 
 bool OpeningHours::validate(SendDatabase &send, QString *error)
 {
-    if (!writeSettings(error))
+    // Times that are not times (a hand-edited settings file) would reach the crosses, which
+    // then refuse the whole block; nothing is stored or sent.
+    if (!CheckWeeklyHours(m_hours, error) || !writeSettings(error))
         return false;
     send.Timeness = WeeklyHoursPayload(m_hours);
     send.TimeStop = SwitchOffPayload(m_hours);

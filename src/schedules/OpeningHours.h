@@ -44,8 +44,8 @@ public:
     void setSwitchOff(bool enabled);
 
     // Fills Timeness, TimeStop and TimeStart, writes [time], makes the snapshot current and
-    // clears the shown-not-validated mark. When the settings cannot be written, nothing of this
-    // happens and the reason is returned.
+    // clears the shown-not-validated mark. When a time is not a time of day (CheckWeeklyHours)
+    // or the settings cannot be written, nothing of this happens and the reason is returned.
     bool validate(SendDatabase &send, QString *error = nullptr);
     // Writeini: the hours of a snapshot, written to the settings file; nothing is sent and the
     // current snapshot stays. An empty snapshot (a programme without items stores none) holds

@@ -3,7 +3,10 @@
 #include "core/IniFile.h"
 #include "schedules/ScheduleSettings.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <tuple>
 
 namespace tessaro {
 
@@ -169,6 +172,43 @@ void PickSwitchOnMinute(WeeklyHours &hours, int minute)
     const int switchOffHour = number(hours.edt1);
     hours.rzdt2 = TwoDigits(
         number(hours.rzdt1) < switchOffHour ? minute : std::min(minute, number(hours.edt2)));
+}
+
+bool CheckWeeklyHours(const WeeklyHours &hours, QString *error)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,2}$"));
+    const auto isTime = [](const QString &text, bool hour) {
+        return digits.match(text).hasMatch() && text.toInt() <= (hour ? 23 : 59);
+    };
+    const auto refuse = [error](const QString &key, const QString &text) {
+        if (error)
+            *error = QStringLiteral("the stored opening hours hold \"%1\" under %2 in [time], "
+                                    "which is not a time of day; pick the time again in the "
+                                    "opening-hours window")
+                         .arg(text, key);
+        return false;
+    };
+    for (int day = 1; day <= WeeklyHours::Days; ++day) {
+        if (hours.nonStop.at(size_t(day - 1)))
+            continue;
+        for (int kind = 0; kind < 8; ++kind) {
+            const QString &text = hours.field(day, DayField(kind));
+            if (!isTime(text, WeeklyHours::IsHourField(DayField(kind))))
+                return refuse(WeeklySettingsKey(day, DayField(kind)), text);
+        }
+    }
+    if (!hours.NormalCheck)
+        return true;
+    const std::tuple<const char *, const QString *, bool> switchTimes[] = {
+        {"NormalCloseth", &hours.edt1, true},
+        {"NormalClosetm", &hours.edt2, false},
+        {"NormalStartth", &hours.rzdt1, true},
+        {"NormalStarttm", &hours.rzdt2, false},
+    };
+    for (const auto &[key, text, hour] : switchTimes)
+        if (!isTime(*text, hour))
+            return refuse(QLatin1String(key), *text);
+    return true;
 }
 
 ByteString WeeklyHoursPayload(const WeeklyHours &hours)

@@ -74,6 +74,12 @@ void PickSwitchOffMinute(WeeklyHours &hours, int minute);
 void PickSwitchOnHour(WeeklyHours &hours, int hour);
 void PickSwitchOnMinute(WeeklyHours &hours, int minute);
 
+// Whether every time the payloads carry is a time of day: one or two digits, hours up to 23,
+// minutes up to 59. The fields of non-stop days, and the switch-off and switch-on times while
+// the daily switch-off is not chosen, travel as fixed texts and are not looked at. Only a
+// hand-edited settings file or snapshot breaks this; false names the first field that does.
+bool CheckWeeklyHours(const WeeklyHours &hours, QString *error = nullptr);
+
 // 112 characters, 16 per day from Monday; a non-stop day is lit from 00:00 to 23:59.
 ByteString WeeklyHoursPayload(const WeeklyHours &hours);
 // Four characters each; "2400" tells the cross not to switch off.

@@ -52,6 +52,7 @@ private slots:
     void exportThenImportLoadsTheSameProgramme();
     void badProgrammeJson_data();
     void badProgrammeJson();
+    void valuesAtTheLimitsAreKept();
     void deviceLockIsExclusive();
 };
 
@@ -93,6 +94,17 @@ void TestCrossCtl::parsing_data()
                                    << "--at";
     QTest::newRow("bad moment") << QStringList {"set-time", "--at", "2024-13-01 10:00:00"} << ""
                                 << "--at";
+    QTest::newRow("year the crosses read as 2400")
+        << QStringList {"set-time", "--at", "0400-01-01 10:00:00"} << ""
+        << "2000 to 2999";
+    QTest::newRow("year before the crosses' millennium")
+        << QStringList {"broadcast-time", "--at", "1999-12-31 23:59:59"} << ""
+        << "2000 to 2999";
+    QTest::newRow("year after it") << QStringList {"set-time", "--at", "3000-01-01 00:00:00"} << ""
+                                   << "2000 to 2999";
+    QTest::newRow("last year the crosses keep")
+        << QStringList {"set-time", "--at", "2999-12-31 23:59:59"} << "set-time"
+        << "";
     QTest::newRow("level out of range") << QStringList {"brightness", "4"} << ""
                                         << "level";
     QTest::newRow("send without file") << QStringList {"send"} << ""
@@ -229,6 +241,61 @@ void TestCrossCtl::badProgrammeJson_data()
         << "pictures" << QJsonValue(QJsonObject {{"XX9", "Qk0="}}) << "XX9";
     QTest::newRow("picture not a bitmap")
         << "pictures" << QJsonValue(QJsonObject {{"LD0", "aGVsbG8="}}) << "LD0";
+    // Values the file would keep otherwise than given.
+    QTest::newRow("a character Windows-1252 lacks")
+        << "text" << QJsonValue(QStringLiteral("Garde \u271A"))
+        << "\"text\" holds \"\u271A\" (U+271a)";
+    QTest::newRow("a character beyond the basic plane")
+        << "caption" << QJsonValue(QStringLiteral("1:Texte \U0001F600")) << "U+1f600";
+    QTest::newRow("a NUL inside the text")
+        << "text" << QJsonValue(QString::fromUtf16(u"Gar\0de", 6)) << "NUL character at position 4";
+    QTest::newRow("effect kept in one byte")
+        << "inmode" << QJsonValue(300) << "\"inmode\" must be from 0 to 255";
+    QTest::newRow("negative outline") << "showlab" << QJsonValue(-1) << "showlab";
+    QTest::newRow("picture wider than 15 frames")
+        << "pictures"
+        << QJsonValue(
+               QJsonObject {{"HD1", QString::fromLatin1(BlackBitmapFile(1200, 24).toBase64())}})
+        << "HD1 is 1200 x 24 pixels";
+    QTest::newRow("picture taller than a cross")
+        << "pictures"
+        << QJsonValue(
+               QJsonObject {{"LD0", QString::fromLatin1(BlackBitmapFile(48, 32).toBase64())}})
+        << "LD0 is 48 x 32 pixels";
+}
+
+void TestCrossCtl::valuesAtTheLimitsAreKept()
+{
+    // What Windows-1252 holds beyond Latin-1, the largest byte and the widest picture a cross
+    // takes (15 frames at 24 rows) go through unchanged.
+    QJsonObject demo = demoProgramme();
+    QJsonArray items = demo.value(QStringLiteral("items")).toArray();
+    QJsonObject item = items[0].toObject();
+    const QString text = QStringLiteral("\u20AC \u0152uvre \u00C9glise \u2019 \u00FF");
+    const QByteArray wide = BlackBitmapFile(1080, 24);
+    item.insert(QStringLiteral("text"), text);
+    item.insert(QStringLiteral("inmode"), 255);
+    item.insert(QStringLiteral("pictures"),
+                QJsonObject {{QStringLiteral("HD1"), QString::fromLatin1(wide.toBase64())}});
+    items[0] = item;
+    demo.insert(QStringLiteral("items"), items);
+    QString error;
+    const auto records = ProgrammeRecordsFromJson(demo, &error);
+    QVERIFY2(records, qPrintable(error));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("limits.db"));
+    QVERIFY(writeTable(path, *records));
+    const auto exported = exportTable(path);
+    QVERIFY(exported);
+    const QJsonObject back = exported->value(QStringLiteral("items")).toArray().first().toObject();
+    QCOMPARE(back.value(QStringLiteral("text")).toString(), text);
+    QCOMPARE(back.value(QStringLiteral("inmode")).toInt(), 255);
+    QCOMPARE(QByteArray::fromBase64(back.value(QStringLiteral("pictures"))
+                                        .toObject()
+                                        .value(QStringLiteral("HD1"))
+                                        .toString()
+                                        .toLatin1()),
+             wide);
 }
 
 void TestCrossCtl::badProgrammeJson()

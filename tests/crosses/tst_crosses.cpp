@@ -94,6 +94,8 @@ private slots:
     void pairingRefusesNumbersThatAreNotCrossNumbers();
     void pairingKeepsAnUnreadableSettingsFile();
     void listingAndDeletion();
+    void namesThatAreNotCrossesAreIgnored_data();
+    void namesThatAreNotCrossesAreIgnored();
     void pairingFields_data();
     void pairingFields();
     void pairingOkRule_data();
@@ -249,6 +251,11 @@ void TestCrosses::listingAndDeletion()
              (QStringList {"FP010-0001 copy", "GB105-0001", "LD010-0006"}));
     QCOMPARE(f.registry.ListPairedCrosses(),
              (QStringList {"FP010-0001", "GB105-0001", "LD010-0006"}));
+    // A copy beside the file of a cross is the same cross: it is listed once.
+    f.addRegistryFile(QStringLiteral("LD010-0006 copy"));
+    QCOMPARE(f.registry.ListPairedCrosses(),
+             (QStringList {"FP010-0001", "GB105-0001", "LD010-0006"}));
+    QVERIFY(QFile::remove(f.folder.path("Regedit/LD010-0006 copy.ini")));
 
     // Names that would reach outside the registry folder are never touched.
     QFile outside(f.folder.path("victim.ini"));
@@ -260,6 +267,39 @@ void TestCrosses::listingAndDeletion()
     QCOMPARE(failed, QStringList {"../victim"});
     QVERIFY(QFile::exists(f.folder.path("victim.ini")));
     QCOMPARE(f.registry.registryNames(), QStringList {"LD010-0006"});
+}
+
+void TestCrosses::namesThatAreNotCrossesAreIgnored_data()
+{
+    QTest::addColumn<QString>("name"); // of a registry file beside LD010-0006.ini, without .ini
+
+    QTest::newRow("a letter") << "x";
+    QTest::newRow("dots") << "..";
+    QTest::newRow("lower case") << "ld010-0006";
+    QTest::newRow("a line break inside") << "LD010-0007\nx";
+    QTest::newRow("a line break first") << "\nLD010-0007";
+    QTest::newRow("a tab after the number") << "LD010-0007\t";
+    QTest::newRow("digits out of place") << "LD01-00007";
+    QTest::newRow("too short") << "LD010-000";
+}
+
+void TestCrosses::namesThatAreNotCrossesAreIgnored()
+{
+    QFETCH(QString, name);
+    Folder f;
+    f.addRegistryFile(QStringLiteral("LD010-0006"));
+    f.addRegistryFile(name);
+    QVERIFY(
+        QFile::exists(f.folder.path(QStringLiteral("Regedit/") + name + QStringLiteral(".ini"))));
+
+    QCOMPARE(f.registry.ListPairedCrosses(), QStringList {"LD010-0006"});
+    QCOMPARE(f.registry.registryNames(), QStringList {"LD010-0006"});
+    QCOMPARE(f.registry.ignoredRegistryNames(), QStringList {name});
+
+    // Forgetting the one cross leaves no cross, whatever else the folder holds.
+    QVERIFY(f.registry.DeleteCrosses(f.registry.registryNames()).isEmpty());
+    QVERIFY(f.registry.ListPairedCrosses().isEmpty());
+    QCOMPARE(f.registry.ignoredRegistryNames(), QStringList {name});
 }
 
 void TestCrosses::pairingFields_data()

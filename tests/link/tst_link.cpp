@@ -636,8 +636,22 @@ void TestLink::runnerHoldsTheDeviceLock()
     QVERIFY(!why.isEmpty());
     QVERIFY(!runner.isBusy());
 
-    // Once it lets go, the operation runs and leaves the lock free again.
+    QVERIFY(!runner.isAvailable(&why));
+    QVERIFY(!runner.reserve(&why));
+    QVERIFY(!runner.isBusy());
+
+    // Once it lets go, the operation runs and leaves the lock free again. A reservation holds
+    // the worker and the lock until it is started or given back.
     other.reset();
+    QVERIFY(runner.isAvailable());
+    QVERIFY(runner.reserve(&why));
+    QVERIFY(runner.isBusy());
+    QVERIFY(!runner.isAvailable());
+    QVERIFY(!DeviceLock(folder).tryLock());
+    runner.release();
+    QVERIFY(!runner.isBusy());
+    QVERIFY(DeviceLock(folder).tryLock());
+    QVERIFY(runner.reserve(&why));
     QVERIFY(runner.start(operation, &why));
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     DeviceLock after(folder);

@@ -105,6 +105,8 @@ private slots:
     void openingHoursLoadsWindowDefaults();
     void openingHoursValidateFillsSendAndSettings();
     void openingHoursFailedSaveChangesNothing();
+    void storedHoursThatAreNotTimesAreRefused_data();
+    void storedHoursThatAreNotTimesAreRefused();
     void openingHoursRestoreWritesSettingsOnly();
     void openingHoursCloseCancelsUnvalidatedShow();
     void programmeSnapshotReadsSettingsAfresh();
@@ -489,6 +491,59 @@ void TestSchedules::openingHoursValidateFillsSendAndSettings()
     OpeningHours again(path, snapshots);
     again.load();
     QCOMPARE(again.hours(), opening.hours());
+}
+
+void TestSchedules::storedHoursThatAreNotTimesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("time"); // the [time] section as stored
+    QTest::addColumn<QString>("key"); // the key refused; empty: accepted
+
+    QTest::newRow("hour 99") << QByteArray("starth3.1=99\n") << "starth3.1";
+    QTest::newRow("hour 24") << QByteArray("endh7.2=24\n") << "endh7.2";
+    QTest::newRow("minute 60") << QByteArray("startm1.2=60\n") << "startm1.2";
+    QTest::newRow("not a number") << QByteArray("endm2.1=3a\n") << "endm2.1";
+    QTest::newRow("three digits") << QByteArray("starth5.1=009\n") << "starth5.1";
+    QTest::newRow("empty") << QByteArray("endh4.1=\n") << "endh4.1";
+    QTest::newRow("sign") << QByteArray("startm6.1=-5\n") << "startm6.1";
+    QTest::newRow("switch-off hour while chosen")
+        << QByteArray("NormalCheck=1\nNormalCloseth=25\n") << "NormalCloseth";
+    QTest::newRow("switch-on minute while chosen")
+        << QByteArray("NormalCheck=1\nNormalStarttm=77\n") << "NormalStarttm";
+    // What travels as a fixed text is not looked at.
+    QTest::newRow("switch-off hour not chosen")
+        << QByteArray("NormalCheck=0\nNormalCloseth=25\n") << "";
+    QTest::newRow("day of a non-stop day") << QByteArray("non-stop3=1\nstarth3.1=99\n") << "";
+    QTest::newRow("one digit, as the options record writes")
+        << QByteArray("starth1.1=9\nstartm1.1=5\n") << "";
+    QTest::newRow("last minute of the day") << QByteArray("endh1.2=23\nendm1.2=59\n") << "";
+}
+
+void TestSchedules::storedHoursThatAreNotTimesAreRefused()
+{
+    QFETCH(QByteArray, time);
+    QFETCH(QString, key);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tiaoping.ini"));
+    const QByteArray stored = "[system]\ncheck=1\n[time]\n" + time;
+    writeAll(path, stored);
+    ScheduleSnapshots snapshots;
+    OpeningHours opening(path, snapshots);
+    QVERIFY(opening.load());
+
+    SendDatabase send;
+    QString error;
+    const bool validated = opening.validate(send, &error);
+    if (key.isEmpty()) {
+        QVERIFY2(validated, qPrintable(error));
+        QCOMPARE(send.Timeness.size(), 112);
+        return;
+    }
+    QVERIFY(!validated);
+    QVERIFY2(error.contains(key), qPrintable(error));
+    // Nothing is sent, nothing stored, and closing the window still cancels the send.
+    QVERIFY(send.Timeness.isEmpty() && send.TimeStop.isEmpty() && send.TimeStart.isEmpty());
+    QCOMPARE(readAll(path), stored);
+    QVERIFY(opening.shownNotValidated());
 }
 
 void TestSchedules::openingHoursFailedSaveChangesNothing()

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "crosses/Pairing.h"
+#include "link/Frames.h"
 
 #include <QHash>
 #include <QSet>
@@ -128,6 +129,12 @@ std::variant<Invocation, QString> ParseCommandLine(const QStringList &words)
                 return usageError(
                     QStringLiteral("--at \"%1\" is not a moment \"YYYY-MM-DD HH:MM:SS\"")
                         .arg(value));
+            if (at.date().year() < ClockFirstYear || at.date().year() > ClockLastYear)
+                return usageError(QStringLiteral("--at \"%1\": the crosses keep only the years "
+                                                 "%2 to %3")
+                                      .arg(value)
+                                      .arg(ClockFirstYear)
+                                      .arg(ClockLastYear));
             run.at = at;
         } else if (name == u"--special") {
             run.special = true;
@@ -227,6 +234,7 @@ QString UsageText()
         "  unpair NUMBER...                forgets crosses\n"
         "  set-time [--cross N]... [--at \"YYYY-MM-DD HH:MM:SS\"]\n"
         "                                  sets the clock of the named or all paired crosses\n"
+        "                                  (the crosses keep the years 2000 to 2999)\n"
         "  broadcast-time [--at ...]       the clock to every cross at once\n"
         "  brightness LEVEL [--special] [--cross N]...\n"
         "                                  stores the level (0 automatic, 1..3) and sends it\n"

@@ -6,12 +6,14 @@
 #include "core/IniFile.h"
 #include "crosses/HardwareOptions.h"
 #include "crosses/PortDetection.h"
+#include "crosses/Registry.h"
 #include "link/DeviceLock.h"
 #include "link/LinkClock.h"
 #include "link/SendSequence.h"
 #include "link/SerialTransport.h"
 
 #include <QEventLoop>
+#include <QSet>
 
 namespace tessaro::crossctl {
 
@@ -66,7 +68,37 @@ int RunCommand(const Invocation &run, const Environment &environment, Console &c
         console.error(error);
         return ExitUsage;
     }
+    // A command that writes on the port holds the transmitter from before it reads or writes
+    // anything (a programme's pictures, a stored level, a history record) until it ends: one
+    // refused because another holds it has changed nothing.
+    static const QSet<QString> deviceCommands {
+        QStringLiteral("pair"),       QStringLiteral("set-time"), QStringLiteral("broadcast-time"),
+        QStringLiteral("brightness"), QStringLiteral("hours"),    QStringLiteral("send"),
+    };
+    DeviceLock lock(folder);
+    if (deviceCommands.contains(run.command) && !lock.tryLock(&error)) {
+        console.error(error);
+        return ExitUsage;
+    }
     return command(Workspace {run, folder, console});
+}
+
+void WarnOfIgnoredRegistryFiles(const Workspace &workspace)
+{
+    for (QString name : CrossRegistry(workspace.folder).ignoredRegistryNames()) {
+        // A name may hold a line break or other control characters: shown, never obeyed.
+        for (QChar &c : name)
+            if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+                c = u'?';
+        workspace.console.error(QStringLiteral("ignoring %1/%2.ini: its name is not a cross number")
+                                    .arg(RegistryFolderName, name));
+    }
+}
+
+QStringList PairedCrosses(const Workspace &workspace)
+{
+    WarnOfIgnoredRegistryFiles(workspace);
+    return CrossRegistry(workspace.folder).ListPairedCrosses();
 }
 
 std::optional<PortSettings> ResolvePort(const Workspace &workspace, QString *error)
@@ -88,12 +120,9 @@ std::optional<PortSettings> ResolvePort(const Workspace &workspace, QString *err
     return port;
 }
 
-std::optional<DeviceRun> RunOnDevice(const Workspace &workspace, ProgressSink &progress,
-                                     const DeviceStart &start, QString *error)
+std::optional<DeviceRun> RunOnDevice(ProgressSink &progress, const DeviceStart &start,
+                                     QString *error)
 {
-    DeviceLock lock(workspace.folder);
-    if (!lock.tryLock(error))
-        return std::nullopt;
     DeviceOperationRunner runner(std::make_unique<SerialTransport>(),
                                  std::make_unique<SteadyLinkClock>(), progress, LinkMessages());
     QEventLoop loop;

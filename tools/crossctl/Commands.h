@@ -51,15 +51,21 @@ struct DeviceRun
 // Starts an operation on a runner it is given.
 using DeviceStart = std::function<bool(DeviceOperationRunner &runner, QString *error)>;
 
-// Takes the device lock of the program folder, starts the operation on a device runner with
-// the real port and clock and waits for its end. Nothing, with the reason, when the lock is
-// held by someone else or the operation could not start.
-std::optional<DeviceRun> RunOnDevice(const Workspace &workspace, ProgressSink &progress,
-                                     const DeviceStart &start, QString *error);
+// Starts the operation on a device runner with the real port and clock and waits for its end.
+// The command holds the device lock of the program folder already (RunCommand takes it).
+// Nothing, with the reason, when the operation could not start.
+std::optional<DeviceRun> RunOnDevice(ProgressSink &progress, const DeviceStart &start,
+                                     QString *error);
 
 // The exit status of a device operation, after telling what failed.
 int ReportDeviceRun(const Workspace &workspace, const DeviceRun &device,
                     const QStringList &crosses);
+
+// A warning on standard error for each registry file that does not count as a cross (its name
+// is not a cross number).
+void WarnOfIgnoredRegistryFiles(const Workspace &workspace);
+// The paired crosses of the registry, after those warnings.
+QStringList PairedCrosses(const Workspace &workspace);
 
 // The commands, one function each.
 int PairCommand(const Workspace &workspace);

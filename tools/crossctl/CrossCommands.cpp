@@ -40,7 +40,7 @@ int PairCommand(const Workspace &workspace)
     }
     ProgressSink progress(console, {number + QStringLiteral(": pairing")});
     const std::optional<DeviceRun> device = RunOnDevice(
-        workspace, progress,
+        progress,
         [&](DeviceOperationRunner &runner, QString *refusal) {
             return runner.start(PairingOperation(number, *port), refusal);
         },
@@ -64,7 +64,7 @@ int PairCommand(const Workspace &workspace)
 
 int CrossesCommand(const Workspace &workspace)
 {
-    const QStringList crosses = CrossRegistry(workspace.folder).ListPairedCrosses();
+    const QStringList crosses = PairedCrosses(workspace);
     if (workspace.run.json) {
         QJsonArray list;
         for (const QString &cross : crosses)
@@ -88,6 +88,7 @@ int UnpairCommand(const Workspace &workspace)
 {
     Console &console = workspace.console;
     const CrossRegistry registry(workspace.folder);
+    WarnOfIgnoredRegistryFiles(workspace);
     const QStringList names = registry.registryNames();
     QStringList chosen;
     for (const QString &number : workspace.run.arguments) {

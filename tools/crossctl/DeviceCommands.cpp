@@ -34,14 +34,28 @@ namespace {
 // The crosses of a send: those named with --cross, which must be paired, or every paired one.
 std::optional<QStringList> TargetCrosses(const Workspace &workspace)
 {
-    const QStringList paired = CrossRegistry(workspace.folder).ListPairedCrosses();
+    const QStringList paired = PairedCrosses(workspace);
     if (paired.isEmpty()) {
         workspace.console.error(
             QStringLiteral("no cross is paired: pair one first with \"tessaroctl pair NUMBER\""));
         return std::nullopt;
     }
-    if (workspace.run.crosses.isEmpty())
+    if (workspace.run.crosses.isEmpty()) {
+        // One send reaches at most 61 crosses: rather than leave some out, the send is refused
+        // and the crosses it could not reach are named.
+        if (paired.size() > SendDatabase::MaxCrosses) {
+            workspace.console.error(
+                QStringLiteral("%1 crosses are paired and one send reaches at most %2; nothing "
+                               "was sent. Name the crosses of each send with --cross (%3 would "
+                               "have been left out: %4)")
+                    .arg(paired.size())
+                    .arg(SendDatabase::MaxCrosses)
+                    .arg(paired.size() - SendDatabase::MaxCrosses)
+                    .arg(paired.mid(SendDatabase::MaxCrosses).join(QStringLiteral(", "))));
+            return std::nullopt;
+        }
         return paired;
+    }
     for (const QString &cross : workspace.run.crosses)
         if (!paired.contains(cross)) {
             workspace.console.error(QStringLiteral("%1 is not paired (the paired crosses: %2)")
@@ -138,7 +152,7 @@ int LaunchPlan(const Workspace &workspace, SendPlan plan, SendHistoryInput input
     ProgressSink progress(console, PlanSteps(plan));
     int record = 0;
     const std::optional<DeviceRun> device = RunOnDevice(
-        workspace, progress,
+        progress,
         [&](DeviceOperationRunner &runner, QString *refusal) {
             const SendLaunch launch = LaunchSend(runner, history, plan, input);
             record = launch.record;
@@ -233,7 +247,7 @@ int BroadcastTimeCommand(const Workspace &workspace)
     const std::optional<QDateTime> at = workspace.run.at;
     ProgressSink progress(console, {QStringLiteral("every cross: clock broadcast")});
     const std::optional<DeviceRun> device = RunOnDevice(
-        workspace, progress,
+        progress,
         [&](DeviceOperationRunner &runner, QString *refusal) {
             return runner.start(
                 [port = *port, at](CrossPort &crossPort) {
@@ -293,9 +307,13 @@ int HoursCommand(const Workspace &workspace)
     ScheduleSnapshots snapshots;
     OpeningHours hours(workspace.folder.settingsFile(), snapshots);
     QString error;
-    if (!hours.load(&error) || !hours.validate(record, &error)) {
+    if (!hours.load(&error)) {
         workspace.console.error(
             QStringLiteral("the opening hours could not be read: %1").arg(error));
+        return ExitUsage;
+    }
+    if (!hours.validate(record, &error)) {
+        workspace.console.error(QStringLiteral("settings error: %1").arg(error));
         return ExitUsage;
     }
     return RunSimpleSend(workspace, SendType::Hours, ProgrammeKind::Normal, record, {});
@@ -365,9 +383,14 @@ int SendCommand(const Workspace &workspace)
     SendDatabase record;
     if (kind == ProgrammeKind::Normal) {
         OpeningHours &hours = schedules.openingHours();
-        if (!hours.load(&error) || !hours.validate(record, &error)) {
+        if (!hours.load(&error)) {
             removeNewBitmaps();
             console.error(QStringLiteral("the opening hours could not be read: %1").arg(error));
+            return ExitUsage;
+        }
+        if (!hours.validate(record, &error)) {
+            removeNewBitmaps();
+            console.error(QStringLiteral("settings error: %1").arg(error));
             return ExitUsage;
         }
         hours.close();

@@ -43,6 +43,19 @@ std::optional<QJsonObject> ReadProgrammeJson(const Workspace &workspace, const Q
     return json;
 }
 
+// Output goes to a regular file or to a new path only: a FIFO, a device or a folder under that
+// name would be replaced by a regular file, or fed forever. Refused with a message otherwise.
+bool IsWritableOutput(const Workspace &workspace, const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile() || (!info.exists() && !info.isSymLink()))
+        return true;
+    workspace.console.error(QStringLiteral("\"%1\" is not a regular file: tessaroctl writes only "
+                                           "to regular files or to new paths")
+                                .arg(path));
+    return false;
+}
+
 QString ItemLine(int position, const QJsonObject &item)
 {
     const int kind = item.value(QStringLiteral("name")).toString().trimmed().toInt();
@@ -147,6 +160,8 @@ int ProgrammeExportCommand(const Workspace &workspace)
 {
     const QString file = workspace.run.arguments[0];
     const QString out = workspace.run.arguments[1];
+    if (!IsWritableOutput(workspace, out))
+        return ExitUsage;
     const std::optional<QJsonObject> json = ReadProgrammeJson(workspace, file, true);
     if (!json)
         return ExitUsage;
@@ -166,6 +181,11 @@ int ProgrammeImportCommand(const Workspace &workspace)
     Console &console = workspace.console;
     const QString in = workspace.run.arguments[0];
     const QString file = workspace.run.arguments[1];
+    if (!IsWritableOutput(workspace, file)
+        || !IsWritableOutput(workspace, paradox::BlobFilePath(file)))
+        return ExitUsage;
+    // A device or a FIFO reports no size and may never end: only regular files are read, and
+    // never more than a programme can be.
     QByteArray source;
     QString error;
     if (!ReadRegularFile(in, paradox::MaxFileSize, &source, &error)) {
@@ -210,6 +230,8 @@ int RenderCommand(const Workspace &workspace)
                           .arg(run.model, PictureModelCodes().join(QStringLiteral(", "))));
         return ExitUsage;
     }
+    if (!IsWritableOutput(workspace, run.out))
+        return ExitUsage;
     QImage image;
     if (run.text2) {
         image = RenderText2Bitmap(*run.text2, run.model);

@@ -1,9 +1,12 @@
 #include "ProgrammeJson.h"
 
+#include "core/TextEncoding.h"
+#include "link/ProgrammeUpload.h"
 #include "programme/Bitmaps.h"
 #include "programme/ProgrammeFile.h"
 #include "programme/ProgrammeModel.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QRegularExpression>
 
@@ -49,6 +52,28 @@ QJsonValue toJson(const Value &value)
     return QJsonValue::Null;
 }
 
+// The number fields a load keeps in one byte.
+bool isByteField(const QString &name)
+{
+    static const QStringList names {QStringLiteral("inmode"),   QStringLiteral("outmode"),
+                                    QStringLiteral("inspeed"),  QStringLiteral("stoptime"),
+                                    QStringLiteral("outspeed"), QStringLiteral("showlab"),
+                                    QStringLiteral("flag"),     QStringLiteral("Font5x7")};
+    return names.contains(name);
+}
+
+// The first character of `text` the file's code page (Windows-1252) cannot hold, or a NUL,
+// which would end the text; -1 when there is none.
+qsizetype firstUnstorableCharacter(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QString one(text.at(i));
+        if (text.at(i).isNull() || DecodeWindows1252(EncodeWindows1252(one)) != one)
+            return i;
+    }
+    return -1;
+}
+
 // A JSON value as the field stores it; nothing (and the reason) when it cannot hold it.
 std::optional<Value> fromJson(const paradox::Field &field, const QJsonValue &json, QString *error)
 {
@@ -59,17 +84,38 @@ std::optional<Value> fromJson(const paradox::Field &field, const QJsonValue &jso
     if (json.isNull())
         return Value {};
     switch (field.type) {
-    case FieldType::Alpha:
+    case FieldType::Alpha: {
         if (!json.isString())
             return refuse(QStringLiteral("must be text"));
-        if (json.toString().size() > field.size)
+        const QString text = json.toString();
+        if (text.size() > field.size)
             return refuse(QStringLiteral("is longer than %1 characters").arg(field.size));
-        return Value {json.toString()};
+        if (const qsizetype at = firstUnstorableCharacter(text); at >= 0) {
+            const QChar c = text.at(at);
+            if (c.isNull())
+                return refuse(QStringLiteral("holds a NUL character at position %1, which "
+                                             "would cut the text")
+                                  .arg(at + 1));
+            // A character beyond the basic plane is shown whole, not by its first half.
+            const char32_t code = c.isHighSurrogate() && at + 1 < text.size()
+                ? QChar::surrogateToUcs4(c, text.at(at + 1))
+                : c.unicode();
+            return refuse(QStringLiteral("holds \"%1\" (U+%2) at position %3, which the file's "
+                                         "code page, Windows-1252, cannot hold")
+                              .arg(QString::fromUcs4(&code, 1))
+                              .arg(uint(code), 4, 16, QLatin1Char('0'))
+                              .arg(at + 1));
+        }
+        return Value {text};
+    }
     case FieldType::Long: {
         const double number = json.toDouble(0.5);
         if (!json.isDouble() || number != double(qint64(number)) || number < -2147483647.0
             || number > 2147483647.0)
             return refuse(QStringLiteral("must be a whole number"));
+        if (isByteField(field.name) && (number < 0 || number > 255))
+            return refuse(QStringLiteral("must be from 0 to 255 (the programme keeps it in one "
+                                         "byte)"));
         return Value {std::int32_t(number)};
     }
     case FieldType::Logical:
@@ -283,6 +329,21 @@ std::optional<QList<Record>> ProgrammeRecordsFromJson(const QJsonObject &json, Q
             if (!it.value().isString() || !decoded || !LooksLikeBitmapFile(*decoded))
                 return fail(
                     where + QStringLiteral("the picture of %1 is not a base64 BMP").arg(it.key()));
+            const QImage picture = QImage::fromData(*decoded, "BMP");
+            if (picture.isNull())
+                return fail(where + QStringLiteral("the picture of %1 is not a BMP").arg(it.key()));
+            if (picture.height() > MaxPictureHeight
+                || picture.width() / (3 * picture.height()) > MaxPictureFrames)
+                return fail(where
+                            + QStringLiteral("the picture of %1 is %2 x %3 pixels: a cross takes "
+                                             "at most %4 rows in at most %5 frames (%6 columns "
+                                             "at %4 rows)")
+                                  .arg(it.key())
+                                  .arg(picture.width())
+                                  .arg(picture.height())
+                                  .arg(MaxPictureHeight)
+                                  .arg(MaxPictureFrames)
+                                  .arg((MaxPictureFrames + 1) * 3 * MaxPictureHeight - 1));
             record[fieldPosition(QStringLiteral("Picture%1").arg(k + 1))] = *decoded;
         }
         // The file holds the last item first.
