@@ -21,6 +21,7 @@
 #include "programme/rendering/TexteRenderer.h"
 #include "schedules/WeeklyHours.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -29,6 +30,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace tessaro;
 using tessaro::testing::SimulatorProcess;
@@ -79,6 +82,19 @@ QJsonObject crossState(const QString &stateFile, const QString &cross)
     return {};
 }
 
+// Every file under a folder with its contents, by path inside it.
+QMap<QString, QByteArray> folderContents(const QString &root)
+{
+    QMap<QString, QByteArray> contents;
+    QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            contents.insert(QDir(root).relativeFilePath(file.fileName()), file.readAll());
+    }
+    return contents;
+}
+
 // A program folder seeded like the application's, with crosses recorded as paired.
 ProgramFolder pairedFolder(const QString &path, const QStringList &crosses)
 {
@@ -109,8 +125,12 @@ class TestCrossCtlE2E : public QObject
 private slots:
     void commandsDriveTheCross();
     void failuresAndRefusals();
+    void settingsTheCrossesCannotTakeAreRefused_data();
+    void settingsTheCrossesCannotTakeAreRefused();
     void sendPutsTheApplicationsFramesOnTheLine();
     void renderWritesTheEditorsBitmaps();
+    void outputGoesOnlyToRegularFiles_data();
+    void outputGoesOnlyToRegularFiles();
 };
 
 void TestCrossCtlE2E::commandsDriveTheCross()
@@ -220,12 +240,36 @@ void TestCrossCtlE2E::failuresAndRefusals()
                  qPrintable(refusal.arguments.join(u' ') + u'\n' + describe(run)));
     }
 
-    // While the application holds the transmitter, no device operation runs.
+    // While another program holds the transmitter, no device operation runs, and none changes
+    // a file of the program folder first: not the pictures a send loads, not a stored level,
+    // not the history.
+    const QString programme = dir.filePath(QStringLiteral("demo.db"));
+    run = tessaroctl(folder.root(), {"programme", "import", DEMO_PROGRAMME, programme});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
     DeviceLock lock(folder);
     QVERIFY(lock.tryLock());
-    run = tessaroctl(folder.root(), port + QStringList {"set-time", "--cross", "LD010-0006"});
-    QVERIFY2(run.status == 2 && run.err.contains(QStringLiteral("in use")),
-             qPrintable(describe(run)));
+    const QMap<QString, QByteArray> before = folderContents(folder.root());
+    const QList<QStringList> refused {
+        {"set-time", "--cross", "LD010-0006"},
+        {"send", programme},
+        {"send", programme, "--special"},
+        {"brightness", "3"},
+        {"brightness", "1", "--special"},
+        {"hours"},
+        {"broadcast-time"},
+        {"pair", "LD010-0008"},
+    };
+    for (const QStringList &arguments : refused) {
+        run = tessaroctl(folder.root(), port + arguments);
+        QVERIFY2(run.status == 2 && run.err.contains(QStringLiteral("in use")),
+                 qPrintable(arguments.join(u' ') + u'\n' + describe(run)));
+        const QMap<QString, QByteArray> after = folderContents(folder.root());
+        QVERIFY2(after.keys() == before.keys(),
+                 qPrintable(arguments.join(u' ') + u'\n' + after.keys().join(u' ')));
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(),
+                     qPrintable(arguments.join(u' ') + QStringLiteral(" changed ") + it.key()));
+    }
     lock.unlock();
     run = tessaroctl(folder.root(), port + QStringList {"set-time", "--cross", "LD010-0006"});
     QVERIFY2(run.status == 0, qPrintable(describe(run)));
@@ -241,6 +285,82 @@ void TestCrossCtlE2E::failuresAndRefusals()
     QVERIFY2(run.status == 2 && run.err.contains(QStringLiteral("too large")),
              qPrintable(describe(run)));
     QCOMPARE(QFileInfo(folder.settingsFile()).size(), size);
+}
+
+void TestCrossCtlE2E::settingsTheCrossesCannotTakeAreRefused_data()
+{
+    QTest::addColumn<int>("paired"); // LD010-0001 onwards
+    QTest::addColumn<QStringList>("strays"); // other *.ini files of the registry folder
+    QTest::addColumn<QString>("hour"); // stored as starth3.1 when not empty
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err"); // part of standard error
+    QTest::addColumn<QString>("out"); // standard output, whole
+
+    QTest::newRow("opening hour 99") << 1 << QStringList() << "99" << QStringList {"hours"} << 2
+                                     << "settings error: the stored opening hours hold \"99\""
+                                     << "";
+    QTest::newRow("62 crosses, none named")
+        << 62 << QStringList() << "" << QStringList {"set-time"} << 2
+        << "62 crosses are paired and one send reaches at most 61; nothing was sent. Name the "
+           "crosses of each send with --cross (1 would have been left out: LD010-0062)"
+        << "";
+    QTest::newRow("62 crosses, brightness")
+        << 62 << QStringList() << "" << QStringList {"brightness", "2"} << 2 << "LD010-0062"
+        << "";
+    QTest::newRow("registry files that are not crosses")
+        << 1 << QStringList {"x", "..", "ld010-0007", "LD010-0008\nx"} << ""
+        << QStringList {"crosses"} << 0 << "ignoring Regedit/LD010-0008?x.ini"
+        << "LD010-0001  LD0  HD\n";
+    QTest::newRow("unpair beside strays")
+        << 1 << QStringList {"x", "ld010-0007"} << "" << QStringList {"unpair", "LD010-0001"} << 0
+        << "ignoring Regedit/x.ini"
+        << "unpaired LD010-0001\n";
+}
+
+void TestCrossCtlE2E::settingsTheCrossesCannotTakeAreRefused()
+{
+    QFETCH(int, paired);
+    QFETCH(QStringList, strays);
+    QFETCH(QString, hour);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QFETCH(QString, out);
+
+    QTemporaryDir dir;
+    QStringList crosses;
+    for (int n = 1; n <= paired; ++n)
+        crosses.append(QStringLiteral("LD010-%1").arg(n, 4, 10, QLatin1Char('0')));
+    const ProgramFolder folder = pairedFolder(dir.filePath(QStringLiteral("folder")), crosses);
+    for (const QString &stray : std::as_const(strays)) {
+        QFile file(folder.path(QStringLiteral("Regedit/") + stray + QStringLiteral(".ini")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[system]\ncheck=1\n");
+    }
+    if (!hour.isEmpty()) {
+        IniFile settings = IniFile::load(folder.settingsFile());
+        settings.writeString(QStringLiteral("time"), QStringLiteral("starth3.1"), hour);
+        QVERIFY(settings.save());
+    }
+    const QMap<QString, QByteArray> before = folderContents(folder.root());
+
+    // Refused before the port is opened: a port that does not exist is never reached.
+    const Run run = tessaroctl(folder.root(),
+                               QStringList {"--port", dir.filePath(QStringLiteral("no-such-tty"))}
+                                   + arguments);
+    QVERIFY2(run.status == status && run.err.contains(err) && run.out == out,
+             qPrintable(describe(run)));
+    if (status != 0)
+        QVERIFY(folderContents(folder.root()) == before);
+    if (arguments.first() == u"unpair") {
+        // The strays stay, and the settings say that no cross is paired any more.
+        QCOMPARE(tessaroctl(folder.root(), {"crosses"}).out, QString());
+        QCOMPARE(IniFile::load(folder.settingsFile())
+                     .readInt(QStringLiteral("system"), QStringLiteral("check"), 3),
+                 0);
+        QVERIFY(QFile::exists(folder.path(QStringLiteral("Regedit/x.ini"))));
+    }
 }
 
 void TestCrossCtlE2E::sendPutsTheApplicationsFramesOnTheLine()
@@ -341,6 +461,65 @@ void TestCrossCtlE2E::renderWritesTheEditorsBitmaps()
 
     run = tessaroctl(folder, {"render", "--model", "ZZ9", "--out", texte, "--text", "A"});
     QVERIFY2(run.status == 2 && run.err.contains(QStringLiteral("ZZ9")), qPrintable(describe(run)));
+}
+
+void TestCrossCtlE2E::outputGoesOnlyToRegularFiles_data()
+{
+    QTest::addColumn<QString>("special"); // made a FIFO, or a folder when it ends in "/"
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the temporary folder
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("export to a FIFO")
+        << "out.json" << QStringList {"programme", "export", "@/demo.db", "@/out.json"}
+        << "\"@/out.json\" is not a regular file";
+    QTest::newRow("export to a folder")
+        << "out.json/" << QStringList {"programme", "export", "@/demo.db", "@/out.json"}
+        << "not a regular file";
+    QTest::newRow("import to a FIFO")
+        << "new.db" << QStringList {"programme", "import", DEMO_PROGRAMME, "@/new.db"}
+        << "\"@/new.db\" is not a regular file";
+    QTest::newRow("import beside a FIFO blob")
+        << "new.mb" << QStringList {"programme", "import", DEMO_PROGRAMME, "@/new.db"}
+        << "\"@/new.mb\" is not a regular file";
+    QTest::newRow("render to a FIFO")
+        << "text.bmp"
+        << QStringList {"render", "--model", "LD0", "--out", "@/text.bmp", "--text", "A"}
+        << "\"@/text.bmp\" is not a regular file";
+    QTest::newRow("import from a device")
+        << "" << QStringList {"programme", "import", "/dev/zero", "@/new.db"}
+        << "cannot read \"/dev/zero\"";
+    QTest::newRow("import from a FIFO")
+        << "in.json" << QStringList {"programme", "import", "@/in.json", "@/new.db"}
+        << "cannot read";
+}
+
+void TestCrossCtlE2E::outputGoesOnlyToRegularFiles()
+{
+    QFETCH(QString, special);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    QCOMPARE(
+        tessaroctl(folder, {"programme", "import", DEMO_PROGRAMME, dir.filePath("demo.db")}).status,
+        0);
+    const QString path = dir.filePath(special);
+    if (special.endsWith(u'/'))
+        QVERIFY(QDir().mkpath(path));
+    else if (!special.isEmpty())
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    for (QString &argument : arguments)
+        argument.replace(u'@', dir.path());
+    err.replace(u'@', dir.path());
+
+    const Run run = tessaroctl(folder, arguments);
+    QVERIFY2(run.status == 2 && run.err.contains(err), qPrintable(describe(run)));
+    if (!special.isEmpty()) {
+        // What was there is still there, as it was.
+        const QFileInfo kept(special.endsWith(u'/') ? path.chopped(1) : path);
+        QVERIFY(special.endsWith(u'/') ? kept.isDir() : !kept.isFile() && kept.exists());
+    }
+    QVERIFY(!QFileInfo(dir.filePath(QStringLiteral("new.db"))).isFile());
 }
 
 QTEST_MAIN(TestCrossCtlE2E)
