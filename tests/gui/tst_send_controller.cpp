@@ -1,6 +1,8 @@
 #include "core/IniFile.h"
+#include "editor/SendPlanner.h"
 #include "editor/Session.h"
 #include "history/HistoryStore.h"
+#include "link/DeviceLock.h"
 #include "link/DeviceOperationRunner.h"
 #include "link/Frames.h"
 #include "link/LinkClock.h"
@@ -20,6 +22,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +113,7 @@ private slots:
     void silentCrossIsNamed();
     void unwritableHistoryStopsBeforeTheFirstFrame();
     void nothingPairedAsksToRegisterFirst();
+    void transmitterHeldElsewhereChangesNothing();
 };
 
 void TestSendController::setTimeSendsTheClockAndRecordsIt()
@@ -175,6 +180,79 @@ void TestSendController::nothingPairedAsksToRegisterFirst()
     QVERIFY(!rig.progress->isVisible());
     QVERIFY(rig.transport->written().isEmpty());
     QCOMPARE(rig.controller->sendType(), SendType::Programme);
+}
+
+namespace {
+
+// Every file under a folder with its contents, by path inside it.
+QMap<QString, QByteArray> folderContents(const QString &root)
+{
+    QMap<QString, QByteArray> contents;
+    QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            contents.insert(QDir(root).relativeFilePath(file.fileName()), file.readAll());
+    }
+    return contents;
+}
+
+} // namespace
+
+void TestSendController::transmitterHeldElsewhereChangesNothing()
+{
+    Rig rig;
+    rig.runner->setDeviceLock(std::make_unique<DeviceLock>(rig.session->folder()));
+    auto commandLine = std::make_unique<DeviceLock>(rig.session->folder());
+    QVERIFY(commandLine->tryLock());
+    const QMap<QString, QByteArray> before = folderContents(rig.dir.path());
+
+    // The menu commands refuse before any of their windows can store a setting.
+    QStringList warnings;
+    const auto closeWarnings = [&warnings] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            warnings.append(box->text());
+            box->close();
+        }
+    };
+    QSignalSpy finished(rig.controller.get(), &SendController::sendFinished);
+    QTimer::singleShot(0, closeWarnings);
+    rig.controller->setTimeMenu();
+    QTimer::singleShot(0, closeWarnings);
+    rig.controller->brightnessMenu();
+    QTimer::singleShot(0, closeWarnings);
+    rig.controller->hoursMenu();
+    QCOMPARE(warnings.size(), 3);
+    QCOMPARE(rig.controller->sendType(), SendType::Programme);
+    for (const QString &warning : std::as_const(warnings))
+        QVERIFY2(warning.contains(QStringLiteral("in use")), qPrintable(warning));
+
+    // The launch itself claims the transmitter before it writes the history record.
+    SendHistoryInput input;
+    input.sendType = static_cast<int>(SendType::Clock);
+    input.send = &rig.session->sendDatabase();
+    SendPlan plan;
+    plan.type = SendType::Clock;
+    plan.record = rig.session->sendDatabase();
+    const SendLaunch launch = LaunchSend(*rig.runner, *rig.history, plan, input);
+    QVERIFY(!launch.started);
+    QVERIFY2(launch.error.contains(QStringLiteral("in use")), qPrintable(launch.error));
+    QVERIFY(!rig.runner->isBusy());
+
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(rig.transport->written().isEmpty());
+    const QMap<QString, QByteArray> after = folderContents(rig.dir.path());
+    QCOMPARE(after.keys(), before.keys());
+    for (auto it = before.begin(); it != before.end(); ++it)
+        QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+    const auto list = rig.history->ShowAllList();
+    QVERIFY(!list.has_value() || list->isEmpty());
+
+    // Once the other program lets go, the same send runs and is recorded.
+    commandLine.reset();
+    rig.controller->setTimeMenu();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(rig.history->ShowAllList()->size(), 1);
 }
 
 QTEST_MAIN(TestSendController)

@@ -51,6 +51,15 @@ void SendController::markHistoryResend(const QStringList &crosses)
     m_historyCrosses = crosses;
 }
 
+bool SendController::transmitterFree()
+{
+    QString refusal = QString::fromLatin1(OperationBusyText);
+    if (!m_sending && m_runner.isAvailable(&refusal))
+        return true;
+    QMessageBox::warning(m_windows.main, m_windows.main->windowTitle(), refusal);
+    return false;
+}
+
 void SendController::setTimeMenu()
 {
     m_sendType = SendType::Clock;
@@ -59,6 +68,8 @@ void SendController::setTimeMenu()
 
 void SendController::brightnessMenu()
 {
+    if (!transmitterFree())
+        return;
     m_sendType = SendType::Brightness;
     if (m_windows.brightness->exec() == QDialog::Accepted && m_sendType == SendType::Brightness)
         StartSend(ProgrammeKind::Normal);
@@ -67,6 +78,8 @@ void SendController::brightnessMenu()
 
 void SendController::hoursMenu()
 {
+    if (!transmitterFree())
+        return;
     m_sendType = SendType::Hours;
     bool validated = false;
     const auto connection
@@ -80,11 +93,8 @@ void SendController::hoursMenu()
 
 void SendController::N2Click()
 {
-    if (m_sending || m_runner.isBusy()) {
-        QMessageBox::warning(m_windows.main, m_windows.main->windowTitle(),
-                             QString::fromLatin1(OperationBusyText));
+    if (!transmitterFree())
         return;
-    }
     const PortSettings port = PrepareOperationPort(m_session.folder().settingsFile());
     const DeviceAccess access {&m_runner, m_windows.progress};
     BeginProgress(access, message("settimeok"));
@@ -101,9 +111,8 @@ void SendController::N2Click()
 
 void SendController::StartSend(ProgrammeKind kind)
 {
-    if (m_sending || m_runner.isBusy()) {
-        QMessageBox::warning(m_windows.main, m_windows.main->windowTitle(),
-                             QString::fromLatin1(OperationBusyText));
+    if (!transmitterFree()) {
+        m_sendType = SendType::Programme;
         return;
     }
     m_kind = kind;

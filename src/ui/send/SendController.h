@@ -65,6 +65,9 @@ signals:
     void sendFinished(bool ok, const QStringList &failedCrosses);
 
 private:
+    // Whether a send may begin: no send of ours runs and no other program holds the
+    // transmitter. Asked before any window of the send can change a setting; says why not.
+    bool transmitterFree();
     void FormShowSerial();
     void SendRecord();
     bool chooseCrosses(const QStringList &paired);
