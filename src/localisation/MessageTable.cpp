@@ -20,7 +20,7 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
             list.append({*key, MessageSection});
         for (const QString *key :
              {&Msg::ProgramName, &Msg::ProgramCName, &Msg::AskSavetext, &Msg::HISTORYTIME,
-              &Msg::HISTORYNAME, &Msg::AskTimeClose, &Msg::SendFailedCrosses})
+              &Msg::HISTORYNAME, &Msg::AskTimeClose, &Msg::SendFailedCrosses, &Msg::TooManyCrosses})
             list.append({*key, NewMessageSection});
         return list;
     }();

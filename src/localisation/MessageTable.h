@@ -47,6 +47,8 @@ inline const QString HISTORYNAME = QStringLiteral("HISTORYNAME");
 inline const QString AskTimeClose = QStringLiteral("AskTimeClose");
 // The result of a send that failed for some crosses; %1 is replaced by their numbers.
 inline const QString SendFailedCrosses = QStringLiteral("SendFailedCrosses");
+// More crosses are ticked than one send reaches; %1 is the limit, %2 the number ticked.
+inline const QString TooManyCrosses = QStringLiteral("TooManyCrosses");
 } // namespace Msg
 
 // The texts the code shows in message boxes, questions and the progress window, by key. It

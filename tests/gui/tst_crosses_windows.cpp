@@ -139,6 +139,7 @@ private slots:
     void selectionTicksAndConfirms();
     void selectionSyncAnswerIsSavedWithTheProgramme();
     void selectionClosedOtherwiseIsCancelled();
+    void selectionRefusesMoreCrossesThanASendReaches();
     void deletionListsDeletesAndResetsWhenEmpty();
     void masterSlaveSetSendsEveryCrossItsAddress();
     void brightnessLevelWindowAndSettingsForm();
@@ -296,6 +297,39 @@ void TestCrossesWindows::selectionClosedOtherwiseIsCancelled()
     window.reject();
     QVERIFY(rig.session.selection().cancelled);
     QCOMPARE(rig.session.sendDatabase().Count, 0);
+}
+
+void TestCrossesWindows::selectionRefusesMoreCrossesThanASendReaches()
+{
+    QStringList paired;
+    for (int n = 1; n <= SendDatabase::MaxCrosses + 1; ++n)
+        paired.append(QStringLiteral("LD010-%1").arg(n, 4, 10, QLatin1Char('0')));
+    Rig rig(paired);
+    rig.session.messages().setText(Msg::TooManyCrosses, QStringLiteral("at most %1, not %2"));
+    TFRegeditShow window(rig.session);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int i = 0; i < window.list()->count(); ++i)
+        window.list()->item(i)->setCheckState(Qt::Checked);
+
+    // OK says why and leaves the window open: no cross is left out without a word.
+    QString said;
+    QTimer::singleShot(0, [&said] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            said = box->text();
+            box->close();
+        }
+    });
+    window.okButton()->click();
+    QCOMPARE(said, QStringLiteral("at most 61, not 62"));
+    QVERIFY(window.isVisible());
+    QCOMPARE(rig.session.sendDatabase().Count, 0);
+
+    // With one unticked, the other 61 are taken.
+    window.list()->item(0)->setCheckState(Qt::Unchecked);
+    window.okButton()->click();
+    QCOMPARE(window.result(), int(QDialog::Accepted));
+    QCOMPARE(rig.session.sendDatabase().Number, paired.mid(1));
 }
 
 void TestCrossesWindows::deletionListsDeletesAndResetsWhenEmpty()

@@ -2,6 +2,7 @@
 
 #include "crosses/Registry.h"
 #include "editor/Session.h"
+#include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/RadioGroup.h"
 
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -149,6 +151,16 @@ void TFRegeditShow::choiceChanged()
 
 void TFRegeditShow::okClick()
 {
+    // One send reaches at most 61 crosses: rather than leave some out without a word, the window
+    // stays open until no more are ticked.
+    if (m_ticks.tickedCount() > SendDatabase::MaxCrosses) {
+        QMessageBox::warning(this, windowTitle(),
+                             m_session.messages()
+                                 .text(Msg::TooManyCrosses)
+                                 .arg(SendDatabase::MaxCrosses)
+                                 .arg(m_ticks.tickedCount()));
+        return;
+    }
     const CrossRegistry registry(m_session.folder());
     for (int i = 0; i < m_ticks.size(); ++i) {
         QString error;
