@@ -332,18 +332,18 @@ std::optional<QList<Record>> ProgrammeRecordsFromJson(const QJsonObject &json, Q
             const QImage picture = QImage::fromData(*decoded, "BMP");
             if (picture.isNull())
                 return fail(where + QStringLiteral("the picture of %1 is not a BMP").arg(it.key()));
-            if (picture.height() > MaxPictureHeight
-                || picture.width() / (3 * picture.height()) > MaxPictureFrames)
+            // Bounded by the widest picture the tallest matrix takes, not by each model's own:
+            // the editor draws the 16-row pictures of a text made for HD crosses that wide too.
+            const int widest = (MaxPictureFrames + 1) * 3 * MaxPictureHeight - 1;
+            if (picture.height() > MaxPictureHeight || picture.width() > widest)
                 return fail(where
-                            + QStringLiteral("the picture of %1 is %2 x %3 pixels: a cross takes "
-                                             "at most %4 rows in at most %5 frames (%6 columns "
-                                             "at %4 rows)")
+                            + QStringLiteral("the picture of %1 is %2 x %3 pixels: no cross takes "
+                                             "more than %4 rows or %5 columns")
                                   .arg(it.key())
                                   .arg(picture.width())
                                   .arg(picture.height())
                                   .arg(MaxPictureHeight)
-                                  .arg(MaxPictureFrames)
-                                  .arg((MaxPictureFrames + 1) * 3 * MaxPictureHeight - 1));
+                                  .arg(widest));
             record[fieldPosition(QStringLiteral("Picture%1").arg(k + 1))] = *decoded;
         }
         // The file holds the last item first.
