@@ -1,6 +1,6 @@
 #include "editor/StartupSettings.h"
 
-#include <QDir>
+#include "crosses/Registry.h"
 
 namespace tessaro {
 
@@ -41,9 +41,7 @@ RegistryCheck CheckRegistry(int registrationState, int registryFileCount)
 
 int CountRegistryFiles(const ProgramFolder &folder)
 {
-    const QDir registry(folder.path(QStringLiteral("Regedit")));
-    return static_cast<int>(
-        registry.entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden).size());
+    return static_cast<int>(CrossRegistry(folder).registryNames().size());
 }
 
 namespace {

@@ -46,7 +46,8 @@ enum class RegistryCheck {
 
 RegistryCheck CheckRegistry(int registrationState, int registryFileCount);
 
-// The number of registry files Regedit\*.ini (folders not counted).
+// The number of registry files Regedit\*.ini that count as crosses (CrossRegistry::registryNames;
+// folders and names that are not cross numbers are not counted).
 int CountRegistryFiles(const ProgramFolder &folder);
 
 // Where and how large a window was when it last closed: the bytes of Qt's window geometry, kept

@@ -120,8 +120,10 @@ void TestEditor::registryCheck()
     for (int i = 0; i < registryFiles; ++i)
         writeAll(dir.filePath(QStringLiteral("Regedit/LD010-000%1.ini").arg(i)),
                  "[system]\ncheck=1\n");
-    // A folder named like a registry file is not a paired cross.
+    // A folder named like a registry file is not a paired cross, nor a file whose name is not a
+    // cross number.
     QDir(dir.path()).mkpath(QStringLiteral("Regedit/folder.ini"));
+    writeAll(dir.filePath(QStringLiteral("Regedit/x.ini")), "[system]\ncheck=1\n");
 
     Session session {ProgramFolder(dir.path())};
     QVERIFY(session.create());
