@@ -487,10 +487,10 @@ void TestCrossCtlE2E::outputGoesOnlyToRegularFiles_data()
         << "\"@/text.bmp\" is not a regular file";
     QTest::newRow("import from a device")
         << "" << QStringList {"programme", "import", "/dev/zero", "@/new.db"}
-        << "cannot read \"/dev/zero\"";
+        << "Cannot read \"/dev/zero\": it is not a regular file";
     QTest::newRow("import from a FIFO")
         << "in.json" << QStringList {"programme", "import", "@/in.json", "@/new.db"}
-        << "cannot read";
+        << "Cannot read";
 }
 
 void TestCrossCtlE2E::outputGoesOnlyToRegularFiles()
