@@ -306,7 +306,7 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "Message:StartPreview Message:StopPreview Message:AnotherRester "
           "NewMessage:ProgramName NewMessage:ProgramCName NewMessage:AskSavetext "
           "NewMessage:HISTORYTIME NewMessage:HISTORYNAME NewMessage:AskTimeClose "
-          "NewMessage:SendFailedCrosses";
+          "NewMessage:SendFailedCrosses NewMessage:TooManyCrosses";
     QCOMPARE(table.join(u' '), expected);
     QVERIFY(MessageTable::isKey(QStringLiteral("AskTimeClose")));
     QVERIFY(!MessageTable::isKey(QStringLiteral("NoSuchMessage")));
