@@ -3,6 +3,7 @@
 #include "crosses/HardwareOptions.h"
 
 #include "core/IniFile.h"
+#include "link/CrossPort.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -165,6 +166,18 @@ PortSettings PrepareOperationPort(const QString &settingsPath)
     if (!port.manual)
         DetectTransmitterPort(port, settingsPath);
     return port;
+}
+
+std::function<void(CrossPort &)> RedetectBeforeClock(const PortSettings &port,
+                                                     const QString &settingsPath)
+{
+    if (port.manual)
+        return {};
+    return [settingsPath](CrossPort &crossPort) {
+        PortSettings found = crossPort.portSettings();
+        DetectTransmitterPort(found, settingsPath);
+        crossPort.setPortSettings(found);
+    };
 }
 
 } // namespace tessaro

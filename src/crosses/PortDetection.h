@@ -6,9 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace tessaro {
+
+class CrossPort;
 
 // One value of HARDWARE\DEVICEMAP\SERIALCOMM: its name (\Device\VCP0) and data (COM12).
 struct SerialCommValue
@@ -70,5 +73,11 @@ std::optional<DetectedPort> DetectTransmitterPort(PortSettings &port, const QStr
 // The port of the next device operation: commport, the manual flag and the manual path from
 // the settings file, then, unless the port is set by hand, the transmitter found now.
 PortSettings PrepareOperationPort(const QString &settingsPath);
+
+// What a send does before each clock frame: look for the transmitter again, since an adapter
+// unplugged and replugged during a long send comes back under another name. Nothing when the
+// port is set by hand.
+std::function<void(CrossPort &)> RedetectBeforeClock(const PortSettings &port,
+                                                     const QString &settingsPath);
 
 } // namespace tessaro

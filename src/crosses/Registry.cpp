@@ -179,6 +179,10 @@ bool CrossRegistry::setUsing(const QString &crossNumber, bool ticked, QString *e
     const QString file = registryFile(crossNumber);
     if (file.isEmpty())
         return fail(error, QStringLiteral("\"%1\" is not a cross number.").arg(crossNumber));
+    // A cross unpaired meanwhile stays unpaired: writing its mark would create its file again
+    // and pair it without a handshake.
+    if (!QFileInfo(file).isFile())
+        return fail(error, QStringLiteral("Cross %1 is no longer paired.").arg(crossNumber));
     QString readError;
     IniFile registry = IniFile::load(file, &readError);
     if (!readError.isEmpty())

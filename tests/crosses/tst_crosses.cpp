@@ -426,6 +426,12 @@ void TestCrosses::usingFlagOfUnreadableFileIsFalse()
     QVERIFY(QDir(f.folder.path("Regedit")).mkdir(QStringLiteral("GB105-0001.ini")));
     QVERIFY(!f.registry.isUsing(QStringLiteral("GB105-0001")));
     QVERIFY(!f.registry.setUsing(QStringLiteral("../x"), true));
+    // A cross unpaired while the selection was open is not paired again by its tick.
+    QString error;
+    QVERIFY(!f.registry.setUsing(QStringLiteral("LD010-0007"), true, &error));
+    QVERIFY(error.contains(QStringLiteral("LD010-0007")));
+    QVERIFY(!QFileInfo::exists(f.folder.path(QStringLiteral("Regedit/LD010-0007.ini"))));
+    QCOMPARE(f.registry.ListPairedCrosses(), QStringList {QStringLiteral("LD010-0006")});
 }
 
 void TestCrosses::tickRule_data()

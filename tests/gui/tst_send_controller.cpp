@@ -1,3 +1,4 @@
+#include "core/CrossNumber.h"
 #include "core/IniFile.h"
 #include "editor/SendPlanner.h"
 #include "editor/Session.h"
@@ -114,6 +115,8 @@ private slots:
     void unwritableHistoryStopsBeforeTheFirstFrame();
     void nothingPairedAsksToRegisterFirst();
     void transmitterHeldElsewhereChangesNothing();
+    void refusedStartForgetsTheHistoryResend();
+    void oneCrossSendsInItsOwnFamily();
 };
 
 void TestSendController::setTimeSendsTheClockAndRecordsIt()
@@ -253,6 +256,50 @@ void TestSendController::transmitterHeldElsewhereChangesNothing()
     rig.controller->setTimeMenu();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QCOMPARE(rig.history->ShowAllList()->size(), 1);
+}
+
+void TestSendController::refusedStartForgetsTheHistoryResend()
+{
+    Rig rig;
+    // A history record asks to be sent again, but the send is refused before its selection.
+    rig.controller->markHistoryResend({Crosses[0]});
+    rig.session->registrationState = 0;
+    QTimer::singleShot(0, [] {
+        if (QWidget *box = QApplication::activeModalWidget())
+            box->close();
+    });
+    rig.controller->setTimeMenu();
+    QVERIFY(rig.transport->written().isEmpty());
+
+    // The next send is an ordinary one: no selection limited to the record's crosses.
+    rig.session->registrationState = 1;
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        if (QWidget *window = QApplication::activeModalWidget()) {
+            asked = true;
+            window->close();
+        }
+    });
+    QSignalSpy finished(rig.controller.get(), &SendController::sendFinished);
+    rig.controller->setTimeMenu();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QVERIFY(!asked);
+    const ByteString written = rig.transport->written();
+    QVERIFY(written.indexOf(Crosses[1].toLatin1() + char(Command::Clock)) > 0);
+}
+
+void TestSendController::oneCrossSendsInItsOwnFamily()
+{
+    Rig rig;
+    QVERIFY(QFile::remove(rig.dir.filePath(QStringLiteral("Regedit/%1.ini").arg(Crosses[1]))));
+    // An earlier selection of other crosses left another family behind.
+    const int family = static_cast<int>(ModelFamilyOf(Crosses[0]));
+    rig.session->selection().family = family == 0 ? 1 : 0;
+    QSignalSpy finished(rig.controller.get(), &SendController::sendFinished);
+    rig.controller->setTimeMenu();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(rig.session->selection().family, family);
+    QCOMPARE(rig.session->sendDatabase().Number, QStringList {Crosses[0]});
 }
 
 QTEST_MAIN(TestSendController)

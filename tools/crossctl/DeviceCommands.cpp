@@ -138,14 +138,7 @@ int LaunchPlan(const Workspace &workspace, SendPlan plan, SendHistoryInput input
         return ExitUsage;
     }
     plan.portSettings = *port;
-    if (!port->manual) {
-        const QString settingsPath = workspace.folder.settingsFile();
-        plan.detectPort = [settingsPath](CrossPort &crossPort) {
-            PortSettings found = crossPort.portSettings();
-            DetectTransmitterPort(found, settingsPath);
-            crossPort.setPortSettings(found);
-        };
-    }
+    plan.detectPort = RedetectBeforeClock(*port, workspace.folder.settingsFile());
 
     input.send = &plan.record;
     HistoryStore history(workspace.folder);

@@ -112,7 +112,7 @@ void SendController::N2Click()
 void SendController::StartSend(ProgrammeKind kind)
 {
     if (!transmitterFree()) {
-        m_sendType = SendType::Programme;
+        cancelSend();
         return;
     }
     m_kind = kind;
@@ -120,7 +120,7 @@ void SendController::StartSend(ProgrammeKind kind)
     const QStringList paired = CrossRegistry(m_session.folder()).ListPairedCrosses();
     if (m_session.registrationState == 0 || paired.isEmpty()) {
         ShowMessage(m_windows.main, m_session, QStringLiteral("Registerfirst"));
-        m_sendType = SendType::Programme;
+        cancelSend();
         return;
     }
     m_session.selection().cancelled = false;
@@ -148,9 +148,10 @@ bool SendController::chooseCrosses(const QStringList &paired)
             const SelectionFamily family = FamilyOfSelection(record.Number);
             selection.nonHd = family.nonHd;
             selection.fp = family.fp;
+            // The family of the send is that cross's, whatever an earlier selection left.
             if (family.fp && m_kind == ProgrammeKind::Normal)
                 selection.family = static_cast<int>(ModelFamily::FP);
-            else if (selection.family < 0)
+            else
                 selection.family = family.family;
             selection.syncAllowed = false;
         }
@@ -225,6 +226,7 @@ void SendController::SendRecord()
     SendPlan plan = PlanSend(m_sendType, m_kind, m_session.programmes(), m_session.sendDatabase(),
                              m_session.selection(), settings);
     plan.portSettings = m_port;
+    plan.detectPort = RedetectBeforeClock(m_port, m_session.folder().settingsFile());
 
     SendHistoryInput record;
     record.sendType = static_cast<int>(m_sendType);
@@ -266,7 +268,7 @@ void SendController::SendRecord()
         m_windows.progress->setStatus(launch.error, StatusColour::Red);
         EndProgress(access);
         QMessageBox::warning(m_windows.main, m_windows.main->windowTitle(), launch.error);
-        m_sendType = SendType::Programme;
+        cancelSend();
         return;
     }
     *accepted = true;
@@ -276,7 +278,10 @@ void SendController::cancelSend()
 {
     m_windows.progress->setClosingAllowed(true);
     m_windows.progress->setOkEnabled(true);
+    // Whatever way a send ends, the next one is a programme send with a selection of its own.
     m_sendType = SendType::Programme;
+    m_historyResend = false;
+    m_historyCrosses.clear();
 }
 
 void SendController::finishSend(bool ok, const QStringList &failedCrosses)
@@ -284,6 +289,8 @@ void SendController::finishSend(bool ok, const QStringList &failedCrosses)
     m_sending = false;
     EndProgress({&m_runner, m_windows.progress});
     m_sendType = SendType::Programme;
+    m_historyResend = false;
+    m_historyCrosses.clear();
     emit sendFinished(ok, failedCrosses);
 }
 
