@@ -178,6 +178,11 @@ void ApplicationWindows::createRemainingWindows()
     for (const char *entry : {"RegAdd1", "Register1", "mniregister2"})
         connectMenu(m_main, QLatin1String(entry), m_pairing, &QWidget::show);
     m_selection = new TFRegeditShow(m_session, m_main);
+    // The crosses chosen decide which animations the editor offers.
+    connect(m_selection, &QDialog::accepted, this, [this] {
+        const SelectionState &chosen = m_session.selection();
+        m_session.GetAnimationList(ModelFamilyFromInt(chosen.family), chosen.fp);
+    });
     m_newBright = new TfrmNewBright(m_session, m_brightform, m_main);
     m_deletion = new Tfrmdel(m_session, device, m_main);
     connectMenu(m_main, QStringLiteral("RegDel"), m_deletion, &QDialog::open);

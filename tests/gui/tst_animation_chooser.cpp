@@ -6,6 +6,7 @@
 #include "localisation/LanguageFile.h"
 #include "localisation/Languages.h"
 #include "ui/ApplicationWindows.h"
+#include "ui/crosses/SelectionWindow.h"
 #include "ui/editor/AnimationFlash.h"
 #include "ui/localisation/RadioGroup.h"
 #include "ui/preview/TGifPlayer.h"
@@ -176,6 +177,7 @@ private slots:
     void selectedEntryPlaysItsMovie();
     void opensFromTheApplicationInTheInterfaceLanguage_data();
     void opensFromTheApplicationInTheInterfaceLanguage();
+    void crossSelectionRebuildsTheCatalogue();
 };
 
 void TestAnimationChooser::tickingPastTheLimitIsUndoneWithTheMessage()
@@ -390,6 +392,28 @@ void TestAnimationChooser::opensFromTheApplicationInTheInterfaceLanguage()
     QVERIFY(header->text().contains(QStringLiteral("2")));
     QCOMPARE(window->chooser().limit(), 2);
     QCOMPARE(window->chooser().tickedCount(), 0);
+}
+
+// The start-up catalogue stands until crosses are chosen; their family then decides the list.
+void TestAnimationChooser::crossSelectionRebuildsTheCatalogue()
+{
+    ChooserFolder folder;
+    QVERIFY(folder.make(8));
+    writeAll(folder.seeded.folder.settingsFile(),
+             "\n[Animination]\ntotal=50\nAnimation4=1\n[AnimationList]\nGBList=7,8\n");
+    Session session(folder.seeded.folder);
+    ApplicationWindows windows(session);
+    windows.start(false);
+    QCOMPARE(session.catalogue().numbers(), QList<int> {4});
+    QCOMPARE(session.catalogue().nameAt(1), QStringLiteral("Animination 1"));
+
+    session.selection().family = int(ModelFamily::GB);
+    session.selection().fp = false;
+    windows.selectionWindow()->accept();
+    QCOMPARE(session.catalogue().numbers(), (QList<int> {7, 8}));
+    // French names by animation number.
+    QCOMPARE(session.catalogue().nameAt(1), FrenchNames.at(6));
+    QCOMPARE(session.catalogue().language(), QStringLiteral("FRANCAIS"));
 }
 
 QTEST_MAIN(TestAnimationChooser)
