@@ -96,6 +96,25 @@ const QStringList ItalianNames {QStringLiteral("Cuore che batte"),
                                 QStringLiteral("Fuochi d'artificio"),
                                 QStringLiteral("Respiro")};
 
+const QStringList DutchNames {QStringLiteral("Kloppend hart"),
+                              QStringLiteral("Sterrenregen"),
+                              QStringLiteral("Spiraal"),
+                              QStringLiteral("Groene golf"),
+                              QStringLiteral("Vonken"),
+                              QStringLiteral("Draaiend kruis"),
+                              QStringLiteral("Oplichtende armen"),
+                              QStringLiteral("Open"),
+                              QStringLiteral("Trage hartslag"),
+                              QStringLiteral("Bliksem"),
+                              QStringLiteral("Cirkels"),
+                              QStringLiteral("Dambord"),
+                              QStringLiteral("Veeg"),
+                              QStringLiteral("Regen"),
+                              QStringLiteral("Vol kruis"),
+                              QStringLiteral("Omtrek"),
+                              QStringLiteral("Vuurwerk"),
+                              QStringLiteral("Ademhaling")};
+
 // A seeded program folder with a catalogue of `count` animations numbered 1.., their movies, and
 // their names in the French and Italian files (by number and by position: the numbers are
 // the positions here).
@@ -113,6 +132,7 @@ struct ChooserFolder
         QByteArray colours;
         QByteArray french("\n[Translations]\n");
         QByteArray italian("\n[Translations]\n");
+        QByteArray dutch("\n[Translations]\n");
         for (int n = 1; n <= count; ++n) {
             numbers += (n > 1 ? "," : "") + QByteArray::number(n);
             // Every third animation has a colourless form.
@@ -120,6 +140,7 @@ struct ChooserFolder
             const QByteArray key = "filetypeForm.ComboBox2Items." + QByteArray::number(n - 1) + '=';
             french += key + FrenchNames.at((n - 1) % FrenchNames.size()).toUtf8() + '\n';
             italian += key + ItalianNames.at((n - 1) % ItalianNames.size()).toUtf8() + '\n';
+            dutch += key + DutchNames.at((n - 1) % DutchNames.size()).toUtf8() + '\n';
             writeCrossMovie(seeded.folder.path(QStringLiteral("video/%1.gif").arg(n)), 4 + n % 5);
             writeCrossMovie(seeded.folder.path(QStringLiteral("video/Ani_Static/%1.gif").arg(n)),
                             1);
@@ -129,6 +150,7 @@ struct ChooserFolder
                  "\n[AnimationList]\nLDList=" + numbers + "\nColorList=" + colours + "\n");
         writeAll(seeded.folder.path(QStringLiteral("language/FRANCAIS.ini")), french);
         writeAll(seeded.folder.path(QStringLiteral("language/ITALIANO.ini")), italian);
+        writeAll(seeded.folder.path(QStringLiteral("language/NEDERLANDS.ini")), dutch);
         return true;
     }
 };
@@ -343,6 +365,9 @@ void TestAnimationChooser::opensFromTheApplicationInTheInterfaceLanguage_data()
     QTest::newRow("Italian") << "ITALIANO"
                              << "Cuore che batte"
                              << "OK";
+    QTest::newRow("Dutch") << "NEDERLANDS"
+                           << "Kloppend hart"
+                           << "OK";
 }
 
 // The way the application opens it: the session's catalogue in the interface language, the
