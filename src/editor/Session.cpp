@@ -2,6 +2,8 @@
 
 #include "core/AtomicFile.h"
 #include "core/IniFile.h"
+#include "editor/Faq.h"
+#include "localisation/LanguageFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -66,11 +68,21 @@ Session::FirstShow Session::firstShow(QString *error)
     if (writePlaceholderBitmap(placeholder, error))
         m_writtenFiles.record(placeholder);
 
-    show.settings = ReadShowSettings(IniFile::load(m_folder.settingsFile()));
+    const IniFile settings = IniFile::load(m_folder.settingsFile());
+    show.settings = ReadShowSettings(settings);
+    m_catalogue.buildStartup(settings);
+    m_catalogue.setLanguage(show.settings.language);
     show.registry = CheckRegistry(registrationState, CountRegistryFiles(m_folder));
     if (show.registry == RegistryCheck::Corrupted)
         registrationState = 0;
     return show;
+}
+
+void Session::GetAnimationList(ModelFamily family, bool fpFlag)
+{
+    const QString language = CurrentLanguage(m_folder);
+    m_catalogue.GetAnimationList(IniFile::load(m_folder.settingsFile()),
+                                 LanguageFile::load(m_folder, language), language, family, fpFlag);
 }
 
 QStringList Session::shutdown()

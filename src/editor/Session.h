@@ -5,6 +5,7 @@
 #include "core/SendDatabase.h"
 #include "core/WrittenFiles.h"
 #include "crosses/Selection.h"
+#include "editor/AnimationCatalogue.h"
 #include "editor/Relaunch.h"
 #include "editor/StartupSettings.h"
 #include "localisation/MessageTable.h"
@@ -34,6 +35,10 @@ public:
     // The normal and the special programme being edited, and the values saved with them.
     ProgrammeModel &programmes() { return m_programmes; }
     const ProgrammeModel &programmes() const { return m_programmes; }
+    // The animations the editor offers for the model family being edited; both programmes
+    // share it.
+    AnimationCatalogue &catalogue() { return m_catalogue; }
+    const AnimationCatalogue &catalogue() const { return m_catalogue; }
     // The translated messages of the interface language; empty until a language is applied.
     MessageTable &messages() { return m_messages; }
     const MessageTable &messages() const { return m_messages; }
@@ -59,6 +64,11 @@ public:
     // checks the registry (a corrupted registry sets the registration state to 0 for this run).
     FirstShow firstShow(QString *error = nullptr);
 
+    // Rebuilds the animation catalogue for a model family (true `fpFlag` for the FP family)
+    // in the interface language: when editing starts with one paired cross and after the
+    // cross selection.
+    void GetAnimationList(ModelFamily family, bool fpFlag);
+
     // Closing the main window: removes the files this run wrote, and only those. Returns the
     // files that could not be removed.
     QStringList shutdown();
@@ -71,6 +81,7 @@ private:
     SendDatabase m_sendDatabase;
     SelectionState m_selection;
     ProgrammeModel m_programmes;
+    AnimationCatalogue m_catalogue;
     MessageTable m_messages;
 };
 

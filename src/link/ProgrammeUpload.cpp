@@ -142,28 +142,6 @@ ByteString PictureToBytes(const QImage &picture)
     return bytes;
 }
 
-int LanguageAnimationNumber(int number, const QString &language)
-{
-    int code = 1;
-    if (language == u"FRANCAIS")
-        code = 0;
-    else if (language == u"ITALIANO")
-        code = 1;
-    else if (language == u"ENGLISH")
-        code = 2;
-    else if (language == u"NEDERLANDS")
-        code = 3;
-    if (code == 0)
-        return number;
-    if (number == 6)
-        return 80 + code;
-    if (number == 11)
-        return 83 + code;
-    if (number >= 17 && number <= 29)
-        return 86 + 3 * (number - 17) + code;
-    return number;
-}
-
 quint8 ScheduleBlockCommand(ScheduleBlock block, int programmeKind)
 {
     switch (block) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AnimationLanguage.h" // LanguageAnimationNumber, which the upload uses
 #include "core/ByteString.h"
 #include "core/LedPixel.h"
 
@@ -35,7 +36,7 @@ struct UploadItem
 };
 
 // Animation numbers per item kind code and colour codes per animation number, both from 1.
-struct AnimationCatalogue
+struct UploadCatalogue
 {
     QList<int> animationNumbers;
     QList<int> colourCodes;
@@ -49,7 +50,7 @@ struct UploadContext
     quint8 ctimeflag = 1;
     bool fpSelection = false; // FP crosses play the kind code itself
     QString language; // [Language] Language
-    AnimationCatalogue catalogue;
+    UploadCatalogue catalogue;
 };
 
 enum class ScheduleBlock { Hours, SwitchOff, SwitchOn };
@@ -71,8 +72,6 @@ QString PerModelPictureFile(const QString &dirtext, const QString &crossNumber);
 // The frame count (width / (3 x height)) followed by the lit bits, column group by column group,
 // row by row, first pixel in the most significant bit.
 ByteString PictureToBytes(const QImage &picture);
-// The animation number of the interface language's variant of catalogue animation `number`.
-int LanguageAnimationNumber(int number, const QString &language);
 // The schedule block command of a programme kind.
 quint8 ScheduleBlockCommand(ScheduleBlock block, int programmeKind);
 

@@ -1,5 +1,6 @@
 #include "ui/ApplicationWindows.h"
 
+#include "core/IniFile.h"
 #include "editor/Faq.h"
 #include "editor/Session.h"
 #include "history/HistoryStore.h"
@@ -20,6 +21,7 @@
 #include "ui/crosses/PortSettingsWindow.h"
 #include "ui/crosses/RegisterFailWindow.h"
 #include "ui/crosses/SelectionWindow.h"
+#include "ui/editor/AnimationFlash.h"
 #include "ui/history/HistoryWindow.h"
 #include "ui/link/PortErrorWindow.h"
 #include "ui/link/ProgressWindow.h"
@@ -156,6 +158,7 @@ void ApplicationWindows::createRemainingWindows()
         [this](const QString &key) { return m_session.messages().text(key); });
     // The item type chooser: the editor's kind buttons press its OK without showing it.
     m_filetype = new TfiletypeForm(m_main);
+    m_animationFlash = new TfrmAnimationFlash(m_main);
     m_brightform = new Tbrightform(m_session, m_main);
 
     m_language = new TlanguageForm(m_session.folder(), m_main);
@@ -175,6 +178,11 @@ void ApplicationWindows::createRemainingWindows()
     for (const char *entry : {"RegAdd1", "Register1", "mniregister2"})
         connectMenu(m_main, QLatin1String(entry), m_pairing, &QWidget::show);
     m_selection = new TFRegeditShow(m_session, m_main);
+    // The crosses chosen decide which animations the editor offers.
+    connect(m_selection, &QDialog::accepted, this, [this] {
+        const SelectionState &chosen = m_session.selection();
+        m_session.GetAnimationList(ModelFamilyFromInt(chosen.family), chosen.fp);
+    });
     m_newBright = new TfrmNewBright(m_session, m_brightform, m_main);
     m_deletion = new Tfrmdel(m_session, device, m_main);
     connectMenu(m_main, QStringLiteral("RegDel"), m_deletion, &QDialog::open);
@@ -217,9 +225,34 @@ void ApplicationWindows::createRemainingWindows()
     m_history->setRestoreTargets(m_historyTargets.get());
 
     // In the order a change of language applies them.
-    m_translatable = {m_main,     m_setform,  m_filetype,  m_brightform,  m_progress,
-                      m_timeForm, m_language, m_newBright, m_pairing,     m_selection,
-                      m_history,  m_newTime,  m_portError, m_registerFail};
+    m_translatable = {m_main,     m_setform,  m_filetype,  m_brightform,   m_progress,
+                      m_timeForm, m_language, m_newBright, m_pairing,      m_selection,
+                      m_history,  m_newTime,  m_portError, m_registerFail, m_animationFlash};
+}
+
+AnimationChoice ApplicationWindows::animationChoice(ProgrammeKind kind, bool pendingItem) const
+{
+    const ProgramFolder &folder = m_session.folder();
+    const QString language = CurrentLanguage(folder);
+    AnimationChoice choice;
+    choice.catalogue = m_session.catalogue();
+    choice.model = &m_session.programmes();
+    choice.kind = kind;
+    choice.family = ModelFamilyFromInt(m_session.modelFamily);
+    choice.pendingItem = pendingItem;
+    choice.limit = AnimationLimit(IniFile::load(folder.settingsFile()), kind);
+    choice.texts = ChooserTextsForLimit(
+        ReadChooserTexts(LanguageFile::load(folder, language), language), choice.limit);
+    choice.folder = folder;
+    return choice;
+}
+
+std::optional<ChooserOutcome> ApplicationWindows::chooseAnimations(ProgrammeKind kind,
+                                                                   bool pendingItem)
+{
+    m_animationFlash->FormShow(animationChoice(kind, pendingItem));
+    m_animationFlash->exec();
+    return m_animationFlash->outcome();
 }
 
 QList<QWidget *> ApplicationWindows::translatableWindows() const

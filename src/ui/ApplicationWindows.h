@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ProgrammeKind.h"
+#include "editor/AnimationChooser.h"
 #include "localisation/MessageTable.h"
 
 #include <QList>
@@ -8,6 +10,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -35,6 +38,8 @@ class TfrmNewBright;
 class Tsetform;
 class SendController;
 class TfiletypeForm;
+class TfrmAnimationFlash;
+struct AnimationChoice;
 class RestoreTargets;
 
 // Creates every window once, in start-up order, shows the splash, then the main window, and
@@ -77,6 +82,14 @@ public:
     SendController *sendController() const { return m_send; }
     // The history of sends; a send records itself here before its first frame.
     HistoryStore *historyStore() const { return m_historyStore; }
+
+    TfrmAnimationFlash *animationChooser() const { return m_animationFlash; }
+    // What the animation chooser opens on for a programme: the session's catalogue and
+    // programmes, the limit of [system], the main window's texts in the interface language.
+    AnimationChoice animationChoice(ProgrammeKind kind, bool pendingItem) const;
+    // The mouse press on the Animation kind button: the chooser, modal over the main window.
+    // What OK did to the programme, or nothing when the chooser was closed otherwise.
+    std::optional<ChooserOutcome> chooseAnimations(ProgrammeKind kind, bool pendingItem);
 
     // Every window whose captions the language files translate, in the order a change of
     // language is applied (the main window first).
@@ -128,6 +141,7 @@ private:
     HistoryStore *m_historyStore = nullptr;
     SendController *m_send = nullptr;
     TfiletypeForm *m_filetype = nullptr;
+    TfrmAnimationFlash *m_animationFlash = nullptr;
     // The device worker's copy of the message table (see the runner's creation).
     QMutex m_workerMessagesLock;
     MessageTable m_workerMessages;
