@@ -62,23 +62,29 @@ QRgb CellOf(const QImage &frame, int column, int row)
     return frame.pixel(4 * column + 2, 4 * row + 1) | 0xFF000000u;
 }
 
-// Where the frame differs from the grid, or empty: every cell and every gap.
+// Where the frame differs from the grid as the preview picture paints it, or empty: every pixel,
+// a cell's 3 x 3 square in its colour, the gaps black on the cross and white in the corners.
 QString FrameDiffers(const QImage &frame, const PreviewGrid &grid)
 {
     if (frame.size() != QSize(192, 192))
         return QStringLiteral("frame of %1 x %2").arg(frame.width()).arg(frame.height());
-    for (int row = 0; row < 48; ++row) {
-        for (int column = 0; column < 48; ++column) {
-            if (CellOf(frame, column, row) != grid.cell(column, row))
-                return QStringLiteral("cell %1,%2 is %3, the engine has %4")
+    for (int y = 0; y < 192; ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(frame.constScanLine(y));
+        for (int x = 0; x < 192; ++x) {
+            const int column = x / 4;
+            const int row = y / 4;
+            const bool inCell = x % 4 >= 1 && y % 4 <= 2;
+            const QRgb expected = inCell                   ? grid.cell(column, row)
+                : PreviewGrid::isOutsideCross(column, row) ? PreviewGrid::Outside
+                                                           : PreviewGrid::Unlit;
+            if ((line[x] | 0xFF000000u) != expected)
+                return QStringLiteral("pixel %1,%2 (cell %3,%4) is %5, the engine has %6")
+                    .arg(x)
+                    .arg(y)
                     .arg(column)
                     .arg(row)
-                    .arg(CellOf(frame, column, row), 8, 16)
-                    .arg(grid.cell(column, row), 8, 16);
-            const QRgb gap = PreviewGrid::isOutsideCross(column, row) ? PreviewGrid::Outside
-                                                                      : PreviewGrid::Unlit;
-            if ((frame.pixel(4 * column, 4 * row + 3) | 0xFF000000u) != gap)
-                return QStringLiteral("gap beside cell %1,%2").arg(column).arg(row);
+                    .arg(line[x] | 0xFF000000u, 8, 16)
+                    .arg(expected, 8, 16);
         }
     }
     return {};
