@@ -25,6 +25,16 @@ QString seedDirectory()
     return QStringLiteral(TESSARO_SEED_DIR);
 }
 
+// The preview movies the build drew; a program folder gets the ones it lacks.
+QString movieDirectory()
+{
+    const QString installed
+        = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tessaro/movies");
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return QStringLiteral(TESSARO_MOVIE_DIR);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -63,7 +73,7 @@ int main(int argc, char *argv[])
         parser.value(dataDir), QCoreApplication::applicationDirPath(),
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     QString error;
-    if (!folder.seedFrom(seedDirectory(), &error)) {
+    if (!folder.seedFrom(seedDirectory(), &error) || !folder.seedFrom(movieDirectory(), &error)) {
         QMessageBox::critical(nullptr, QStringLiteral("Tessaro"), error);
         return 1;
     }

@@ -7,7 +7,7 @@ TESSARO_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite qt6-tools-dev-tools
     libqt6svg6
-    libsimpleini-dev libzip-dev pxlib-dev libbenchmark-dev
+    libsimpleini-dev libzip-dev pxlib-dev libbenchmark-dev libgif-dev
     fonts-liberation2 xvfb xauth
 )
 

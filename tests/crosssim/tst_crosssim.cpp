@@ -884,6 +884,9 @@ void TestCrossSim::drawsTheProgramme()
 
     const QString text = DrawProgrammeText(cross, QStringLiteral("normal"));
     QVERIFY2(text.contains(QStringLiteral("1. animation 5")), qPrintable(text));
+    // Animation 5 is drawn as our table draws it: the wave, its crest white.
+    QVERIFY2(text.contains(QStringLiteral("wave (still of frame")), qPrintable(text));
+    QVERIFY(text.contains(u'W'));
     QVERIFY2(text.contains(QStringLiteral("2. picture, 2 frame(s)")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("#.......")));
 

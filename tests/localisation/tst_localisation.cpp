@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,6 +101,8 @@ private slots:
     void storeLanguageKeepsOtherSettings();
     void shippedFilesHoldEveryMessage_data();
     void shippedFilesHoldEveryMessage();
+    void shippedFilesNameEveryAnimationAndEffect_data();
+    void shippedFilesNameEveryAnimationAndEffect();
 };
 
 void TestLocalisation::lookupsKeepCurrentTextWhenMissing()
@@ -455,6 +458,74 @@ void TestLocalisation::shippedFilesHoldEveryMessage()
     QVERIFY2(yesNo.size() > 4 && yesNo.at(3).isSpace(), qPrintable(yesNo));
     QVERIFY(!SplitYesNo(yesNo).yes.trimmed().isEmpty());
     QVERIFY(!SplitYesNo(yesNo).no.trimmed().isEmpty());
+}
+
+void TestLocalisation::shippedFilesNameEveryAnimationAndEffect_data()
+{
+    shippedFilesHoldEveryMessage_data();
+}
+
+void TestLocalisation::shippedFilesNameEveryAnimationAndEffect()
+{
+    QFETCH(QString, language);
+    const QString seed = qEnvironmentVariable("TESSARO_SEED_DIR");
+    if (seed.isEmpty())
+        QSKIP("TESSARO_SEED_DIR is not set");
+    const ProgramFolder folder(seed);
+    const IniFile settings = IniFile::load(folder.settingsFile());
+    const LanguageFile file = LanguageFile::load(folder, language);
+    const IniFile &names = file.ini();
+    const QString translations = QStringLiteral("Translations");
+    const auto numbers = [&](const char *key) {
+        QList<int> list;
+        for (const QString &part :
+             settings.readString(QStringLiteral("AnimationList"), QLatin1String(key))
+                 .split(u',', Qt::SkipEmptyParts))
+            list.append(part.trimmed().toInt());
+        return list;
+    };
+    const auto animationName = [&](int index) {
+        return names.readString(translations,
+                                QStringLiteral("filetypeForm.ComboBox2Items.%1").arg(index));
+    };
+
+    // Each family's catalogue: French names an animation by its number, the other languages by
+    // its place in the list, so a place must hold the same animation in every family.
+    const QList<int> hd = numbers("SpecilList") + numbers("LDList");
+    const QList<QList<int>> families {hd, numbers("SpecilList") + numbers("GBList"),
+                                      numbers("GBList")};
+    QVERIFY(hd.size() >= 20);
+    QSet<QString> seen;
+    for (qsizetype p = 0; p < hd.size(); ++p) {
+        const QString name = language == u"FRANCAIS" ? animationName(hd[p] - 1) : animationName(p);
+        QVERIFY2(!name.trimmed().isEmpty(), qPrintable(QStringLiteral("animation %1").arg(hd[p])));
+        QVERIFY2(!seen.contains(name), qPrintable(name + QStringLiteral(" named twice")));
+        seen.insert(name);
+    }
+    for (const QList<int> &family : families)
+        for (qsizetype p = 0; p < family.size(); ++p)
+            QCOMPARE(family[p], hd.value(p));
+
+    // The effects: the settings file's names, and the two effect lists and the list the user sees
+    // in every language, "none" first in the exit list.
+    const QString mode = QStringLiteral("mode");
+    const int count = settings.readInt(mode, QStringLiteral("count"), 0);
+    QVERIFY(count >= 17);
+    QVERIFY(!settings.readString(mode, QStringLiteral("no")).isEmpty());
+    QSet<QString> effects;
+    for (int n = 1; n <= count; ++n) {
+        QVERIFY(!settings.readString(mode, QStringLiteral("mode%1").arg(n)).isEmpty());
+        const QString entry
+            = names.readString(translations, QStringLiteral("tpform.ComboBox1Items.%1").arg(n - 1));
+        QVERIFY2(!entry.isEmpty(), qPrintable(QStringLiteral("effect %1").arg(n)));
+        QCOMPARE(names.readString(translations, QStringLiteral("tpform.ComboBox2Items.%1").arg(n)),
+                 entry);
+        QCOMPARE(names.readString(translations, QStringLiteral("tpform.lst2Items.%1").arg(n - 1)),
+                 entry);
+        QVERIFY2(!effects.contains(entry), qPrintable(entry + QStringLiteral(" named twice")));
+        effects.insert(entry);
+    }
+    QVERIFY(!names.readString(translations, QStringLiteral("tpform.ComboBox2Items.0")).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLocalisation)

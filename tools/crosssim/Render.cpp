@@ -2,6 +2,8 @@
 
 #include "Options.h"
 
+#include "preview/CrossAnimations.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
@@ -49,11 +51,47 @@ QString itemLine(const QJsonObject &item)
     return line + QLatin1Char('\n');
 }
 
+// An animation the cross holds, as our animation table draws it: the still its static form
+// stands on, 'G' lit green, 'W' lit white, '.' dark, blank outside the cross. Empty for a number
+// the table does not draw.
+QString animationPicture(const QJsonObject &item)
+{
+    const AnimationVariant variant
+        = AnimationOfVariantNumber(item.value(QStringLiteral("animation")).toInt());
+    const CrossAnimation *animation = FindCrossAnimation(variant.number);
+    if (!animation)
+        return {};
+    const bool colourless = item.value(QStringLiteral("colour")).toInt() != 0;
+    const PreviewGrid grid = DrawCrossAnimationFrame(*animation, animation->staticFrame,
+                                                     variant.languageIndex, colourless);
+    QString picture = QStringLiteral("      %1 (still of frame %2)\n")
+                          .arg(QLatin1String(animation->motif))
+                          .arg(animation->staticFrame + 1);
+    for (int row = 0; row < PreviewGrid::Size; ++row) {
+        QString line(PreviewGrid::Size, u' ');
+        for (int column = 0; column < PreviewGrid::Size; ++column) {
+            if (PreviewGrid::isOutsideCross(column, row))
+                continue;
+            const QRgb cell = grid.cell(column, row);
+            line[column] = cell == PreviewGrid::White ? u'W'
+                : cell == PreviewGrid::Green          ? u'G'
+                                                      : u'.';
+        }
+        picture += QStringLiteral("      ") + line + u'\n';
+    }
+    return picture;
+}
+
 // What an item that is not a picture puts on the 48 x 16 band, in a frame of its own size:
 // the cross draws these itself from its clock, its sensor and its stored animations.
 QString kindBand(const QJsonObject &cross, const QJsonObject &item)
 {
     const QString kind = item.value(QStringLiteral("kind")).toString();
+    if (kind == QLatin1String("animation")) {
+        const QString picture = animationPicture(item);
+        if (!picture.isEmpty())
+            return picture;
+    }
     const QDateTime clock
         = QDateTime::fromString(cross.value(QStringLiteral("clock")).toString(), Qt::ISODate);
     QString label;
