@@ -1,8 +1,11 @@
 #include "GifWriter.h"
 #include "MovieSet.h"
 
+#include "core/CrossNumber.h"
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
+#include "editor/AnimationCatalogue.h"
+#include "localisation/LanguageFile.h"
 #include "preview/CrossAnimations.h"
 #include "preview/MovieClip.h"
 #include "preview/PreparedMovies.h"
@@ -155,6 +158,8 @@ private slots:
     void crossOutlines_data();
     void crossOutlines();
     void defaultCatalogueHasEveryMovie();
+    void chooserFindsEveryMovie_data();
+    void chooserFindsEveryMovie();
     void languageFormsShowTheirWord();
     void variantNumbersNameTheirAnimation_data();
     void variantNumbersNameTheirAnimation();
@@ -366,6 +371,42 @@ void TestMovies::defaultCatalogueHasEveryMovie()
             for (int column = 0; column < 48; ++column)
                 QVERIFY(CellOf(frame, column, row) != PreviewGrid::White
                         || PreviewGrid::isOutsideCross(column, row));
+}
+
+void TestMovies::chooserFindsEveryMovie_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// The catalogue the chooser lists, read from the shipped settings and language files, asks for
+// movies by its own rule: each must be a file the build drew.
+void TestMovies::chooserFindsEveryMovie()
+{
+    QFETCH(QString, language);
+    const ProgramFolder seed(qEnvironmentVariable("TESSARO_SEED_DIR"));
+    const IniFile settings = IniFile::load(seed.settingsFile());
+    const LanguageFile names = LanguageFile::load(seed, language);
+    const QDir movies(MovieDir());
+    for (const ModelFamily family : {ModelFamily::FP, ModelFamily::GB, ModelFamily::HD}) {
+        AnimationCatalogue catalogue;
+        catalogue.GetAnimationList(settings, names, language, family, family == ModelFamily::FP);
+        QVERIFY(catalogue.count() > 0);
+        for (int position = 1; position <= catalogue.count(); ++position) {
+            QVERIFY2(!catalogue.nameAt(position).isEmpty(),
+                     qPrintable(QStringLiteral("no name at %1").arg(position)));
+            for (const bool isStatic : {false, true}) {
+                for (const QString &dirtext : {QStringLiteral("0"), QStringLiteral("1")}) {
+                    QString movie = catalogue.previewMovie(isStatic, position, dirtext);
+                    QVERIFY2(!movie.isEmpty(), qPrintable(QString::number(position)));
+                    movie.replace(u'\\', u'/')
+                        .replace(QStringLiteral(".swf"), QStringLiteral(".gif"));
+                    QVERIFY2(movies.exists(movie), qPrintable(movie));
+                }
+            }
+        }
+    }
 }
 
 void TestMovies::languageFormsShowTheirWord()
