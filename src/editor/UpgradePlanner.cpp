@@ -148,9 +148,12 @@ DeviceOperation VersionCheckOperation(QList<UpgradeRow> rows, PortSettings port,
             const TransferResult answer = QueryVersion(crossPort, row.cross);
             if (answer.ok && answer.version != 0.0) {
                 row.version = VersionText(row.cross, answer.version);
-                row.upgrade.clear();
                 anyAnswered = true;
+            } else {
+                // A version read earlier no longer stands: this cross is not upgraded.
+                row.version.clear();
             }
+            row.upgrade.clear();
             crossPort.status().setProgress(static_cast<int>(100 * (i + 1) / rows.size()));
         }
         OperationResult result;

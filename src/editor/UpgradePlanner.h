@@ -81,7 +81,7 @@ using TransferLogSink = std::function<void(const QString &line)>;
 // Asks every cross of the rows for its version (the transfer address), in order, after the
 // port preparation `prepare` (the transmitter detection when the port is not set by hand). The
 // result's value holds the rows with the VERSION column of every cross that answered with a
-// value other than 0; ok when one did.
+// value other than 0, the other columns empty; ok when one did.
 DeviceOperation VersionCheckOperation(QList<UpgradeRow> rows, PortSettings port,
                                       std::function<void(CrossPort &)> prepare = {});
 

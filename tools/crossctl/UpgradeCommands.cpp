@@ -187,19 +187,30 @@ int UpgradeCommand(const Workspace &workspace)
             console.result(QStringLiteral("%1: upgraded, now %2").arg(row.cross, row.version));
     }
     if (load.ok()) {
-        for (const UpgradeRow &row : std::as_const(load.rows))
-            if (!load.upgraded.contains(row.cross))
-                console.result(QStringLiteral("%1: not upgraded (%2)")
-                                   .arg(row.cross,
-                                        row.version.isEmpty()
-                                            ? QStringLiteral("no version")
-                                            : QStringLiteral("version %1, package %2")
-                                                  .arg(row.version, row.upgrade)));
+        // A cross that gave no version was not upgraded, and nothing says it is up to date.
+        QStringList silent;
+        for (const UpgradeRow &row : std::as_const(load.rows)) {
+            if (load.upgraded.contains(row.cross))
+                continue;
+            if (row.version.isEmpty())
+                silent.append(row.cross);
+            console.result(QStringLiteral("%1: not upgraded (%2)")
+                               .arg(row.cross,
+                                    row.version.isEmpty()
+                                        ? QStringLiteral("no answer to the version query")
+                                        : QStringLiteral("version %1, package %2")
+                                              .arg(row.version, row.upgrade)));
+        }
         if (load.willUpdate)
             console.error(QStringLiteral("the package also replaces the program: run the "
                                          "application's upgrade to finish it (%1)")
                               .arg(UpdaterPath(workspace.folder)));
-        return ExitOk;
+        if (silent.isEmpty())
+            return ExitOk;
+        console.result(QStringLiteral("failed: %1").arg(silent.join(QStringLiteral(", "))));
+        console.error(QStringLiteral("no version from %1: not upgraded")
+                          .arg(silent.join(QStringLiteral(", "))));
+        return ExitCrossFailed;
     }
     QString why;
     if (load.ending == UpgradeEnding::NotTaken)
