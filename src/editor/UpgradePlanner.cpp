@@ -50,9 +50,9 @@ QList<UpgradeRow> UpgradeRowsOf(const QStringList &pairedCrosses)
     return rows;
 }
 
-AnimationSettings ReadAnimationConfig(const QString &configFile)
+AnimationSettings ReadAnimationConfig(const QString &configFile, QString *error)
 {
-    const IniFile config = IniFile::load(configFile);
+    const IniFile config = IniFile::load(configFile, error);
     const QString section = QStringLiteral("setting");
     return AnimationSettings {
         sixteenBits(config.readInt(section, QStringLiteral("StaticFrame"), DefaultStaticFrame),
@@ -96,8 +96,15 @@ PackageAnimationSet LoadPackageAnimations(const QString &packageFolder, const QS
         }
         const QString config
             = childIgnoringCase(modelFolder, QStringLiteral("Config.ini"), QDir::Files);
-        set.animations.append(PackageAnimation {
-            number, config.isEmpty() ? AnimationSettings {} : ReadAnimationConfig(config), *image});
+        AnimationSettings settings;
+        if (!config.isEmpty()) {
+            settings = ReadAnimationConfig(config, &error);
+            if (!error.isEmpty()) {
+                set.error = error;
+                return set;
+            }
+        }
+        set.animations.append(PackageAnimation {number, settings, *image});
     }
     return set;
 }
@@ -205,6 +212,12 @@ UpgradeLoadResult runLoad(CrossPort &port, LoadState &state)
         }
         const QString address = TransferAddress(row.cross);
         const int base = 2 * share * index;
+        // Everything is read before the first frame: a damaged file stops the LOAD while the
+        // cross still runs its old firmware.
+        const PackageAnimationSet animations
+            = LoadPackageAnimations(state.packageFolder, CrossModelCode(address));
+        if (!animations.error.isEmpty())
+            return stop(UpgradeEnding::AnimationFailed, row.cross, animations.error);
 
         UpgradeReporting firmwareReporting;
         firmwareReporting.log = state.log;
@@ -215,10 +228,6 @@ UpgradeLoadResult runLoad(CrossPort &port, LoadState &state)
             return stop(UpgradeEnding::FirmwareFailed, row.cross, {});
         PumpDelay(port.clock(), AfterFirmwareWaitMs);
 
-        const PackageAnimationSet animations
-            = LoadPackageAnimations(state.packageFolder, CrossModelCode(address));
-        if (!animations.error.isEmpty())
-            return stop(UpgradeEnding::AnimationFailed, row.cross, animations.error);
         UpgradeReporting animationReporting;
         animationReporting.blockSent = [&](int sent, int total) {
             status.setProgress(base + share + share * sent / total);

@@ -28,9 +28,10 @@ struct UpgradeRow
 QList<UpgradeRow> UpgradeRowsOf(const QStringList &pairedCrosses);
 
 // StaticFrame and MirrorID of an animation's Config.ini (section "setting"), with their
-// defaults. Kept behind this one function so that the catalogue's reader of the same file can
-// take its place.
-AnimationSettings ReadAnimationConfig(const QString &configFile);
+// defaults; a value that does not fit the two bytes it travels in takes the default too. A file
+// that exists and cannot be read gives the defaults and the reason in `error`. Kept behind this
+// one function so that the catalogue's reader of the same file can take its place.
+AnimationSettings ReadAnimationConfig(const QString &configFile, QString *error = nullptr);
 
 // The animations of a package for the model code of a transfer address, in number order: every
 // folder of AnimData named by a decimal number that holds <code>/<number>.txtbin.
@@ -38,7 +39,7 @@ struct PackageAnimationSet
 {
     int folders = 0; // animation folders counted, with or without data for this model
     QList<PackageAnimation> animations;
-    QString error; // a data file that exists and cannot be read
+    QString error; // a data or settings file that exists and cannot be read
 };
 PackageAnimationSet LoadPackageAnimations(const QString &packageFolder, const QString &modelCode);
 

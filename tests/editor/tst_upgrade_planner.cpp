@@ -91,6 +91,7 @@ private slots:
     void animationSettings_data();
     void animationSettings();
     void packageAnimationsInNumberOrder();
+    void damagedAnimationSettingsStopBeforeAnyFrame();
     void willUpdate_data();
     void willUpdate();
 
@@ -223,6 +224,23 @@ void TestUpgradePlanner::packageAnimationsInNumberOrder()
     QCOMPARE(set.animations[1].number, 12);
     QCOMPARE(set.animations[1].settings, (AnimationSettings {3, 1}));
     QCOMPARE(set.animations[0].image.totalSize, 2000);
+}
+
+void TestUpgradePlanner::damagedAnimationSettingsStopBeforeAnyFrame()
+{
+    // Binary bytes where the settings should be: the file cannot be read as settings.
+    QVERIFY(writeFile(m_package + "/AnimData/3/LD0/Config.ini", QByteArray("\0\1\2\xFF\0", 5)));
+    Crosses crosses;
+    crosses.versions[Ld] = QByteArray::fromHex("14071105");
+    const OperationResult operation
+        = UpgradeLoadOperation({{Ld, "5.0.53 140711", "5.0.53 140801"}}, m_package,
+                               {1, true, {}, "/dev/ttyFAKE0"})(crosses.port);
+    QVERIFY(!operation.ok);
+    const UpgradeLoadResult result = resultOf(operation);
+    QCOMPARE(int(result.ending), int(UpgradeEnding::AnimationFailed));
+    QCOMPARE(result.failedCross, Ld);
+    QVERIFY2(result.failedDetail.contains("Config.ini"), qPrintable(result.failedDetail));
+    QVERIFY(crosses.commands.isEmpty());
 }
 
 void TestUpgradePlanner::willUpdate_data()

@@ -278,6 +278,10 @@ void TfrmUpgrade::loadFinished(const UpgradeLoadResult &result)
 
     const QString failedText = text(QStringLiteral("Failed.Caption"),
                                     QStringLiteral("UPGRADE FAILED. PLEASE TRY AGAIN!"));
+    // What went wrong with the package's files (a damaged image or settings file), when known.
+    const QString why = result.failedDetail.isEmpty() || result.ending == UpgradeEnding::NotTaken
+        ? QString()
+        : QStringLiteral(": ") + result.failedDetail;
     switch (result.ending) {
     case UpgradeEnding::NothingUpgraded:
         showMessage(text(QStringLiteral("Latest.Caption"),
@@ -286,12 +290,12 @@ void TfrmUpgrade::loadFinished(const UpgradeLoadResult &result)
         return;
     case UpgradeEnding::FirmwareFailed:
     case UpgradeEnding::Unreadable:
-        showMessage(failedText + QStringLiteral("\n") + result.failedCross, true);
+        showMessage(failedText + QStringLiteral("\n") + result.failedCross + why, true);
         return;
     case UpgradeEnding::AnimationFailed:
         showMessage(text(QStringLiteral("AnimationFailed.Caption"),
                          QStringLiteral("UPGRADE ANIMATION FAILED. PLEASE TRY AGAIN!"))
-                        + QStringLiteral("\n") + result.failedCross,
+                        + QStringLiteral("\n") + result.failedCross + why,
                     true);
         return;
     case UpgradeEnding::NotTaken: {
