@@ -395,6 +395,16 @@ void TestCrossSim::upgradeFaults()
     QCOMPARE(reactions.size(), 5);
     QCOMPARE(answersOf(reactions).size(), 3 * 19);
 
+    // Blocks come in order: one that skips ahead or goes back further than one block is
+    // refused; the last block again is taken.
+    Simulator ordered(configFor({"--cross", "LD010-0006"}));
+    QCOMPARE(status(run(ordered,
+                        begin + block(1, image.mid(4, 4)) + block(0, image.left(4))
+                            + block(1, image.mid(4, 4)) + block(1, image.mid(4, 4))
+                            + block(0, image.left(4)))),
+             (QList<int> {0, 2, 0, 0, 0, 2}));
+    QCOMPARE(stateOf(ordered).value("firmwareSize").toInt(), 8);
+
     // The state file holds what each cross received, as a SHA-256 to compare.
     Simulator taking(configFor({"--cross", "LD010-0006"}));
     run(taking,
