@@ -10,6 +10,7 @@
 #include "ui/ApplicationWindows.h"
 #include "ui/link/ProgressWindow.h"
 #include "ui/link/UpgradeWindow.h"
+#include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 
 #include "PackageBuilder.h"
@@ -59,6 +60,7 @@ struct Rig
     std::unique_ptr<TfrmUpgrade> window;
     QByteArray version = QByteArray::fromHex("14071105");
     QByteArray firmware;
+    bool refuseBlocks = false;
 
     Rig()
     {
@@ -83,6 +85,8 @@ struct Rig
                 reply.replace(15, 4, version);
             else if (command == 0xE1)
                 firmware.clear();
+            else if (command == 0xE2 && refuseBlocks)
+                reply[15] = 0x01;
             else if (command == 0xE2)
                 firmware += body.mid(18);
             else if (command == 0xE3)
@@ -117,6 +121,7 @@ class TestUpgradeWindow : public QObject
 private slots:
     void menuEntryOpensTheWindowModally();
     void refusedPackageIsSaid();
+    void refusedBlockIsNamedInRed();
     void packageThatReplacesTheProgram_data();
     void packageThatReplacesTheProgram();
 };
@@ -155,6 +160,25 @@ void TestUpgradeWindow::refusedPackageIsSaid()
     QVERIFY(rig.window->fileField()->text().isEmpty());
     QVERIFY(!rig.window->loadButton()->isEnabled());
     QVERIFY(!QFileInfo::exists(rig.dir.filePath(QStringLiteral("UpGrade/broken"))));
+}
+
+void TestUpgradeWindow::refusedBlockIsNamedInRed()
+{
+    Rig rig;
+    rig.refuseBlocks = true;
+    QSignalSpy finished(rig.window.get(), &TfrmUpgrade::stepFinished);
+    rig.window->show();
+    rig.window->checkButton()->click();
+    QVERIFY(finished.wait(5000));
+    rig.window->offerPackage(rig.package(false));
+    rig.window->loadButton()->click();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(rig.window->lastMessage(), QStringLiteral("UPGRADE FAILED. PLEASE TRY AGAIN!\n") + Ld);
+    QCOMPARE(rig.window->progressBar()->value(), 100);
+    QCOMPARE(rig.window->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(),
+             StatusTextColour(StatusColour::Red));
+    // The cross still reports its old version: nothing says otherwise.
+    QCOMPARE(rig.window->model()->index(0, 1).data().toString(), QStringLiteral("5.0.53 140711"));
 }
 
 void TestUpgradeWindow::packageThatReplacesTheProgram_data()
