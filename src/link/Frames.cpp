@@ -152,27 +152,34 @@ int TransferReplyLengthFor(quint8 command)
     return command == TransferCommand::VersionQuery ? VersionReplyLength : TransferReplyLength;
 }
 
-std::optional<double> ParseVersionReply(const ByteString &reply)
+std::optional<double> VersionFromBytes(QByteArrayView bytes)
 {
-    if (reply.size() < VersionReplyLength || at(reply, 0) != TransferFlag)
-        return std::nullopt;
-    if (at(reply, TransferReplyStatusIndex) == 0xFF)
+    if (bytes.size() < 4)
         return std::nullopt;
     QByteArray digits;
-    for (int i = TransferReplyStatusIndex; i < TransferReplyStatusIndex + 3; ++i)
-        digits.append(QByteArray::number(at(reply, i), 16).toUpper().rightJustified(2, '0'));
-    // A hexadecimal letter makes the text unreadable as a number: the query fails.
+    for (int i = 0; i < 3; ++i)
+        digits.append(
+            QByteArray::number(static_cast<quint8>(bytes[i]), 16).toUpper().rightJustified(2, '0'));
+    // A hexadecimal letter makes the text unreadable as a number.
     for (char c : digits) {
         if (c < '0' || c > '9')
             return std::nullopt;
     }
     bool ok = false;
     const double value
-        = (digits + '.' + QByteArray::number(at(reply, TransferReplyStatusIndex + 3)))
-              .toDouble(&ok);
+        = (digits + '.' + QByteArray::number(static_cast<quint8>(bytes[3]))).toDouble(&ok);
     if (!ok)
         return std::nullopt;
     return value;
+}
+
+std::optional<double> ParseVersionReply(const ByteString &reply)
+{
+    if (reply.size() < VersionReplyLength || at(reply, 0) != TransferFlag)
+        return std::nullopt;
+    if (at(reply, TransferReplyStatusIndex) == 0xFF)
+        return std::nullopt;
+    return VersionFromBytes(QByteArrayView(reply).sliced(TransferReplyStatusIndex, 4));
 }
 
 } // namespace tessaro

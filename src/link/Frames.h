@@ -118,5 +118,7 @@ int TransferReplyLengthFor(quint8 command);
 // a point, byte 18 in decimal (0x14 0x07 0x11 0x05 is 140711.5). Empty when byte 15 is 0xFF,
 // the reply is short, or the digits are not decimal (a cross that reports 0x1A).
 std::optional<double> ParseVersionReply(const ByteString &reply);
+// Four version bytes as that number; empty when the digits are not decimal.
+std::optional<double> VersionFromBytes(QByteArrayView bytes);
 
 } // namespace tessaro

@@ -25,6 +25,7 @@
 #include "ui/history/HistoryWindow.h"
 #include "ui/link/PortErrorWindow.h"
 #include "ui/link/ProgressWindow.h"
+#include "ui/link/UpgradeWindow.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/LanguageWindow.h"
 #include "ui/localisation/WindowTranslator.h"
@@ -40,6 +41,8 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
@@ -188,6 +191,20 @@ void ApplicationWindows::createRemainingWindows()
     connectMenu(m_main, QStringLiteral("RegDel"), m_deletion, &QDialog::open);
     m_masterSlave = new TFormSetMain(m_session, device, m_main);
     connectMenu(m_main, QStringLiteral("mniN4"), m_masterSlave, &QDialog::open);
+    m_upgrade = new TfrmUpgrade(m_session, device, m_statusRelay, m_main);
+    connectMenu(m_main, QStringLiteral("UPGRADE1"), m_upgrade, &QDialog::open);
+    connect(m_upgrade, &TfrmUpgrade::closeApplicationRequested, m_main, &QWidget::close);
+    // The worker's lines reach the main window's transfer log on the window thread.
+    m_upgrade->setTransferLog(
+        [log = QPointer<QPlainTextEdit>(m_main->transferLog())](const QString &line) {
+            QMetaObject::invokeMethod(
+                log,
+                [log, line] {
+                    if (log)
+                        log->appendPlainText(line);
+                },
+                Qt::QueuedConnection);
+        });
 
     // Sends: the menu entries set what is sent, the controller asks, records and sends.
     m_send = new SendController(
@@ -225,9 +242,10 @@ void ApplicationWindows::createRemainingWindows()
     m_history->setRestoreTargets(m_historyTargets.get());
 
     // In the order a change of language applies them.
-    m_translatable = {m_main,     m_setform,  m_filetype,  m_brightform,   m_progress,
-                      m_timeForm, m_language, m_newBright, m_pairing,      m_selection,
-                      m_history,  m_newTime,  m_portError, m_registerFail, m_animationFlash};
+    m_translatable
+        = {m_main,      m_setform,      m_filetype,       m_brightform, m_progress, m_timeForm,
+           m_language,  m_newBright,    m_pairing,        m_selection,  m_history,  m_newTime,
+           m_portError, m_registerFail, m_animationFlash, m_upgrade};
 }
 
 AnimationChoice ApplicationWindows::animationChoice(ProgrammeKind kind, bool pendingItem) const

@@ -25,6 +25,7 @@ class TtimeForm;
 class TnewTime;
 class HistoryStore;
 class TfrmHistory;
+class TfrmUpgrade;
 class TlanguageForm;
 class DeviceOperationRunner;
 class StatusRelay;
@@ -78,6 +79,7 @@ public:
     Tfrmdel *deletionWindow() const { return m_deletion; }
     TFormSetMain *masterSlaveWindow() const { return m_masterSlave; }
     TfrmHistory *historyWindow() const { return m_history; }
+    TfrmUpgrade *upgradeWindow() const { return m_upgrade; }
     // Sends of programmes, clock, brightness and opening hours.
     SendController *sendController() const { return m_send; }
     // The history of sends; a send records itself here before its first frame.
@@ -146,6 +148,7 @@ private:
     QMutex m_workerMessagesLock;
     MessageTable m_workerMessages;
     TfrmHistory *m_history = nullptr;
+    TfrmUpgrade *m_upgrade = nullptr;
     QList<QPointer<QWidget>> m_translatable;
 };
 

@@ -6,6 +6,7 @@
 #include "Simulator.h"
 #include "StateJson.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -182,6 +183,7 @@ private slots:
     void checksumsAndEscapes();
     void transferFrames();
     void transferReplies();
+    void upgradeFaults();
 
     void itemGroupIsAnsweredItemByItem();
     void pictureOfTenFramesSpansTwoSequenceNumbers();
@@ -353,6 +355,65 @@ void TestCrossSim::transferFrames()
     QCOMPARE(frames.size(), 2);
     QCOMPARE(int(frames[0].kind), int(Kind::Malformed));
     QCOMPARE(int(frames[1].kind), int(Kind::Command));
+}
+
+void TestCrossSim::upgradeFaults()
+{
+    const QByteArray ld = "LD010-0006";
+    auto block = [&](int index, const QByteArray &data) {
+        QByteArray fields;
+        fields.append(char((data.size() + 4) >> 8));
+        fields.append(char((data.size() + 4) & 0xFF));
+        fields.append(hex("0000"));
+        fields.append(char((index * 4) >> 8));
+        fields.append(char((index * 4) & 0xFF));
+        return transferFrame(ld, 0xE2, fields + data);
+    };
+    const QByteArray image = hex("00112233140801026677AABB");
+    const QByteArray begin = transferFrame(ld, 0xE1, hex("0000"));
+
+    // The second block is refused at every attempt, the others are taken.
+    Simulator refusing(configFor({"--cross", "LD010-0006", "--refuse-block", "2@LD010-0006"}));
+    auto status = [](const QList<LineReaction> &reactions) {
+        QList<int> list;
+        for (const LineReaction &r : reactions)
+            list.append(quint8(r.bytes.at(15)));
+        return list;
+    };
+    QCOMPARE(status(run(refusing,
+                        begin + block(0, image.left(4)) + block(1, image.mid(4, 4))
+                            + block(1, image.mid(4, 4)) + block(1, image.mid(4, 4)))),
+             (QList<int> {0, 0, 2, 2, 2}));
+    QCOMPARE(stateOf(refusing).value("firmwareSize").toInt(), 4);
+
+    // After three transfer frames the cross falls silent.
+    Simulator silent(configFor({"--cross", "LD010-0006", "--silence-after", "3"}));
+    const QList<LineReaction> reactions
+        = run(silent,
+              begin + block(0, image.left(4)) + block(1, image.mid(4, 4)) + block(2, image.mid(8))
+                  + transferFrame(ld, 0xE4, hex("0000")));
+    QCOMPARE(reactions.size(), 5);
+    QCOMPARE(answersOf(reactions).size(), 3 * 19);
+
+    // Blocks come in order: one that skips ahead or goes back further than one block is
+    // refused; the last block again is taken.
+    Simulator ordered(configFor({"--cross", "LD010-0006"}));
+    QCOMPARE(status(run(ordered,
+                        begin + block(1, image.mid(4, 4)) + block(0, image.left(4))
+                            + block(1, image.mid(4, 4)) + block(1, image.mid(4, 4))
+                            + block(0, image.left(4)))),
+             (QList<int> {0, 2, 0, 0, 0, 2}));
+    QCOMPARE(stateOf(ordered).value("firmwareSize").toInt(), 8);
+
+    // The state file holds what each cross received, as a SHA-256 to compare.
+    Simulator taking(configFor({"--cross", "LD010-0006"}));
+    run(taking,
+        begin + block(0, image.left(4)) + block(1, image.mid(4, 4)) + block(2, image.mid(8))
+            + transferFrame(ld, 0xE3, hex("0000")));
+    QCOMPARE(
+        stateOf(taking).value("firmwareSha256").toString(),
+        QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Sha256).toHex()));
+    QCOMPARE(stateOf(taking).value("firmwareVersion").toString(), QStringLiteral("140801.2"));
 }
 
 void TestCrossSim::transferReplies()

@@ -31,6 +31,8 @@ const QHash<QString, QSet<QString>> &commandOptions()
           QStringLiteral("--text2"), QStringLiteral("--size"), QStringLiteral("--bold"),
           QStringLiteral("--italic"), QStringLiteral("--underline")}},
         {QStringLiteral("history"), {}},
+        {QStringLiteral("version"), {QStringLiteral("--cross")}},
+        {QStringLiteral("upgrade"), {QStringLiteral("--cross")}},
     };
     return options;
 }
@@ -58,7 +60,7 @@ bool isKnownOption(const QString &option)
 std::pair<int, int> argumentCount(const QString &command)
 {
     if (command == u"pair" || command == u"brightness" || command == u"send"
-        || command == u"programme show")
+        || command == u"programme show" || command == u"upgrade")
         return {1, 1};
     if (command == u"unpair")
         return {1, -1};
@@ -248,6 +250,11 @@ QString UsageText()
         "  render --model CODE --out FILE.bmp (--text TEXT [--size 9|12|16|17] [--bold]\n"
         "         [--italic] [--underline] | --text2 \"LINE1\\nLINE2\")\n"
         "  history [--json]                the history of sends, newest first\n"
+        "  version [--cross N]... [--json] the firmware version each cross reports\n"
+        "  upgrade PACKAGE.cross [--cross N]...\n"
+        "                                  reads the versions, extracts the package and sends\n"
+        "                                  its firmware and animations to every cross whose\n"
+        "                                  version is not newer; progress on standard error\n"
         "\n"
         "Options:\n"
         "  --data-dir DIR   the program folder (default: as the application chooses it)\n"

@@ -22,7 +22,8 @@ struct Invocation
     bool help = false;
 
     // "pair", "crosses", "unpair", "set-time", "broadcast-time", "brightness", "hours", "send",
-    // "programme show", "programme export", "programme import", "render", "history".
+    // "programme show", "programme export", "programme import", "render", "history",
+    // "version", "upgrade".
     QString command;
     QStringList arguments; // the command's own words (numbers, files, the level)
 

@@ -45,6 +45,8 @@ int RunCommand(const Invocation &run, const Environment &environment, Console &c
         {QStringLiteral("programme import"), &ProgrammeImportCommand},
         {QStringLiteral("render"), &RenderCommand},
         {QStringLiteral("history"), &HistoryCommand},
+        {QStringLiteral("version"), &VersionCommand},
+        {QStringLiteral("upgrade"), &UpgradeCommand},
     };
     const Command command = commands.value(run.command);
     if (!command) {
@@ -74,6 +76,7 @@ int RunCommand(const Invocation &run, const Environment &environment, Console &c
     static const QSet<QString> deviceCommands {
         QStringLiteral("pair"),       QStringLiteral("set-time"), QStringLiteral("broadcast-time"),
         QStringLiteral("brightness"), QStringLiteral("hours"),    QStringLiteral("send"),
+        QStringLiteral("version"),    QStringLiteral("upgrade"),
     };
     DeviceLock lock(folder);
     if (deviceCommands.contains(run.command) && !lock.tryLock(&error)) {

@@ -81,6 +81,8 @@ int ProgrammeExportCommand(const Workspace &workspace);
 int ProgrammeImportCommand(const Workspace &workspace);
 int RenderCommand(const Workspace &workspace);
 int HistoryCommand(const Workspace &workspace);
+int VersionCommand(const Workspace &workspace);
+int UpgradeCommand(const Workspace &workspace);
 
 // The messages of the link for the progress lines.
 MessageLookup LinkMessages();

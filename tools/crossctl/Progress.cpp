@@ -74,6 +74,17 @@ void ProgressSink::setStatus(const QString &text, StatusColour colour)
     m_console.progress(line);
 }
 
+void ProgressSink::setProgress(int percent)
+{
+    {
+        const std::lock_guard<std::mutex> guard(m_mutex);
+        if (!m_showPercent || percent == m_percent)
+            return;
+        m_percent = percent;
+    }
+    m_console.progress(QStringLiteral("progress %1%").arg(percent));
+}
+
 void ProgressSink::portUnavailable(const QString &detail)
 {
     QString line;

@@ -32,7 +32,9 @@ public:
 
     void setStatus(const QString &text, StatusColour colour) override;
     void showHelpPanel() override { }
-    void setProgress(int) override { }
+    void setProgress(int percent) override;
+    // Print the progress bar's moves as "progress N%" lines (the upgrade, whose blocks are many).
+    void showPercent(bool show) { m_showPercent = show; }
     void portUnavailable(const QString &detail) override;
 
     // Whether the port could not be opened at some point, and why.
@@ -51,6 +53,8 @@ private:
     int m_acknowledged = 0;
     QString m_portProblem;
     bool m_portFailed = false;
+    bool m_showPercent = false;
+    int m_percent = -1;
 };
 
 } // namespace tessaro::crossctl

@@ -301,6 +301,7 @@ CrossReaction ApplyTransfer(CrossState &cross, const DecodedFrame &frame)
     case TransferBegin:
         cross.firmwareImage.clear();
         cross.firmwareTransferOpen = true;
+        cross.lastFirmwareOffset = -1;
         return reply(StatusDone, true, QStringLiteral("firmware transfer begins"));
     case TransferFirmwareBlock: {
         if (!cross.firmwareTransferOpen)
@@ -311,9 +312,12 @@ CrossReaction ApplyTransfer(CrossState &cross, const DecodedFrame &frame)
                          QStringLiteral("firmware block with a wrong length field"));
         const qint64 offset = bigEndian(f, 2, 4);
         const auto data = f.sliced(6);
-        if (offset > cross.firmwareImage.size() || offset + data.size() > MaxImageSize)
+        // Blocks come in order; only the last one may come again.
+        if ((offset != cross.firmwareImage.size() && offset != cross.lastFirmwareOffset)
+            || offset + data.size() > MaxImageSize)
             return reply(StatusBadFields, false,
-                         QStringLiteral("firmware block at offset %1 leaves a gap").arg(offset));
+                         QStringLiteral("firmware block at offset %1 out of order").arg(offset));
+        cross.lastFirmwareOffset = offset;
         cross.firmwareImage.truncate(offset);
         cross.firmwareImage.append(data.data(), data.size());
         return reply(StatusDone, true,
@@ -345,7 +349,8 @@ CrossReaction ApplyTransfer(CrossState &cross, const DecodedFrame &frame)
         AnimationUpload &animation = cross.animations[number];
         if (offset == 0)
             animation = AnimationUpload {};
-        if (offset > animation.data.size() || total > MaxImageSize || offset + data.size() > total)
+        if ((offset != animation.data.size() && offset != animation.lastOffset)
+            || total > MaxImageSize || offset + data.size() > total)
             return reply(StatusBadFields, false,
                          QStringLiteral("animation %1 block at offset %2 does not fit")
                              .arg(number)
@@ -353,6 +358,7 @@ CrossReaction ApplyTransfer(CrossState &cross, const DecodedFrame &frame)
         animation.staticFrame = static_cast<int>(bigEndian(f, 8, 2));
         animation.mirrorId = static_cast<int>(bigEndian(f, 10, 2));
         animation.totalSize = total;
+        animation.lastOffset = offset;
         animation.data.truncate(offset);
         animation.data.append(data.data(), data.size());
         return reply(StatusDone, true,

@@ -42,6 +42,7 @@ struct AnimationUpload
     int mirrorId = 0;
     qint64 totalSize = 0;
     QByteArray data;
+    qint64 lastOffset = -1; // the block before may come again (its reply was lost)
 };
 
 // Everything a cross keeps from the frames it accepted.
@@ -63,6 +64,7 @@ struct CrossState
     QByteArray firmwareVersion; // the 4 bytes of the version reply
     QByteArray firmwareImage; // the image of the last firmware transfer
     bool firmwareTransferOpen = false;
+    qint64 lastFirmwareOffset = -1; // the block before may come again (its reply was lost)
     int firmwareTransfers = 0;
     QMap<int, AnimationUpload> animations;
 };

@@ -12,6 +12,8 @@ Faults Faults::combinedWith(const Faults &other) const
     f.noise = std::max(noise, other.noise);
     f.lateMs = std::max(lateMs, other.lateMs);
     f.failFirst = std::max(failFirst, other.failFirst);
+    f.refuseBlock = std::max(refuseBlock, other.refuseBlock);
+    f.silenceAfter = std::max(silenceAfter, other.silenceAfter);
     return f;
 }
 

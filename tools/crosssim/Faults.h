@@ -17,6 +17,8 @@ struct Faults
     int noise = 0; // stray bytes on the line just before each answer
     int lateMs = 0; // each answer this much later
     int failFirst = 0; // the first N attempts of each frame get a garbled answer
+    int refuseBlock = 0; // the N-th upgrade block (0xE2 or 0xE7) is refused at every attempt
+    int silenceAfter = 0; // after N transfer frames the cross answers no more transfer frame
 
     // Faults named for one cross add to those named for all.
     Faults combinedWith(const Faults &other) const;

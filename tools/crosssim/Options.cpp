@@ -113,6 +113,10 @@ std::variant<Options, QString> ParseOptions(const QStringList &arguments)
             error = countFault(&Faults::lateMs);
         } else if (name == QLatin1String("--fail-first")) {
             error = countFault(&Faults::failFirst);
+        } else if (name == QLatin1String("--refuse-block")) {
+            error = countFault(&Faults::refuseBlock);
+        } else if (name == QLatin1String("--silence-after")) {
+            error = countFault(&Faults::silenceAfter);
         } else if (name == QLatin1String("--vanish-after")) {
             const auto v = value();
             if (!v)
@@ -229,6 +233,12 @@ QString HelpText()
         "  --fail-first N[@NUMBER]\n"
         "                        garble the answers to the first N attempts of each frame (a\n"
         "                        frame is known again by its bytes)\n"
+        "  --refuse-block N[@NUMBER]\n"
+        "                        refuse the N-th firmware or animation block (counted from 1 in\n"
+        "                        the order new blocks arrive) at every attempt, status 0x02\n"
+        "  --silence-after N[@NUMBER]\n"
+        "                        after N transfer frames the cross answers no transfer frame\n"
+        "                        (silence in the middle of an upgrade)\n"
         "  --vanish-after N      after N frames (command, item and transfer frames, answered\n"
         "                        or not) close the line when the next one arrives, without\n"
         "                        answering it: the device disappears and crosssim ends\n"

@@ -102,6 +102,29 @@ LineReaction Simulator::handle(const DecodedFrame &frame, const QDateTime &now)
     const Faults faults = m_faults.faultsFor(cross->number);
     if (faults.noAnswer)
         return {{}, 0, false, false, what + QStringLiteral(": not answered (fault)")};
+    if (frame.kind == Kind::Transfer) {
+        const int transfers = ++m_transfers[cross->number];
+        if (faults.silenceAfter > 0 && transfers > faults.silenceAfter)
+            return {{}, 0, false, false, what + QStringLiteral(": silent (fault)")};
+        if (faults.refuseBlock > 0
+            && (frame.command == TransferFirmwareBlock
+                || frame.command == TransferAnimationBlock)) {
+            QList<QByteArray> &blocks = m_blocks[cross->number];
+            const QByteArray key = QByteArray(1, static_cast<char>(frame.command)) + frame.payload;
+            qsizetype index = blocks.indexOf(key);
+            if (index < 0) {
+                blocks.append(key);
+                index = blocks.size() - 1;
+            }
+            if (index + 1 == faults.refuseBlock) {
+                LineReaction refused
+                    = deliver(frame, Faults {},
+                              TransferStatusReply(frame.address, frame.command, 0x02), true);
+                refused.log = what + QStringLiteral(": block refused (fault)") + refused.log;
+                return refused;
+            }
+        }
+    }
     const CrossReaction r = frame.kind == Kind::Transfer ? ApplyTransfer(*cross, frame)
                                                          : ApplyCommand(*cross, frame, now);
     LineReaction reaction = deliver(frame, faults, r.answer, frame.kind == Kind::Transfer);

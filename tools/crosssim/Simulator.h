@@ -5,6 +5,7 @@
 #include "FrameDecoder.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,10 @@ private:
     FaultInjector m_faults;
     int m_frames = 0;
     int m_wildcards = 0;
+    // Upgrade blocks per cross in the order they first arrived, and transfer frames per cross,
+    // for the faults that name them.
+    QHash<QString, QList<QByteArray>> m_blocks;
+    QHash<QString, int> m_transfers;
     int m_startDisplays = 0;
     int m_transmitterSequences = 0;
 };

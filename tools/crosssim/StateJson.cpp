@@ -3,6 +3,7 @@
 #include "Protocol.h"
 #include "Simulator.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -154,6 +155,12 @@ QJsonArray itemsJson(const QList<StoredItem> &items)
     return list;
 }
 
+// Lets a test compare what a cross holds with what it was sent, byte for byte.
+QString sha256(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
 } // namespace
 
 QJsonObject CrossToJson(const CrossState &cross)
@@ -164,7 +171,8 @@ QJsonObject CrossToJson(const CrossState &cross)
                                        {QStringLiteral("totalSize"), it->totalSize},
                                        {QStringLiteral("received"), it->data.size()},
                                        {QStringLiteral("staticFrame"), it->staticFrame},
-                                       {QStringLiteral("mirrorId"), it->mirrorId}});
+                                       {QStringLiteral("mirrorId"), it->mirrorId},
+                                       {QStringLiteral("sha256"), sha256(it->data)}});
     const bool following = cross.syncAddress != QLatin1String(NoMasterAddress);
     return QJsonObject {
         {QStringLiteral("number"), cross.number},
@@ -193,6 +201,7 @@ QJsonObject CrossToJson(const CrossState &cross)
         {QStringLiteral("firmwareVersion"), FirmwareVersionText(cross.firmwareVersion)},
         {QStringLiteral("firmwareTransfers"), cross.firmwareTransfers},
         {QStringLiteral("firmwareSize"), cross.firmwareImage.size()},
+        {QStringLiteral("firmwareSha256"), sha256(cross.firmwareImage)},
         {QStringLiteral("animations"), animations},
     };
 }

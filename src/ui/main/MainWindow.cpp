@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -160,6 +161,13 @@ void Ttpform::buildAreas()
     preview->setFixedSize(192, 192);
     preview->setStyleSheet(QStringLiteral("background: black;"));
     buttons->addWidget(preview, 0, Qt::AlignHCenter);
+
+    // The transfer log of the upgrade: one line per firmware block, kept out of sight.
+    m_transferLog = new QPlainTextEdit(central);
+    m_transferLog->setObjectName(QStringLiteral("redt2"));
+    m_transferLog->setReadOnly(true);
+    m_transferLog->setMaximumBlockCount(TransferLogLines);
+    m_transferLog->hide();
 
     auto *editor = new QVBoxLayout(m_areaB);
     auto *title = new QLabel(QStringLiteral("Tessaro 5.3"), m_areaB);

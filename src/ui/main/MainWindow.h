@@ -6,6 +6,7 @@
 class QAction;
 class QFrame;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 
 namespace tessaro {
@@ -27,6 +28,9 @@ public:
     QFrame *areaA() const { return m_areaA; }
     QFrame *areaB() const { return m_areaB; }
     QFrame *areaC() const { return m_areaC; }
+    // The hidden transfer log `redt2`; it keeps the last TransferLogLines lines.
+    QPlainTextEdit *transferLog() const { return m_transferLog; }
+    static constexpr int TransferLogLines = 2000;
 
 signals:
     // Emitted once, when the window is shown for the first time.
@@ -51,6 +55,7 @@ private:
     QFrame *m_areaA = nullptr;
     QFrame *m_areaB = nullptr;
     QFrame *m_areaC = nullptr;
+    QPlainTextEdit *m_transferLog = nullptr;
     bool m_shown = false;
 };
 
