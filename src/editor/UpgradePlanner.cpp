@@ -51,13 +51,13 @@ QList<UpgradeRow> UpgradeRowsOf(const QStringList &pairedCrosses)
     return rows;
 }
 
-AnimationSettings ReadAnimationConfig(const QString &configFile, QString *error)
+AnimationTransferSettings ReadAnimationConfig(const QString &configFile, QString *error)
 {
     TAnmiConfigIniOptions options;
     options.LoadFromFile(configFile, error);
     // Both travel in two bytes: a value that does not fit takes its default.
-    return AnimationSettings {sixteenBits(options.settingStaticFrame, DefaultStaticFrame),
-                              sixteenBits(options.settingMirrorID, DefaultMirrorId)};
+    return AnimationTransferSettings {sixteenBits(options.settingStaticFrame, DefaultStaticFrame),
+                                      sixteenBits(options.settingMirrorID, DefaultMirrorId)};
 }
 
 PackageAnimationSet LoadPackageAnimations(const QString &packageFolder, const QString &modelCode)
@@ -95,7 +95,7 @@ PackageAnimationSet LoadPackageAnimations(const QString &packageFolder, const QS
         }
         const QString config
             = childIgnoringCase(modelFolder, QStringLiteral("Config.ini"), QDir::Files);
-        AnimationSettings settings;
+        AnimationTransferSettings settings;
         if (!config.isEmpty()) {
             settings = ReadAnimationConfig(config, &error);
             if (!error.isEmpty()) {

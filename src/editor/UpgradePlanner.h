@@ -31,7 +31,7 @@ QList<UpgradeRow> UpgradeRowsOf(const QStringList &pairedCrosses);
 // defaults; a value that does not fit the two bytes it travels in takes the default too. A file
 // that exists and cannot be read gives the defaults and the reason in `error`. Kept behind this
 // one function so that the catalogue's reader of the same file can take its place.
-AnimationSettings ReadAnimationConfig(const QString &configFile, QString *error = nullptr);
+AnimationTransferSettings ReadAnimationConfig(const QString &configFile, QString *error = nullptr);
 
 // The animations of a package for the model code of a transfer address, in number order: every
 // folder of AnimData named by a decimal number that holds <code>/<number>.txtbin.

@@ -144,7 +144,7 @@ ByteString FirmwareBlockFields(const UpgradeImage &image, int index)
     return fields;
 }
 
-ByteString AnimationBlockFields(int animationNumber, const AnimationSettings &settings,
+ByteString AnimationBlockFields(int animationNumber, const AnimationTransferSettings &settings,
                                 const UpgradeImage &image, int index)
 {
     const ByteString &data = image.records.at(index);

@@ -81,13 +81,13 @@ QString TransferAddress(const QString &crossNumber);
 // The fields of firmware block `index`: length (n + 4), offset (index x 1020), the n bytes.
 ByteString FirmwareBlockFields(const UpgradeImage &image, int index);
 // The fields of animation block `index`.
-struct AnimationSettings
+struct AnimationTransferSettings
 {
     int staticFrame = DefaultStaticFrame;
     int mirrorId = DefaultMirrorId;
-    bool operator==(const AnimationSettings &) const = default;
+    bool operator==(const AnimationTransferSettings &) const = default;
 };
-ByteString AnimationBlockFields(int animationNumber, const AnimationSettings &settings,
+ByteString AnimationBlockFields(int animationNumber, const AnimationTransferSettings &settings,
                                 const UpgradeImage &image, int index);
 
 // The line of the transfer log for a firmware block: "发送===>>", the block index, then each
@@ -98,7 +98,7 @@ QString TransferLogLine(int blockIndex, const ByteString &frame);
 struct PackageAnimation
 {
     int number = 0;
-    AnimationSettings settings;
+    AnimationTransferSettings settings;
     UpgradeImage image;
 };
 

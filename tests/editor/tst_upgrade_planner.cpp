@@ -208,7 +208,7 @@ void TestUpgradePlanner::animationSettings()
     QFETCH(int, mirrorId);
     const QString path = m_dir.filePath(QStringLiteral("Config.ini"));
     QVERIFY(writeFile(path, config));
-    QCOMPARE(ReadAnimationConfig(path), (AnimationSettings {staticFrame, mirrorId}));
+    QCOMPARE(ReadAnimationConfig(path), (AnimationTransferSettings {staticFrame, mirrorId}));
 }
 
 void TestUpgradePlanner::packageAnimationsInNumberOrder()
@@ -222,7 +222,7 @@ void TestUpgradePlanner::packageAnimationsInNumberOrder()
     QCOMPARE(set.animations.size(), 2);
     QCOMPARE(set.animations[0].number, 3);
     QCOMPARE(set.animations[1].number, 12);
-    QCOMPARE(set.animations[1].settings, (AnimationSettings {3, 1}));
+    QCOMPARE(set.animations[1].settings, (AnimationTransferSettings {3, 1}));
     QCOMPARE(set.animations[0].image.totalSize, 2000);
 }
 
