@@ -127,6 +127,12 @@ struct ChooserFolder
     {
         if (!seeded.seed())
             return false;
+        // The catalogue of the test replaces the shipped one.
+        IniFile settings = IniFile::load(seeded.folder.settingsFile());
+        for (const char *section : {"Animination", "AnimationList", "GBAnimination"})
+            settings.removeSection(QString::fromLatin1(section));
+        if (!settings.save())
+            return false;
         count = animations;
         QByteArray numbers;
         QByteArray colours;
