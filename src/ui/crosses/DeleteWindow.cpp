@@ -98,7 +98,8 @@ void Tfrmdel::deleteSelected()
 
 void Tfrmdel::sendWildcard()
 {
-    const PortSettings port = PrepareOperationPort(m_session.folder().settingsFile());
+    const PortSettings port
+        = PrepareOperationPort(m_session.folder().settingsFile(), m_session.unsavedSettings());
     BeginProgress(m_device, PleaseWaitText);
     if (!RunDeviceOperation(m_device, this,
                             CommandOperation(WildcardPayload(), AckRule::Echo, port),
