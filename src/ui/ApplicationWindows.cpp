@@ -34,6 +34,7 @@
 #include "ui/schedules/TimeForm.h"
 #include "ui/send/SendController.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -110,6 +111,7 @@ void ApplicationWindows::createFirstWindows()
     m_history = new TfrmHistory(*m_historyStore, m_main);
     m_history->setMessageLookup(
         [this](const QString &key) { return m_session.messages().text(key); });
+    m_history->setKindNames([this] { return historyNames(); });
     QAction *history = m_main->menuAction(QStringLiteral("History1"));
     connect(history, &QAction::triggered, m_history, &QDialog::show);
     history->setEnabled(true);
@@ -222,6 +224,21 @@ void ApplicationWindows::createRemainingWindows()
                       m_history,  m_newTime,  m_portError, m_registerFail};
 }
 
+HistoryNames ApplicationWindows::historyNames() const
+{
+    // Where a send takes the name of its record from, in the language in force now.
+    HistoryNames names;
+    if (QAction *clock = m_main->menuAction(QStringLiteral("TimeMenu")))
+        names.clock = WithoutMnemonic(clock->text());
+    if (m_newBright)
+        names.brightness = m_newBright->windowTitle();
+    if (m_timeForm)
+        names.workingHours = m_timeForm->windowTitle();
+    names.normalProgramme = m_session.messages().text(Msg::ProgramName);
+    names.specialProgramme = m_session.messages().text(Msg::ProgramCName);
+    return names;
+}
+
 QList<QWidget *> ApplicationWindows::translatableWindows() const
 {
     QList<QWidget *> windows;
@@ -262,6 +279,7 @@ void ApplicationWindows::applyLanguage(const QString &language)
                            language, m_session.messages());
     m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));
     m_portError->setLanguage(language);
+    m_history->languageChanged();
     QMutexLocker locked(&m_workerMessagesLock);
     m_workerMessages = m_session.messages();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/SendHistory.h"
 #include "localisation/MessageTable.h"
 
 #include <QList>
@@ -81,6 +82,9 @@ public:
     // Every window whose captions the language files translate, in the order a change of
     // language is applied (the main window first).
     QList<QWidget *> translatableWindows() const;
+    // The names history records are listed under, in the interface language: those a send
+    // of each kind would record now.
+    HistoryNames historyNames() const;
 
     // Another start asked us to come forward: raise the main window and its active dialog.
     void raiseFromOtherStart();
