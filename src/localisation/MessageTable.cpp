@@ -20,7 +20,11 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
             list.append({*key, MessageSection});
         for (const QString *key :
              {&Msg::ProgramName, &Msg::ProgramCName, &Msg::AskSavetext, &Msg::HISTORYTIME,
-              &Msg::HISTORYNAME, &Msg::AskTimeClose, &Msg::SendFailedCrosses, &Msg::TooManyCrosses})
+              &Msg::HISTORYNAME, &Msg::AskTimeClose, &Msg::SendFailedCrosses, &Msg::TooManyCrosses,
+              &Msg::PortNoPortTitle, &Msg::PortNoPortHelp, &Msg::PortNotFoundTitle,
+              &Msg::PortNotFoundHelp, &Msg::PortDeniedTitle, &Msg::PortDeniedHelp,
+              &Msg::PortBusyTitle, &Msg::PortBusyHelp, &Msg::PortLineHelp, &Msg::PortOpenHelp,
+              &Msg::PortSystemText})
             list.append({*key, NewMessageSection});
         return list;
     }();

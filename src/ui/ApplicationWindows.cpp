@@ -11,6 +11,7 @@
 #include "link/StatusRelay.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/Languages.h"
+#include "localisation/PortTroubleText.h"
 #include "localisation/TranslationTemplate.h"
 #include "schedules/OpeningHours.h"
 #include "ui/crosses/BrightnessWindows.h"
@@ -302,10 +303,12 @@ void ApplicationWindows::writeTranslationTemplate()
         QMessageBox::warning(m_main, m_main->windowTitle(), error);
 }
 
-void ApplicationWindows::showPortError(const QString &detail)
+void ApplicationWindows::showPortError(const PortTrouble &trouble)
 {
+    const PortTroubleText text = DescribePortTrouble(trouble, m_session.messages());
     m_portError->setLanguage(CurrentLanguage(m_session.folder()));
-    m_portError->setDetail(detail);
+    m_portError->setHeadline(text.headline);
+    m_portError->setDetail(text.detail);
     m_portError->show();
     m_portError->raise();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/StatusSink.h"
 #include "history/SendHistory.h"
 #include "localisation/MessageTable.h"
 
@@ -107,7 +108,7 @@ private:
     void createFirstWindows();
     void createRemainingWindows();
     void onFirstShown();
-    void showPortError(const QString &detail);
+    void showPortError(const PortTrouble &trouble);
 
     Session &m_session;
     Ttpform *m_main = nullptr;

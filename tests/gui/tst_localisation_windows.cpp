@@ -7,6 +7,8 @@
 #include "localisation/MessageTable.h"
 #include "localisation/TranslationTemplate.h"
 #include "ui/ApplicationWindows.h"
+#include "ui/link/PortErrorWindow.h"
+#include "ui/link/ProgressWindow.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/LanguageWindow.h"
 #include "ui/localisation/RadioGroup.h"
@@ -175,6 +177,8 @@ private slots:
     void editorRulesFollowTheLanguage();
     void languageWindowOffersAndStoresTheLanguage();
     void templateOnCtrl0();
+    void portErrorSaysWhatHappened_data();
+    void portErrorSaysWhatHappened();
 };
 
 // Every window that exists must carry all its texts in the four shipped languages, so that no
@@ -510,6 +514,72 @@ void TestLocalisationWindows::templateOnCtrl0()
              QStringLiteral("&Langue"));
     QCOMPARE(written.readString(MessageSection, Msg::SendingOk),
              QStringLiteral("Transmission réussie"));
+}
+
+void TestLocalisationWindows::portErrorSaysWhatHappened_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("missing path, Dutch") << "NEDERLANDS" << int(PortProblem::NotFound)
+                                         << "De poort /dev/ttyUSB7 van de zender bestaat niet."
+                                         << "Controleer of de zender is aangesloten";
+    QTest::newRow("no permission, French")
+        << "FRANCAIS" << int(PortProblem::NoPermission)
+        << "Vous n'avez pas le droit d'utiliser le port /dev/ttyUSB7 de l'émetteur."
+        << "règle udev";
+    QTest::newRow("busy, Italian")
+        << "ITALIANO" << int(PortProblem::Busy)
+        << "Un altro programma sta usando la porta /dev/ttyUSB7 del trasmettitore."
+        << "Chiudete l'altro programma";
+    QTest::newRow("no port, English")
+        << "ENGLISH" << int(PortProblem::NoPort) << "No port is set for the transmitter."
+        << "port settings";
+    // The driver is the likely cause: the driver panel of the language, with its link.
+    QTest::newRow("other, Dutch") << "NEDERLANDS" << int(PortProblem::Other) << ""
+                                  << "De poort /dev/ttyUSB7 kon niet worden geopend.";
+}
+
+void TestLocalisationWindows::portErrorSaysWhatHappened()
+{
+    QFETCH(QString, language);
+    QFETCH(int, problem);
+    QFETCH(QString, headline);
+    QFETCH(QString, detail);
+
+    SeededFolder seeded;
+    QVERIFY(seeded.seed());
+    QVERIFY(StoreLanguage(seeded.folder, language));
+    Session session(seeded.folder);
+    ApplicationWindows windows(session);
+    windows.start(false);
+    windows.progressWindow()->portUnavailable({PortProblem(problem), QStringLiteral("/dev/ttyUSB7"),
+                                               QStringLiteral("No such file or directory")});
+    TfrmPortErr *window = windows.portErrorWindow();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->headline(), headline);
+    QVERIFY2(window->detail().contains(detail), qPrintable(window->detail()));
+    // What the system said comes last, introduced in the language too.
+    const MessageTable &messages = session.messages();
+    QVERIFY(window->detail().endsWith(
+        messages.text(Msg::PortSystemText).arg(QStringLiteral("No such file or directory"))));
+    if (headline.isEmpty())
+        QCOMPARE(window->visiblePanelText().isEmpty(), false);
+    else
+        QVERIFY(window->visiblePanelText().isEmpty());
+    // To look at by eye (under Xvfb, at QT_SCALE_FACTOR=1.5 too).
+    const QString screenshots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+    if (!screenshots.isEmpty()) {
+        QTest::qWait(100);
+        window->grab().save(QStringLiteral("%1/frmPortErr_%2.png")
+                                .arg(screenshots,
+                                     QString::fromLatin1(QTest::currentDataTag())
+                                         .replace(QStringLiteral(", "), QStringLiteral("_"))
+                                         .replace(u' ', u'-')));
+    }
+    window->hide();
 }
 
 QTEST_MAIN(TestLocalisationWindows)

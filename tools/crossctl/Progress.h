@@ -33,7 +33,7 @@ public:
     void setStatus(const QString &text, StatusColour colour) override;
     void showHelpPanel() override { }
     void setProgress(int) override { }
-    void portUnavailable(const QString &detail) override;
+    void portUnavailable(const PortTrouble &trouble) override;
 
     // Whether the port could not be opened at some point, and why.
     bool portFailed() const;
