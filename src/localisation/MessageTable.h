@@ -49,6 +49,8 @@ inline const QString AskTimeClose = QStringLiteral("AskTimeClose");
 inline const QString SendFailedCrosses = QStringLiteral("SendFailedCrosses");
 // More crosses are ticked than one send reaches; %1 is the limit, %2 the number ticked.
 inline const QString TooManyCrosses = QStringLiteral("TooManyCrosses");
+// The deletion window: crosses whose registry files stayed; %1 is their numbers.
+inline const QString DeleteFailed = QStringLiteral("DeleteFailed");
 // The port error window: a headline per problem (%1 the port) and what to do about it.
 inline const QString PortNoPortTitle = QStringLiteral("PortNoPortTitle");
 inline const QString PortNoPortHelp = QStringLiteral("PortNoPortHelp");

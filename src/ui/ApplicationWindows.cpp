@@ -220,9 +220,9 @@ void ApplicationWindows::createRemainingWindows()
     m_history->setRestoreTargets(m_historyTargets.get());
 
     // In the order a change of language applies them.
-    m_translatable = {m_main,     m_setform,  m_filetype,  m_brightform,  m_progress,
-                      m_timeForm, m_language, m_newBright, m_pairing,     m_selection,
-                      m_history,  m_newTime,  m_portError, m_registerFail};
+    m_translatable = {m_main,     m_setform,  m_filetype,  m_brightform,   m_progress,
+                      m_timeForm, m_language, m_newBright, m_pairing,      m_selection,
+                      m_history,  m_newTime,  m_portError, m_registerFail, m_deletion};
 }
 
 HistoryNames ApplicationWindows::historyNames() const

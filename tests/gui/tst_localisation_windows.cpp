@@ -7,6 +7,7 @@
 #include "localisation/MessageTable.h"
 #include "localisation/TranslationTemplate.h"
 #include "ui/ApplicationWindows.h"
+#include "ui/crosses/DeleteWindow.h"
 #include "ui/link/PortErrorWindow.h"
 #include "ui/link/ProgressWindow.h"
 #include "ui/localisation/ControlKinds.h"
@@ -231,6 +232,7 @@ void TestLocalisationWindows::everyWindowHasItsTextsInEveryLanguage()
     }
     QVERIFY(walked.contains(QStringLiteral("tpform")));
     QVERIFY(walked.contains(QStringLiteral("languageForm")));
+    QVERIFY(walked.contains(QStringLiteral("frmdel")));
     if (!missing.isEmpty())
         QFAIL(qPrintable(QStringLiteral("untranslated texts (add the keys, or KeepOwnText() for "
                                         "texts filled at run time):\n  ")
@@ -256,6 +258,9 @@ void TestLocalisationWindows::startUpAppliesTheStoredLanguage()
     QCOMPARE(main->menu(QStringLiteral("N1"))->title(), QStringLiteral("&Extra"));
     QCOMPARE(windows.languageWindow()->windowTitle(), QStringLiteral("Taal"));
     QCOMPARE(session.messages().text(Msg::SendingOk), QStringLiteral("Verzending geslaagd"));
+    QCOMPARE(windows.deletionWindow()->windowTitle(), QStringLiteral("Kruisen verwijderen"));
+    QCOMPARE(windows.deletionWindow()->findChild<QPushButton *>(QStringLiteral("Button1"))->text(),
+             QStringLiteral("Verwijderen"));
     // The main window's caption stays the one of the settings file.
     QCOMPARE(main->windowTitle(), QStringLiteral("Tessaro 5.3"));
 }
@@ -514,6 +519,8 @@ void TestLocalisationWindows::templateOnCtrl0()
              QStringLiteral("&Langue"));
     QCOMPARE(written.readString(MessageSection, Msg::SendingOk),
              QStringLiteral("Transmission réussie"));
+    QCOMPARE(written.readString(TranslationsSection, QStringLiteral("frmdel.Button1.Caption")),
+             QStringLiteral("Supprimer"));
 }
 
 void TestLocalisationWindows::portErrorSaysWhatHappened_data()

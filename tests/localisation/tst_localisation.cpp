@@ -309,7 +309,7 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "Message:StartPreview Message:StopPreview Message:AnotherRester "
           "NewMessage:ProgramName NewMessage:ProgramCName NewMessage:AskSavetext "
           "NewMessage:HISTORYTIME NewMessage:HISTORYNAME NewMessage:AskTimeClose "
-          "NewMessage:SendFailedCrosses NewMessage:TooManyCrosses "
+          "NewMessage:SendFailedCrosses NewMessage:TooManyCrosses NewMessage:DeleteFailed "
           "NewMessage:PortNoPortTitle NewMessage:PortNoPortHelp NewMessage:PortNotFoundTitle "
           "NewMessage:PortNotFoundHelp NewMessage:PortDeniedTitle NewMessage:PortDeniedHelp "
           "NewMessage:PortBusyTitle NewMessage:PortBusyHelp NewMessage:PortLineHelp "

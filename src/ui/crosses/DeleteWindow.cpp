@@ -5,6 +5,7 @@
 #include "crosses/Registry.h"
 #include "editor/Session.h"
 #include "link/Frames.h"
+#include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
 
 #include <QEvent>
@@ -91,9 +92,9 @@ void Tfrmdel::deleteSelected()
     const QStringList failed = CrossRegistry(m_session.folder()).DeleteCrosses(names);
     refresh();
     if (!failed.isEmpty())
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("These crosses could not be deleted: %1")
-                                 .arg(failed.join(QStringLiteral(", "))));
+        QMessageBox::warning(
+            this, windowTitle(),
+            m_session.messages().text(Msg::DeleteFailed).arg(failed.join(QStringLiteral(", "))));
 }
 
 void Tfrmdel::sendWildcard()
