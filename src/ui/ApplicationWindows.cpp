@@ -255,7 +255,8 @@ void ApplicationWindows::onFirstShown()
     const Session::FirstShow show = m_session.firstShow(&error);
     if (!error.isEmpty())
         qWarning("%s", qPrintable(error));
-    m_main->setWindowTitle(show.settings.caption);
+    // The application title names every window; the main window's own caption is translated.
+    m_main->setApplicationTitle(show.settings.caption);
     QApplication::setApplicationDisplayName(show.settings.caption);
 
     const QString language = show.settings.language;

@@ -178,6 +178,7 @@ private slots:
     void editorRulesFollowTheLanguage();
     void languageWindowOffersAndStoresTheLanguage();
     void templateOnCtrl0();
+    void applicationTitleFillsTheTitleLabel();
     void portErrorSaysWhatHappened_data();
     void portErrorSaysWhatHappened();
 };
@@ -261,8 +262,10 @@ void TestLocalisationWindows::startUpAppliesTheStoredLanguage()
     QCOMPARE(windows.deletionWindow()->windowTitle(), QStringLiteral("Kruisen verwijderen"));
     QCOMPARE(windows.deletionWindow()->findChild<QPushButton *>(QStringLiteral("Button1"))->text(),
              QStringLiteral("Verwijderen"));
-    // The main window's caption stays the one of the settings file.
-    QCOMPARE(main->windowTitle(), QStringLiteral("Tessaro 5.3"));
+    // The main window's caption is translated; the settings file's title names the editor.
+    QCOMPARE(main->windowTitle(), QStringLiteral("Apotheekkruis"));
+    QCOMPARE(main->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
+             QStringLiteral("Tessaro 5.3"));
 }
 
 void TestLocalisationWindows::applyToSmallWindow()
@@ -521,6 +524,36 @@ void TestLocalisationWindows::templateOnCtrl0()
              QStringLiteral("Transmission réussie"));
     QCOMPARE(written.readString(TranslationsSection, QStringLiteral("frmdel.Button1.Caption")),
              QStringLiteral("Supprimer"));
+    QCOMPARE(written.readString(TranslationsSection, QStringLiteral("tpform.Caption")),
+             QStringLiteral("Croix de pharmacie"));
+}
+
+void TestLocalisationWindows::applicationTitleFillsTheTitleLabel()
+{
+    SeededFolder seeded;
+    QVERIFY(seeded.seed());
+    IniFile settings = IniFile::load(seeded.folder.settingsFile());
+    settings.writeString(QStringLiteral("system"), QStringLiteral("Caption"),
+                         QStringLiteral("Pharmacie de l'Étoile"));
+    QVERIFY(settings.save());
+
+    Session session(seeded.folder);
+    ApplicationWindows windows(session);
+    windows.start(false);
+    Ttpform *main = windows.mainWindow();
+    QCOMPARE(main->applicationTitle(), QStringLiteral("Pharmacie de l'Étoile"));
+    QCOMPARE(main->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
+             QStringLiteral("Pharmacie de l'Étoile"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Pharmacie de l'Étoile"));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Croix de pharmacie"));
+
+    // A language whose file does not translate the caption keeps the one in place.
+    windows.applyLanguage(QStringLiteral("Chinese"));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Croix de pharmacie"));
+    windows.applyLanguage(QStringLiteral("ITALIANO"));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Croce di farmacia"));
+    QCOMPARE(main->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
+             QStringLiteral("Pharmacie de l'Étoile"));
 }
 
 void TestLocalisationWindows::portErrorSaysWhatHappened_data()

@@ -5,6 +5,7 @@
 
 class QAction;
 class QFrame;
+class QLabel;
 class QMenu;
 class QPushButton;
 
@@ -27,6 +28,10 @@ public:
     QFrame *areaA() const { return m_areaA; }
     QFrame *areaB() const { return m_areaB; }
     QFrame *areaC() const { return m_areaC; }
+    // [system] Caption: the editor's title label, and the window caption until a language
+    // that translates the caption (tpform.Caption) is applied.
+    void setApplicationTitle(const QString &title);
+    QString applicationTitle() const;
 
 signals:
     // Emitted once, when the window is shown for the first time.
@@ -51,6 +56,7 @@ private:
     QFrame *m_areaA = nullptr;
     QFrame *m_areaB = nullptr;
     QFrame *m_areaC = nullptr;
+    QLabel *m_title = nullptr;
     bool m_shown = false;
 };
 
