@@ -12,6 +12,7 @@
 #include "localisation/LanguageFile.h"
 #include "localisation/Languages.h"
 #include "localisation/PortTroubleText.h"
+#include "localisation/QtTranslations.h"
 #include "localisation/TranslationTemplate.h"
 #include "schedules/OpeningHours.h"
 #include "ui/crosses/BrightnessWindows.h"
@@ -277,6 +278,8 @@ void ApplicationWindows::onFirstShown()
 
 void ApplicationWindows::applyLanguage(const QString &language)
 {
+    // Qt's own strings first, so the windows' texts and Qt's buttons change together.
+    m_qtTranslations.apply(language);
     ApplyLanguageToWindows(translatableWindows(), LanguageFile::load(m_session.folder(), language),
                            language, m_session.messages());
     m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));

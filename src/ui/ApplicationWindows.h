@@ -3,6 +3,7 @@
 #include "core/StatusSink.h"
 #include "history/SendHistory.h"
 #include "localisation/MessageTable.h"
+#include "localisation/QtTranslations.h"
 
 #include <QList>
 #include <QMutex>
@@ -138,6 +139,8 @@ private:
     MessageTable m_workerMessages;
     TfrmHistory *m_history = nullptr;
     QList<QPointer<QWidget>> m_translatable;
+    // Qt's own strings in the interface language, for as long as the windows live.
+    QtTranslations m_qtTranslations;
 };
 
 } // namespace tessaro

@@ -5,6 +5,7 @@
 #include "localisation/LanguageFile.h"
 #include "localisation/Languages.h"
 #include "localisation/MessageTable.h"
+#include "localisation/QtTranslations.h"
 #include "localisation/TranslationTemplate.h"
 #include "ui/ApplicationWindows.h"
 #include "ui/crosses/DeleteWindow.h"
@@ -24,10 +25,12 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -179,6 +182,8 @@ private slots:
     void languageWindowOffersAndStoresTheLanguage();
     void templateOnCtrl0();
     void applicationTitleFillsTheTitleLabel();
+    void qtStringsFollowTheLanguage_data();
+    void qtStringsFollowTheLanguage();
     void portErrorSaysWhatHappened_data();
     void portErrorSaysWhatHappened();
 };
@@ -259,13 +264,13 @@ void TestLocalisationWindows::startUpAppliesTheStoredLanguage()
     QCOMPARE(main->menu(QStringLiteral("N1"))->title(), QStringLiteral("&Extra"));
     QCOMPARE(windows.languageWindow()->windowTitle(), QStringLiteral("Taal"));
     QCOMPARE(session.messages().text(Msg::SendingOk), QStringLiteral("Verzending geslaagd"));
-    QCOMPARE(windows.deletionWindow()->windowTitle(), QStringLiteral("Kruisen verwijderen"));
-    QCOMPARE(windows.deletionWindow()->findChild<QPushButton *>(QStringLiteral("Button1"))->text(),
-             QStringLiteral("Verwijderen"));
     // The main window's caption is translated; the settings file's title names the editor.
     QCOMPARE(main->windowTitle(), QStringLiteral("Apotheekkruis"));
     QCOMPARE(main->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
              QStringLiteral("Tessaro 5.3"));
+    QCOMPARE(windows.deletionWindow()->windowTitle(), QStringLiteral("Kruisen verwijderen"));
+    QCOMPARE(windows.deletionWindow()->findChild<QPushButton *>(QStringLiteral("Button1"))->text(),
+             QStringLiteral("Verwijderen"));
 }
 
 void TestLocalisationWindows::applyToSmallWindow()
@@ -522,10 +527,10 @@ void TestLocalisationWindows::templateOnCtrl0()
              QStringLiteral("&Langue"));
     QCOMPARE(written.readString(MessageSection, Msg::SendingOk),
              QStringLiteral("Transmission réussie"));
-    QCOMPARE(written.readString(TranslationsSection, QStringLiteral("frmdel.Button1.Caption")),
-             QStringLiteral("Supprimer"));
     QCOMPARE(written.readString(TranslationsSection, QStringLiteral("tpform.Caption")),
              QStringLiteral("Croix de pharmacie"));
+    QCOMPARE(written.readString(TranslationsSection, QStringLiteral("frmdel.Button1.Caption")),
+             QStringLiteral("Supprimer"));
 }
 
 void TestLocalisationWindows::applicationTitleFillsTheTitleLabel()
@@ -554,6 +559,48 @@ void TestLocalisationWindows::applicationTitleFillsTheTitleLabel()
     QCOMPARE(main->windowTitle(), QStringLiteral("Croce di farmacia"));
     QCOMPARE(main->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
              QStringLiteral("Pharmacie de l'Étoile"));
+}
+
+void TestLocalisationWindows::qtStringsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("French") << "FRANCAIS"
+                            << "Annuler";
+    QTest::newRow("Dutch") << "NEDERLANDS"
+                           << "Annuleren";
+    QTest::newRow("Italian") << "ITALIANO"
+                             << "Annulla";
+    QTest::newRow("English") << "ENGLISH"
+                             << "Cancel";
+    QTest::newRow("no Qt translation") << "Chinese"
+                                       << "Cancel";
+}
+
+void TestLocalisationWindows::qtStringsFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, cancel);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(folder + QStringLiteral("/qtbase_fr.qm")))
+        QSKIP("Qt's translations (qt6-translations-l10n) are not installed");
+
+    SeededFolder seeded;
+    QVERIFY(seeded.seed());
+    Session session(seeded.folder);
+    ApplicationWindows windows(session);
+    windows.start(false);
+    // Whatever came before, the language now in force decides.
+    windows.applyLanguage(QStringLiteral("FRANCAIS"));
+    windows.applyLanguage(language);
+    QMessageBox box(QMessageBox::Question, QString(), QString(),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(u'&'), cancel);
+
+    // A folder without Qt's files leaves Qt's English, and says so.
+    QTemporaryDir empty;
+    QtTranslations missing(empty.path());
+    QVERIFY(!missing.apply(QStringLiteral("FRANCAIS")));
 }
 
 void TestLocalisationWindows::portErrorSaysWhatHappened_data()
