@@ -613,6 +613,9 @@ void TestLocalisationWindows::portErrorSaysWhatHappened_data()
     QTest::newRow("missing path, Dutch") << "NEDERLANDS" << int(PortProblem::NotFound)
                                          << "De poort /dev/ttyUSB7 van de zender bestaat niet."
                                          << "Controleer of de zender is aangesloten";
+    QTest::newRow("missing path, French") << "FRANCAIS" << int(PortProblem::NotFound)
+                                          << "Le port /dev/ttyUSB7 de l'émetteur n'existe pas."
+                                          << "Vérifiez que l'émetteur est branché";
     QTest::newRow("no permission, French")
         << "FRANCAIS" << int(PortProblem::NoPermission)
         << "Vous n'avez pas le droit d'utiliser le port /dev/ttyUSB7 de l'émetteur."
@@ -627,6 +630,8 @@ void TestLocalisationWindows::portErrorSaysWhatHappened_data()
     // The driver is the likely cause: the driver panel of the language, with its link.
     QTest::newRow("other, Dutch") << "NEDERLANDS" << int(PortProblem::Other) << ""
                                   << "De poort /dev/ttyUSB7 kon niet worden geopend.";
+    QTest::newRow("other, French") << "FRANCAIS" << int(PortProblem::Other) << ""
+                                   << "Le port /dev/ttyUSB7 n'a pas pu être ouvert.";
 }
 
 void TestLocalisationWindows::portErrorSaysWhatHappened()

@@ -91,6 +91,7 @@ TfrmPortErr::TfrmPortErr(QWidget *parent)
     m_headline = new QLabel(this);
     m_headline->setObjectName(QStringLiteral("lblHeadline"));
     KeepOwnText(m_headline); // from the message table, by what happened
+    m_headline->setTextFormat(Qt::PlainText); // it names the port, which may hold anything
     m_headline->setWordWrap(true);
     QFont bold = m_headline->font();
     bold.setBold(true);
@@ -100,6 +101,7 @@ TfrmPortErr::TfrmPortErr(QWidget *parent)
     m_detail = new QLabel(this);
     m_detail->setObjectName(QStringLiteral("lblDetail"));
     KeepOwnText(m_detail); // what the system reported
+    m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
     m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_detail->setFont(QApplication::font());
