@@ -6,7 +6,7 @@ set -euo pipefail
 TESSARO_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite qt6-tools-dev-tools
-    libqt6svg6
+    libqt6svg6 qt6-translations-l10n
     libsimpleini-dev libzip-dev pxlib-dev libbenchmark-dev libgif-dev
     fonts-liberation2 xvfb xauth
 )

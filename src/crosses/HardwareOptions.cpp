@@ -1,6 +1,7 @@
 #include "crosses/HardwareOptions.h"
 
 #include "core/IniFile.h"
+#include "core/UnsavedSettings.h"
 #include "link/Frames.h"
 #include "link/PortName.h"
 
@@ -62,22 +63,28 @@ bool MakeSettingsWritable(const QString &path)
 }
 
 bool StoreHardwareSettings(const QString &settingsPath, const HardwareSettings &values,
-                           HardwareKeys keys, QString *error)
+                           HardwareKeys keys, UnsavedSettings &unsaved, QString *error)
 {
-    if (!MakeSettingsWritable(settingsPath)) {
-        if (error)
-            *error = QStringLiteral("The settings file \"%1\" is read-only.").arg(settingsPath);
-        return false;
-    }
-    QString readError;
-    IniFile settings = IniFile::load(settingsPath, &readError);
-    if (!readError.isEmpty()) {
-        if (error)
-            *error = readError;
-        return false;
-    }
-    WriteHardwareSettings(settings, values, keys);
-    return settings.save(error);
+    IniFile changes {QString()};
+    WriteHardwareSettings(changes, values, keys);
+    const bool saved = [&] {
+        if (!MakeSettingsWritable(settingsPath)) {
+            if (error)
+                *error = QStringLiteral("The settings file \"%1\" is read-only.").arg(settingsPath);
+            return false;
+        }
+        QString readError;
+        IniFile settings = IniFile::load(settingsPath, &readError);
+        if (!readError.isEmpty()) {
+            if (error)
+                *error = readError;
+            return false;
+        }
+        WriteHardwareSettings(settings, values, keys);
+        return settings.save(error);
+    }();
+    unsaved.record(changes, saved);
+    return saved;
 }
 
 ByteString DisplayOptionPayload(const QString &cross, int outline)

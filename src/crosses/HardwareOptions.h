@@ -7,6 +7,7 @@
 namespace tessaro {
 
 class IniFile;
+class UnsavedSettings;
 
 // The port and hardware keys of [system] that the port settings window keeps.
 struct HardwareSettings
@@ -38,9 +39,10 @@ void WriteHardwareSettings(IniFile &settings, const HardwareSettings &values, Ha
 // Makes the settings file writable when it is read-only (the user's own file). False when it
 // stays read-only: then nothing is written and the values apply for this run only.
 bool MakeSettingsWritable(const QString &path);
-// MakeSettingsWritable, then load, change and save atomically. False with a reason otherwise.
+// MakeSettingsWritable, then load, change and save atomically. False with a reason otherwise:
+// the keys are then kept in `unsaved`, so they still apply for this run.
 bool StoreHardwareSettings(const QString &settingsPath, const HardwareSettings &values,
-                           HardwareKeys keys, QString *error = nullptr);
+                           HardwareKeys keys, UnsavedSettings &unsaved, QString *error = nullptr);
 
 // 0xFF 0x00, the cross, 0xE0, the option twice (plain rule).
 ByteString DisplayOptionPayload(const QString &cross, int outline);

@@ -3,6 +3,7 @@
 #include "crosses/HardwareOptions.h"
 
 #include "core/IniFile.h"
+#include "core/UnsavedSettings.h"
 #include "link/CrossPort.h"
 
 #include <QDir>
@@ -158,9 +159,9 @@ std::optional<DetectedPort> DetectTransmitterPort(PortSettings &port, const QStr
     return detected;
 }
 
-PortSettings PrepareOperationPort(const QString &settingsPath)
+PortSettings PrepareOperationPort(const QString &settingsPath, const UnsavedSettings &unsaved)
 {
-    const IniFile settings = IniFile::load(settingsPath);
+    const IniFile settings = unsaved.read(settingsPath);
     PortSettings port = ReadPortSettings(settings);
     port.manual = ReadHardwareSettings(settings).manualPort;
     if (!port.manual)

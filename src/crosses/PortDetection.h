@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/UnsavedSettings.h"
 #include "link/PortName.h"
 
 #include <QList>
@@ -71,8 +72,10 @@ QList<SerialPortEntry> ListSerialPorts();
 std::optional<DetectedPort> DetectTransmitterPort(PortSettings &port, const QString &settingsPath);
 
 // The port of the next device operation: commport, the manual flag and the manual path from
-// the settings file, then, unless the port is set by hand, the transmitter found now.
-PortSettings PrepareOperationPort(const QString &settingsPath);
+// the settings file with the keys this run could not save laid over it, then, unless the port
+// is set by hand, the transmitter found now.
+PortSettings PrepareOperationPort(const QString &settingsPath,
+                                  const UnsavedSettings &unsaved = UnsavedSettings());
 
 // What a send does before each clock frame: look for the transmitter again, since an adapter
 // unplugged and replugged during a long send comes back under another name. Nothing when the

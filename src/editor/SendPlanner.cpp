@@ -18,6 +18,7 @@ QList<UploadItem> UploadItemsOf(const ProgrammeModel &model, ProgrammeKind kind)
         const DisplayWindow &window = model.windows.at(size_t(position++));
         UploadItem item;
         item.kindCode = source.name;
+        item.caption = source.caption;
         item.dirtext = source.dirtext;
         item.inmode = source.inmode;
         item.outmode = source.outmode;

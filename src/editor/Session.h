@@ -3,6 +3,7 @@
 #include "core/PictureStore.h"
 #include "core/ProgramFolder.h"
 #include "core/SendDatabase.h"
+#include "core/UnsavedSettings.h"
 #include "core/WrittenFiles.h"
 #include "crosses/Selection.h"
 #include "editor/AnimationCatalogue.h"
@@ -42,6 +43,9 @@ public:
     // The translated messages of the interface language; empty until a language is applied.
     MessageTable &messages() { return m_messages; }
     const MessageTable &messages() const { return m_messages; }
+    // Settings chosen in this run that the settings file would not take: they still apply.
+    UnsavedSettings &unsavedSettings() { return m_unsavedSettings; }
+    const UnsavedSettings &unsavedSettings() const { return m_unsavedSettings; }
 
     int programmeKind = -1; // 0 normal, 1 special; none until editing starts
     int modelFamily = -1; // of the crosses chosen for editing; none until then
@@ -83,6 +87,7 @@ private:
     ProgrammeModel m_programmes;
     AnimationCatalogue m_catalogue;
     MessageTable m_messages;
+    UnsavedSettings m_unsavedSettings;
 };
 
 } // namespace tessaro

@@ -25,6 +25,38 @@ void HistoryListModel::setTitles(const QString &datatime, const QString &name)
     emit headerDataChanged(Qt::Horizontal, DatatimeColumn, NameColumn);
 }
 
+void HistoryListModel::setKindNames(const HistoryNames &names)
+{
+    m_kindNames = names;
+    if (!m_rows.isEmpty())
+        emit dataChanged(index(0, NameColumn), index(int(m_rows.size()) - 1, NameColumn));
+}
+
+QString HistoryListModel::shownName(const ListRow &row) const
+{
+    QString name;
+    switch (HistoryKind(row.ID)) {
+    case HistoryKind::Clock:
+        name = m_kindNames.clock;
+        break;
+    case HistoryKind::Brightness:
+        name = m_kindNames.brightness;
+        break;
+    case HistoryKind::WorkingHours:
+        name = m_kindNames.workingHours;
+        break;
+    case HistoryKind::NormalProgramme:
+        name = m_kindNames.normalProgramme;
+        break;
+    case HistoryKind::SpecialProgramme:
+        name = m_kindNames.specialProgramme;
+        break;
+    default:
+        break;
+    }
+    return name.isEmpty() ? row.Name : name;
+}
+
 int HistoryListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -46,7 +78,7 @@ QVariant HistoryListModel::data(const QModelIndex &index, int role) const
     case DatatimeColumn:
         return row->Datatime;
     case NameColumn:
-        return row->Name;
+        return shownName(*row);
     case BianhaoColumn:
         return row->Bianhao;
     default:

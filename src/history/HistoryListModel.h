@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/HistoryStore.h"
+#include "history/SendHistory.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -25,6 +26,12 @@ public:
 
     // Column titles; an empty title shows the column's name.
     void setTitles(const QString &datatime, const QString &name);
+    // The names of the record kinds in the interface language. A record is shown under the name
+    // of its kind; a kind without one (unknown, or no name in this language) shows the name
+    // stored with the record, which stays as it was written.
+    void setKindNames(const HistoryNames &names);
+    // The name a row is shown under.
+    QString shownName(const ListRow &row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -36,6 +43,7 @@ private:
     QList<ListRow> m_rows;
     QString m_datatimeTitle;
     QString m_nameTitle;
+    HistoryNames m_kindNames;
 };
 
 } // namespace tessaro

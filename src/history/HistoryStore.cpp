@@ -277,8 +277,8 @@ std::optional<int> HistoryStore::InsertList(int ID, const QString &Datatime, con
 {
     if (!open(error))
         return std::nullopt;
-    QString name = Text(Nam);
-    name.remove(QLatin1Char('\''));
+    // The values are bound parameters: an apostrophe ("Heures d'ouverture") is kept as it is.
+    const QString name = Text(Nam);
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     bool ok
         = query.prepare(QStringLiteral("INSERT INTO List (ID, Datatime, Name) VALUES (?, ?, ?)"));

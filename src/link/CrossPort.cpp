@@ -5,37 +5,35 @@
 
 namespace tessaro {
 
-QString PortErrorDetail(TransportError error, const QString &portName, const QString &systemText)
+PortTrouble DescribeOpenFailure(TransportError error, const QString &portName,
+                                const QString &systemText)
 {
-    const QString system
-        = systemText.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(systemText);
+    PortTrouble trouble {PortProblem::Other, portName, systemText};
     switch (error) {
     case TransportError::NoName:
-        return QStringLiteral("No port is set for the transmitter. Plug the transmitter in, or "
-                              "choose its port in the port settings.");
+        trouble.problem = PortProblem::NoPort;
+        break;
     case TransportError::NotFound:
-        return QStringLiteral("The transmitter port %1 was not found%2. Check that the "
-                              "transmitter is plugged in.")
-            .arg(portName, system);
+        trouble.problem = PortProblem::NotFound;
+        break;
     case TransportError::PermissionDenied:
-        return QStringLiteral(
-                   "Access to the transmitter port %1 was refused%2. Another program may be "
-                   "using it; otherwise your user needs access: add it to the dialout group "
-                   "(sudo usermod -aG dialout $USER, then log in again), or install a udev rule "
-                   "for the transmitter with TAG+=\"uaccess\".")
-            .arg(portName, system);
+        trouble.problem = PortProblem::NoPermission;
+        break;
+    case TransportError::Busy:
+        trouble.problem = PortProblem::Busy;
+        break;
     case TransportError::ConfigurationFailed:
-        return QStringLiteral("The transmitter port %1 could not be set to 9600 baud%2.")
-            .arg(portName, system);
+        trouble.problem = PortProblem::LineSettings;
+        break;
     case TransportError::DeviceGone:
-        return QStringLiteral("The transmitter on %1 was disconnected%2. Plug it in again.")
-            .arg(portName, system);
+        trouble.problem = PortProblem::NotFound;
+        break;
     case TransportError::None:
     case TransportError::OpenFailed:
     case TransportError::IoFailed:
         break;
     }
-    return QStringLiteral("The transmitter port %1 could not be opened%2.").arg(portName, system);
+    return trouble;
 }
 
 CrossPort::CrossPort(Transport &transport, LinkClock &clock, StatusSink &status,
@@ -63,7 +61,8 @@ bool CrossPort::OpenCrossPort()
     const QString name = portName();
     if (m_transport.open(name))
         return true;
-    m_status.portUnavailable(PortErrorDetail(m_transport.error(), name, m_transport.errorText()));
+    m_status.portUnavailable(
+        DescribeOpenFailure(m_transport.error(), name, m_transport.errorText()));
     return false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ByteString.h"
+#include "core/StatusSink.h"
 #include "link/Frames.h"
 #include "link/PortName.h"
 #include "link/Transport.h"
@@ -26,8 +27,9 @@ struct TransferResult
     double version = 0.0;
 };
 
-// Why a port could not be used, in the user's terms (how to get access, what to plug in).
-QString PortErrorDetail(TransportError error, const QString &portName, const QString &systemText);
+// Why a port could not be opened, in the terms the port error window speaks.
+PortTrouble DescribeOpenFailure(TransportError error, const QString &portName,
+                                const QString &systemText);
 
 // The port layer: names and opens the port, writes frames, waits for the cross's answers and
 // closes the port again; every frame group opens and closes it. Blocking: it runs on the device

@@ -101,6 +101,11 @@ bool writeFrameWithRetries(CrossPort &port, const ByteString &payload, quint8 ex
 
 } // namespace
 
+bool HasFrameLayout(int kindCode)
+{
+    return isAnimation(kindCode) || isPicture(kindCode) || codeItemType(kindCode) != 0;
+}
+
 int FrameBytesForModel(const QString &crossNumber)
 {
     return crossNumber.startsWith(QLatin1String("HD")) ? 216 : 96;
@@ -177,6 +182,8 @@ ByteString BuildItemFrame(const QString &crossNumber, quint8 sequence,
 QList<ByteString> BuildItemFrames(const UploadItem &item, const UploadContext &context,
                                   int &sequence, const ByteString &picture)
 {
+    if (!HasFrameLayout(item.kindCode))
+        return {};
     ItemFrameHeader header = headerOf(item, context);
     ++sequence;
     QList<ByteString> frames;
@@ -291,6 +298,20 @@ UploadOutcome UploadItems(CrossPort &port, const QList<UploadItem> &items,
         const UploadItem &item = items.at(index);
         if (normal)
             port.discardInput();
+        if (!HasFrameLayout(item.kindCode)) {
+            // A frame of type and data 0 would show the cross nothing it knows; the rest of
+            // the programme still goes out and the result names the item left out.
+            const QString problem
+                = QStringLiteral("item %1 \"%2\": kind %3 has no frame layout, not sent")
+                      .arg(index + 1)
+                      .arg(item.caption)
+                      .arg(item.kindCode);
+            status.setStatus(problem, StatusColour::Red);
+            outcome.ok = false;
+            outcome.problems.append(problem);
+            ++sequence;
+            continue;
+        }
         ByteString picture;
         if (isPicture(item.kindCode)) {
             const QString file = PerModelPictureFile(item.dirtext, context.crossNumber);

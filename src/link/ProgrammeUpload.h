@@ -21,6 +21,7 @@ struct UploadItem
 {
     int kindCode = 0; // `name`: 1..136 animation, 138 date, 139 time, 140 temperature,
                       // 141 text, 146 two-line text
+    QString caption; // how the programme list names the item, for messages
     QString dirtext; // pictures: the item's bitmap path; animations: "0" turns colour off
     int inmode = 0;
     int outmode = 0;
@@ -96,9 +97,13 @@ struct ItemFrameHeader
 ByteString BuildItemFrame(const QString &crossNumber, quint8 sequence,
                           const ItemFrameHeader &header, quint8 marker, const ByteString &data);
 
+// Whether the cross has a frame layout for an item kind: animations, date, time, temperature
+// and the two text kinds. 137 and 142 ... 145 have none.
+bool HasFrameLayout(int kindCode);
+
 // The frames of one item, built in the order they are sent. `sequence` is the counter before
 // the item; it comes back advanced as the item uses it. `picture` holds PictureToBytes of the
-// item's per-model bitmap (ignored for other kinds).
+// item's per-model bitmap (ignored for other kinds). None for a kind without a frame layout.
 QList<ByteString> BuildItemFrames(const UploadItem &item, const UploadContext &context,
                                   int &sequence, const ByteString &picture = {});
 
@@ -113,7 +118,8 @@ struct UploadOutcome
 bool UploadBlock(CrossPort &port, ScheduleBlock block, const ByteString &blockText,
                  const QString &crossNumber, int programmeKind);
 // Every item of the programme to one cross in one frame group. A text item whose bitmap is
-// missing is skipped (named in the outcome); five failed attempts abandon the rest.
+// missing, and an item of a kind without a frame layout, is skipped (named in the outcome and
+// in a red status line); five failed attempts abandon the rest.
 UploadOutcome UploadItems(CrossPort &port, const QList<UploadItem> &items,
                           const UploadContext &context);
 

@@ -1,11 +1,13 @@
 #include "link/SerialTransport.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QSerialPort>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <termios.h>
+#include <unistd.h>
 #endif
 
 namespace tessaro {
@@ -13,6 +15,22 @@ namespace tessaro {
 namespace {
 
 constexpr int WriteTimeoutMs = 2000;
+
+// Qt reports a refused open, a port held by another program (its lock file, the exclusive
+// mode) and a missing permission alike. A device we may read and write is held by someone else.
+TransportError permissionErrorOf(const QString &name)
+{
+#ifdef Q_OS_UNIX
+    const QString path = name.startsWith(QLatin1Char('/')) ? name : QStringLiteral("/dev/") + name;
+    return ::access(QFile::encodeName(path).constData(), R_OK | W_OK) == 0
+        ? TransportError::Busy
+        : TransportError::PermissionDenied;
+#else
+    // Windows refuses a second open of a COM port with "access denied".
+    Q_UNUSED(name);
+    return TransportError::Busy;
+#endif
+}
 
 } // namespace
 
@@ -43,9 +61,8 @@ bool SerialTransport::open(const QString &name)
     m_port->setPortName(name);
     if (!m_port->open(QIODevice::ReadWrite)) {
         const auto code = m_port->error();
-        const TransportError error = code == QSerialPort::PermissionError
-            ? TransportError::PermissionDenied
-            : code == QSerialPort::DeviceNotFoundError ? TransportError::NotFound
+        const TransportError error = code == QSerialPort::PermissionError ? permissionErrorOf(name)
+            : code == QSerialPort::DeviceNotFoundError                    ? TransportError::NotFound
                                                        : TransportError::OpenFailed;
         fail(error, m_port->errorString());
         m_port.reset();

@@ -5,6 +5,7 @@ namespace tessaro {
 StatusRelay::StatusRelay(QObject *parent) : QObject(parent)
 {
     qRegisterMetaType<tessaro::StatusColour>();
+    qRegisterMetaType<tessaro::PortTrouble>();
 }
 
 void StatusRelay::setStatus(const QString &text, StatusColour colour)
@@ -22,9 +23,9 @@ void StatusRelay::setProgress(int percent)
     emit progressChanged(percent);
 }
 
-void StatusRelay::portUnavailable(const QString &detail)
+void StatusRelay::portUnavailable(const PortTrouble &trouble)
 {
-    emit portUnavailableReported(detail);
+    emit portUnavailableReported(trouble);
 }
 
 } // namespace tessaro

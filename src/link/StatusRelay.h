@@ -19,15 +19,16 @@ public:
     void setStatus(const QString &text, StatusColour colour) override;
     void showHelpPanel() override;
     void setProgress(int percent) override;
-    void portUnavailable(const QString &detail) override;
+    void portUnavailable(const PortTrouble &trouble) override;
 
 signals:
     void statusChanged(const QString &text, tessaro::StatusColour colour);
     void helpPanelRequested();
     void progressChanged(int percent);
-    void portUnavailableReported(const QString &detail);
+    void portUnavailableReported(const tessaro::PortTrouble &trouble);
 };
 
 } // namespace tessaro
 
 Q_DECLARE_METATYPE(tessaro::StatusColour)
+Q_DECLARE_METATYPE(tessaro::PortTrouble)

@@ -11,7 +11,8 @@ enum class TransportError {
     None,
     NoName, // no port name to open
     NotFound, // no such device
-    PermissionDenied, // no access, or another program holds the port
+    PermissionDenied, // no access
+    Busy, // another program holds the port (its lock file, or the exclusive mode)
     OpenFailed, // any other open failure
     ConfigurationFailed, // the line could not be set to 9600 8N1
     DeviceGone, // the transmitter was unplugged while open; the port is closed

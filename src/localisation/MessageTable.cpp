@@ -19,8 +19,13 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
               &Msg::AnotherRester})
             list.append({*key, MessageSection});
         for (const QString *key :
-             {&Msg::ProgramName, &Msg::ProgramCName, &Msg::AskSavetext, &Msg::HISTORYTIME,
-              &Msg::HISTORYNAME, &Msg::AskTimeClose, &Msg::SendFailedCrosses, &Msg::TooManyCrosses})
+             {&Msg::ProgramName,       &Msg::ProgramCName,    &Msg::AskSavetext,
+              &Msg::HISTORYTIME,       &Msg::HISTORYNAME,     &Msg::AskTimeClose,
+              &Msg::SendFailedCrosses, &Msg::TooManyCrosses,  &Msg::DeleteFailed,
+              &Msg::PortNoPortTitle,   &Msg::PortNoPortHelp,  &Msg::PortNotFoundTitle,
+              &Msg::PortNotFoundHelp,  &Msg::PortDeniedTitle, &Msg::PortDeniedHelp,
+              &Msg::PortBusyTitle,     &Msg::PortBusyHelp,    &Msg::PortLineHelp,
+              &Msg::PortOpenHelp,      &Msg::PortSystemText})
             list.append({*key, NewMessageSection});
         return list;
     }();

@@ -49,6 +49,21 @@ inline const QString AskTimeClose = QStringLiteral("AskTimeClose");
 inline const QString SendFailedCrosses = QStringLiteral("SendFailedCrosses");
 // More crosses are ticked than one send reaches; %1 is the limit, %2 the number ticked.
 inline const QString TooManyCrosses = QStringLiteral("TooManyCrosses");
+// The deletion window: crosses whose registry files stayed; %1 is their numbers.
+inline const QString DeleteFailed = QStringLiteral("DeleteFailed");
+// The port error window: a headline per problem (%1 the port) and what to do about it.
+inline const QString PortNoPortTitle = QStringLiteral("PortNoPortTitle");
+inline const QString PortNoPortHelp = QStringLiteral("PortNoPortHelp");
+inline const QString PortNotFoundTitle = QStringLiteral("PortNotFoundTitle");
+inline const QString PortNotFoundHelp = QStringLiteral("PortNotFoundHelp");
+inline const QString PortDeniedTitle = QStringLiteral("PortDeniedTitle");
+inline const QString PortDeniedHelp = QStringLiteral("PortDeniedHelp");
+inline const QString PortBusyTitle = QStringLiteral("PortBusyTitle");
+inline const QString PortBusyHelp = QStringLiteral("PortBusyHelp");
+inline const QString PortLineHelp = QStringLiteral("PortLineHelp");
+inline const QString PortOpenHelp = QStringLiteral("PortOpenHelp");
+// What the system said, %1, below the advice.
+inline const QString PortSystemText = QStringLiteral("PortSystemText");
 } // namespace Msg
 
 // The texts the code shows in message boxes, questions and the progress window, by key. It

@@ -90,17 +90,33 @@ void TIniOptions::LoadSettings(const IniFile &settings)
 
 void TIniOptions::SaveSettings(IniFile &settings) const
 {
+    // The weekly defaults of the record are not the window's (non-stop against "09"-"17"):
+    // written into a file that lacked the keys they would replace the opening hours the window
+    // shows with non-stop days. A key the file lacks stays absent while its field is still at
+    // the record's default; a key the file has is always rewritten.
+    const auto writeTimeInt = [&settings](const QString &key, int value, int defaultValue) {
+        if (value != defaultValue || settings.hasKey(Time, key))
+            settings.writeInt(Time, key, value);
+    };
+    const auto writeTimeBool = [&settings](const QString &key, bool value, bool defaultValue) {
+        if (value != defaultValue || settings.hasKey(Time, key))
+            settings.writeBool(Time, key, value);
+    };
     for (int period = 1; period <= 2; ++period)
         for (int day = 1; day <= 7; ++day)
             for (const DayPeriodKey &key : DayPeriodKeys)
-                settings.writeInt(Time, dayPeriodKey(key.name, day, period),
-                                  (this->*key.field)[size_t(day - 1)][size_t(period - 1)]);
+                writeTimeInt(dayPeriodKey(key.name, day, period),
+                             (this->*key.field)[size_t(day - 1)][size_t(period - 1)],
+                             key.defaults[period - 1]);
     for (int day = 1; day <= 7; ++day)
-        settings.writeBool(Time, QStringLiteral("non-stop%1").arg(day),
-                           timenonstop.at(size_t(day - 1)));
-    for (const IntKey &key : IntKeys)
-        settings.writeInt(*key.section, QLatin1String(key.name), this->*key.field);
-    settings.writeBool(Time, QStringLiteral("NormalCheck"), timeNormalCheck);
+        writeTimeBool(QStringLiteral("non-stop%1").arg(day), timenonstop.at(size_t(day - 1)), true);
+    for (const IntKey &key : IntKeys) {
+        if (key.section == &Time)
+            writeTimeInt(QLatin1String(key.name), this->*key.field, key.defaultValue);
+        else
+            settings.writeInt(*key.section, QLatin1String(key.name), this->*key.field);
+    }
+    writeTimeBool(QStringLiteral("NormalCheck"), timeNormalCheck, false);
     // The special-period defaults are no date and no time the special-period window can read
     // ("2013-01-01", "00A"): written into a file that lacked the keys they would break its next
     // load and the payload. A field still at its default leaves its key as it is.

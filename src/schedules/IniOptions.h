@@ -38,8 +38,10 @@ public:
     TIniOptions();
 
     void LoadSettings(const IniFile &settings);
-    // Writes every field under its key; integers without leading zeros. A special-period
-    // string still at its default is not written (the default is no valid date or time).
+    // Writes every field under its key; integers without leading zeros. A [time] key the file
+    // lacks is not written while its field is still at the record's default (those defaults
+    // are not the windows'); a special-period string still at its default is never written
+    // (the default is no valid date or time).
     void SaveSettings(IniFile &settings) const;
     // A missing file loads the defaults. False with the reason when the file cannot be read
     // (the record then holds the defaults) or, for SaveToFile, when it cannot be read or

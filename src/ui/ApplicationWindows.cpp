@@ -12,6 +12,8 @@
 #include "link/StatusRelay.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/Languages.h"
+#include "localisation/PortTroubleText.h"
+#include "localisation/QtTranslations.h"
 #include "localisation/TranslationTemplate.h"
 #include "schedules/OpeningHours.h"
 #include "ui/crosses/BrightnessWindows.h"
@@ -37,6 +39,7 @@
 #include "ui/schedules/TimeForm.h"
 #include "ui/send/SendController.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -115,6 +118,7 @@ void ApplicationWindows::createFirstWindows()
     m_history = new TfrmHistory(*m_historyStore, m_main);
     m_history->setMessageLookup(
         [this](const QString &key) { return m_session.messages().text(key); });
+    m_history->setKindNames([this] { return historyNames(); });
     QAction *history = m_main->menuAction(QStringLiteral("History1"));
     connect(history, &QAction::triggered, m_history, &QDialog::show);
     history->setEnabled(true);
@@ -245,7 +249,7 @@ void ApplicationWindows::createRemainingWindows()
     m_translatable
         = {m_main,      m_setform,      m_filetype,       m_brightform, m_progress, m_timeForm,
            m_language,  m_newBright,    m_pairing,        m_selection,  m_history,  m_newTime,
-           m_portError, m_registerFail, m_animationFlash, m_upgrade};
+           m_portError, m_registerFail, m_animationFlash, m_upgrade,    m_deletion};
 }
 
 AnimationChoice ApplicationWindows::animationChoice(ProgrammeKind kind, bool pendingItem) const
@@ -273,6 +277,21 @@ std::optional<ChooserOutcome> ApplicationWindows::chooseAnimations(ProgrammeKind
     return m_animationFlash->outcome();
 }
 
+HistoryNames ApplicationWindows::historyNames() const
+{
+    // Where a send takes the name of its record from, in the language in force now.
+    HistoryNames names;
+    if (QAction *clock = m_main->menuAction(QStringLiteral("TimeMenu")))
+        names.clock = WithoutMnemonic(clock->text());
+    if (m_newBright)
+        names.brightness = m_newBright->windowTitle();
+    if (m_timeForm)
+        names.workingHours = m_timeForm->windowTitle();
+    names.normalProgramme = m_session.messages().text(Msg::ProgramName);
+    names.specialProgramme = m_session.messages().text(Msg::ProgramCName);
+    return names;
+}
+
 QList<QWidget *> ApplicationWindows::translatableWindows() const
 {
     QList<QWidget *> windows;
@@ -288,7 +307,8 @@ void ApplicationWindows::onFirstShown()
     const Session::FirstShow show = m_session.firstShow(&error);
     if (!error.isEmpty())
         qWarning("%s", qPrintable(error));
-    m_main->setWindowTitle(show.settings.caption);
+    // The application title names every window; the main window's own caption is translated.
+    m_main->setApplicationTitle(show.settings.caption);
     QApplication::setApplicationDisplayName(show.settings.caption);
 
     const QString language = show.settings.language;
@@ -309,10 +329,13 @@ void ApplicationWindows::onFirstShown()
 
 void ApplicationWindows::applyLanguage(const QString &language)
 {
+    // Qt's own strings first, so the windows' texts and Qt's buttons change together.
+    m_qtTranslations.apply(language);
     ApplyLanguageToWindows(translatableWindows(), LanguageFile::load(m_session.folder(), language),
                            language, m_session.messages());
     m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));
     m_portError->setLanguage(language);
+    m_history->languageChanged();
     QMutexLocker locked(&m_workerMessagesLock);
     m_workerMessages = m_session.messages();
 }
@@ -335,10 +358,12 @@ void ApplicationWindows::writeTranslationTemplate()
         QMessageBox::warning(m_main, m_main->windowTitle(), error);
 }
 
-void ApplicationWindows::showPortError(const QString &detail)
+void ApplicationWindows::showPortError(const PortTrouble &trouble)
 {
+    const PortTroubleText text = DescribePortTrouble(trouble, m_session.messages());
     m_portError->setLanguage(CurrentLanguage(m_session.folder()));
-    m_portError->setDetail(detail);
+    m_portError->setHeadline(text.headline);
+    m_portError->setDetail(text.detail);
     m_portError->show();
     m_portError->raise();
 }

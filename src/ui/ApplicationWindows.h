@@ -1,8 +1,11 @@
 #pragma once
 
 #include "core/ProgrammeKind.h"
+#include "core/StatusSink.h"
 #include "editor/AnimationChooser.h"
+#include "history/SendHistory.h"
 #include "localisation/MessageTable.h"
+#include "localisation/QtTranslations.h"
 
 #include <QList>
 #include <QMutex>
@@ -96,6 +99,9 @@ public:
     // Every window whose captions the language files translate, in the order a change of
     // language is applied (the main window first).
     QList<QWidget *> translatableWindows() const;
+    // The names history records are listed under, in the interface language: those a send
+    // of each kind would record now.
+    HistoryNames historyNames() const;
 
     // Another start asked us to come forward: raise the main window and its active dialog.
     void raiseFromOtherStart();
@@ -118,7 +124,7 @@ private:
     void createFirstWindows();
     void createRemainingWindows();
     void onFirstShown();
-    void showPortError(const QString &detail);
+    void showPortError(const PortTrouble &trouble);
 
     Session &m_session;
     Ttpform *m_main = nullptr;
@@ -150,6 +156,8 @@ private:
     TfrmHistory *m_history = nullptr;
     TfrmUpgrade *m_upgrade = nullptr;
     QList<QPointer<QWidget>> m_translatable;
+    // Qt's own strings in the interface language, for as long as the windows live.
+    QtTranslations m_qtTranslations;
 };
 
 } // namespace tessaro

@@ -113,7 +113,7 @@ public:
     void setStatus(const QString &, StatusColour) override { }
     void showHelpPanel() override { }
     void setProgress(int) override { }
-    void portUnavailable(const QString &) override { }
+    void portUnavailable(const PortTrouble &) override { }
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "core/IniFile.h"
 #include "core/SendDatabase.h"
+#include "core/UnsavedSettings.h"
 #include "crosses/Brightness.h"
 #include "crosses/DeviceOperations.h"
 #include "crosses/HardwareOptions.h"
@@ -126,6 +127,7 @@ private slots:
     void hardwarePayloads_data();
     void hardwarePayloads();
     void hardwareSettingsStoredThroughReadOnlyFile();
+    void unsavedHardwareSettingsApplyForTheRun();
     void hardwareSettingsKeys();
 
     void pairingHandshakeUsesTheEchoRule();
@@ -780,7 +782,10 @@ void TestCrosses::hardwareSettingsStoredThroughReadOnlyFile()
     values.manualPort = true;
     values.portPath = QStringLiteral("/dev/pts/7");
     QString error;
-    QVERIFY2(StoreHardwareSettings(path, values, HardwareKeys::Port, &error), qPrintable(error));
+    UnsavedSettings unsaved;
+    QVERIFY2(StoreHardwareSettings(path, values, HardwareKeys::Port, unsaved, &error),
+             qPrintable(error));
+    QVERIFY(unsaved.isEmpty());
     const IniFile stored = IniFile::load(path);
     QCOMPARE(stored.readInt("system", "commport", 0), 4);
     QCOMPARE(stored.readInt("system", "Outline", 0), 1);
@@ -792,6 +797,44 @@ void TestCrosses::hardwareSettingsStoredThroughReadOnlyFile()
     QVERIFY(read.manualPort);
     QCOMPARE(read.portPath, QStringLiteral("/dev/pts/7"));
     QCOMPARE(read.regulateTem, 0); // never read back
+}
+
+void TestCrosses::unsavedHardwareSettingsApplyForTheRun()
+{
+    // A settings file that did not read cleanly is never rewritten: the choices of the port
+    // window cannot be saved, yet the next operations of this run must use them.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tiaoping.ini"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[system]\ncommport=2\nmanualport=0\n");
+    file.write(QByteArray(IniFile::MaxFileSize, ';'));
+    file.close();
+
+    HardwareSettings values;
+    values.commPort = 3;
+    values.hardSn = QStringLiteral("GB105-0001");
+    values.manualPort = true;
+    values.portPath = QStringLiteral("/dev/pts/9");
+    UnsavedSettings unsaved;
+    QString error;
+    QVERIFY(!StoreHardwareSettings(path, values, HardwareKeys::Port, unsaved, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!unsaved.isEmpty());
+
+    const PortSettings port = PrepareOperationPort(path, unsaved);
+    QVERIFY(port.manual);
+    QCOMPARE(port.manualPath, QStringLiteral("/dev/pts/9"));
+    QCOMPARE(port.portNumber, 3);
+    const HardwareSettings read = ReadHardwareSettings(unsaved.read(path));
+    QCOMPARE(read.hardSn, QStringLiteral("GB105-0001"));
+    QVERIFY(read.manualPort);
+
+    // Once the file takes the keys again, they are the file's and no longer kept aside.
+    QVERIFY(QFile::remove(path));
+    QVERIFY2(StoreHardwareSettings(path, values, HardwareKeys::Port, unsaved, &error),
+             qPrintable(error));
+    QVERIFY(unsaved.isEmpty());
 }
 
 void TestCrosses::hardwareSettingsKeys()

@@ -5,8 +5,12 @@
 #include "localisation/LanguageFile.h"
 #include "localisation/Languages.h"
 #include "localisation/MessageTable.h"
+#include "localisation/QtTranslations.h"
 #include "localisation/TranslationTemplate.h"
 #include "ui/ApplicationWindows.h"
+#include "ui/crosses/DeleteWindow.h"
+#include "ui/link/PortErrorWindow.h"
+#include "ui/link/ProgressWindow.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/LanguageWindow.h"
 #include "ui/localisation/RadioGroup.h"
@@ -21,10 +25,12 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -175,6 +181,11 @@ private slots:
     void editorRulesFollowTheLanguage();
     void languageWindowOffersAndStoresTheLanguage();
     void templateOnCtrl0();
+    void applicationTitleFillsTheTitleLabel();
+    void qtStringsFollowTheLanguage_data();
+    void qtStringsFollowTheLanguage();
+    void portErrorSaysWhatHappened_data();
+    void portErrorSaysWhatHappened();
 };
 
 // Every window that exists must carry all its texts in the four shipped languages, so that no
@@ -227,6 +238,7 @@ void TestLocalisationWindows::everyWindowHasItsTextsInEveryLanguage()
     }
     QVERIFY(walked.contains(QStringLiteral("tpform")));
     QVERIFY(walked.contains(QStringLiteral("languageForm")));
+    QVERIFY(walked.contains(QStringLiteral("frmdel")));
     if (!missing.isEmpty())
         QFAIL(qPrintable(QStringLiteral("untranslated texts (add the keys, or KeepOwnText() for "
                                         "texts filled at run time):\n  ")
@@ -252,8 +264,13 @@ void TestLocalisationWindows::startUpAppliesTheStoredLanguage()
     QCOMPARE(main->menu(QStringLiteral("N1"))->title(), QStringLiteral("&Extra"));
     QCOMPARE(windows.languageWindow()->windowTitle(), QStringLiteral("Taal"));
     QCOMPARE(session.messages().text(Msg::SendingOk), QStringLiteral("Verzending geslaagd"));
-    // The main window's caption stays the one of the settings file.
-    QCOMPARE(main->windowTitle(), QStringLiteral("Tessaro 5.3"));
+    // The main window's caption is translated; the settings file's title names the editor.
+    QCOMPARE(main->windowTitle(), QStringLiteral("Apotheekkruis"));
+    QCOMPARE(main->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
+             QStringLiteral("Tessaro 5.3"));
+    QCOMPARE(windows.deletionWindow()->windowTitle(), QStringLiteral("Kruisen verwijderen"));
+    QCOMPARE(windows.deletionWindow()->findChild<QPushButton *>(QStringLiteral("Button1"))->text(),
+             QStringLiteral("Verwijderen"));
 }
 
 void TestLocalisationWindows::applyToSmallWindow()
@@ -510,6 +527,151 @@ void TestLocalisationWindows::templateOnCtrl0()
              QStringLiteral("&Langue"));
     QCOMPARE(written.readString(MessageSection, Msg::SendingOk),
              QStringLiteral("Transmission réussie"));
+    QCOMPARE(written.readString(TranslationsSection, QStringLiteral("tpform.Caption")),
+             QStringLiteral("Croix de pharmacie"));
+    QCOMPARE(written.readString(TranslationsSection, QStringLiteral("frmdel.Button1.Caption")),
+             QStringLiteral("Supprimer"));
+}
+
+void TestLocalisationWindows::applicationTitleFillsTheTitleLabel()
+{
+    SeededFolder seeded;
+    QVERIFY(seeded.seed());
+    IniFile settings = IniFile::load(seeded.folder.settingsFile());
+    settings.writeString(QStringLiteral("system"), QStringLiteral("Caption"),
+                         QStringLiteral("Pharmacie de l'Étoile"));
+    QVERIFY(settings.save());
+
+    Session session(seeded.folder);
+    ApplicationWindows windows(session);
+    windows.start(false);
+    Ttpform *main = windows.mainWindow();
+    QCOMPARE(main->applicationTitle(), QStringLiteral("Pharmacie de l'Étoile"));
+    QCOMPARE(main->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
+             QStringLiteral("Pharmacie de l'Étoile"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Pharmacie de l'Étoile"));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Croix de pharmacie"));
+
+    // A language whose file does not translate the caption keeps the one in place.
+    windows.applyLanguage(QStringLiteral("Chinese"));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Croix de pharmacie"));
+    windows.applyLanguage(QStringLiteral("ITALIANO"));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Croce di farmacia"));
+    QCOMPARE(main->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
+             QStringLiteral("Pharmacie de l'Étoile"));
+}
+
+void TestLocalisationWindows::qtStringsFollowTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("French") << "FRANCAIS"
+                            << "Annuler";
+    QTest::newRow("Dutch") << "NEDERLANDS"
+                           << "Annuleren";
+    QTest::newRow("Italian") << "ITALIANO"
+                             << "Annulla";
+    QTest::newRow("English") << "ENGLISH"
+                             << "Cancel";
+    QTest::newRow("no Qt translation") << "Chinese"
+                                       << "Cancel";
+}
+
+void TestLocalisationWindows::qtStringsFollowTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, cancel);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(folder + QStringLiteral("/qtbase_fr.qm")))
+        QSKIP("Qt's translations (qt6-translations-l10n) are not installed");
+
+    SeededFolder seeded;
+    QVERIFY(seeded.seed());
+    Session session(seeded.folder);
+    ApplicationWindows windows(session);
+    windows.start(false);
+    // Whatever came before, the language now in force decides.
+    windows.applyLanguage(QStringLiteral("FRANCAIS"));
+    windows.applyLanguage(language);
+    QMessageBox box(QMessageBox::Question, QString(), QString(),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(u'&'), cancel);
+
+    // A folder without Qt's files leaves Qt's English, and says so.
+    QTemporaryDir empty;
+    QtTranslations missing(empty.path());
+    QVERIFY(!missing.apply(QStringLiteral("FRANCAIS")));
+}
+
+void TestLocalisationWindows::portErrorSaysWhatHappened_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("detail");
+
+    QTest::newRow("missing path, Dutch") << "NEDERLANDS" << int(PortProblem::NotFound)
+                                         << "De poort /dev/ttyUSB7 van de zender bestaat niet."
+                                         << "Controleer of de zender is aangesloten";
+    QTest::newRow("missing path, French") << "FRANCAIS" << int(PortProblem::NotFound)
+                                          << "Le port /dev/ttyUSB7 de l'émetteur n'existe pas."
+                                          << "Vérifiez que l'émetteur est branché";
+    QTest::newRow("no permission, French")
+        << "FRANCAIS" << int(PortProblem::NoPermission)
+        << "Vous n'avez pas le droit d'utiliser le port /dev/ttyUSB7 de l'émetteur."
+        << "règle udev";
+    QTest::newRow("busy, Italian")
+        << "ITALIANO" << int(PortProblem::Busy)
+        << "Un altro programma sta usando la porta /dev/ttyUSB7 del trasmettitore."
+        << "Chiudete l'altro programma";
+    QTest::newRow("no port, English")
+        << "ENGLISH" << int(PortProblem::NoPort) << "No port is set for the transmitter."
+        << "port settings";
+    // The driver is the likely cause: the driver panel of the language, with its link.
+    QTest::newRow("other, Dutch") << "NEDERLANDS" << int(PortProblem::Other) << ""
+                                  << "De poort /dev/ttyUSB7 kon niet worden geopend.";
+    QTest::newRow("other, French") << "FRANCAIS" << int(PortProblem::Other) << ""
+                                   << "Le port /dev/ttyUSB7 n'a pas pu être ouvert.";
+}
+
+void TestLocalisationWindows::portErrorSaysWhatHappened()
+{
+    QFETCH(QString, language);
+    QFETCH(int, problem);
+    QFETCH(QString, headline);
+    QFETCH(QString, detail);
+
+    SeededFolder seeded;
+    QVERIFY(seeded.seed());
+    QVERIFY(StoreLanguage(seeded.folder, language));
+    Session session(seeded.folder);
+    ApplicationWindows windows(session);
+    windows.start(false);
+    windows.progressWindow()->portUnavailable({PortProblem(problem), QStringLiteral("/dev/ttyUSB7"),
+                                               QStringLiteral("No such file or directory")});
+    TfrmPortErr *window = windows.portErrorWindow();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->headline(), headline);
+    QVERIFY2(window->detail().contains(detail), qPrintable(window->detail()));
+    // What the system said comes last, introduced in the language too.
+    const MessageTable &messages = session.messages();
+    QVERIFY(window->detail().endsWith(
+        messages.text(Msg::PortSystemText).arg(QStringLiteral("No such file or directory"))));
+    if (headline.isEmpty())
+        QCOMPARE(window->visiblePanelText().isEmpty(), false);
+    else
+        QVERIFY(window->visiblePanelText().isEmpty());
+    // To look at by eye (under Xvfb, at QT_SCALE_FACTOR=1.5 too).
+    const QString screenshots = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+    if (!screenshots.isEmpty()) {
+        QTest::qWait(100);
+        window->grab().save(QStringLiteral("%1/frmPortErr_%2.png")
+                                .arg(screenshots,
+                                     QString::fromLatin1(QTest::currentDataTag())
+                                         .replace(QStringLiteral(", "), QStringLiteral("_"))
+                                         .replace(u' ', u'-')));
+    }
+    window->hide();
 }
 
 QTEST_MAIN(TestLocalisationWindows)

@@ -1,4 +1,5 @@
 #include "editor/Session.h"
+#include "link/StatusRelay.h"
 #include "ui/ApplicationWindows.h"
 #include "ui/link/PortErrorWindow.h"
 #include "ui/link/ProgressWindow.h"
@@ -175,10 +176,13 @@ void TestShell::progressWindowPortErrorHandsOver()
     Tformerror window;
     QSignalSpy raised(&window, &Tformerror::portErrorRaised);
     window.show();
-    window.portUnavailable(QStringLiteral("Permission denied"));
+    window.portUnavailable({PortProblem::NoPermission, QStringLiteral("/dev/ttyUSB0"),
+                            QStringLiteral("Permission denied")});
     QVERIFY(!window.isVisible());
     QCOMPARE(raised.size(), 1);
-    QCOMPARE(raised.first().first().toString(), QStringLiteral("Permission denied"));
+    const auto trouble = raised.first().first().value<PortTrouble>();
+    QCOMPARE(trouble.problem, PortProblem::NoPermission);
+    QCOMPARE(trouble.port, QStringLiteral("/dev/ttyUSB0"));
 }
 
 void TestShell::portErrorPanels_data()

@@ -219,7 +219,7 @@ private slots:
     void recordRowsBySendType();
     void threeCrossesOneRecord();
     void recordIsCommittedWhenRecordSendReturns();
-    void nameLosesQuotePathKeepsIt();
+    void nameAndPathKeepTheirQuotes();
     void untranslatedNameStillRecords();
     void newestRecordFirst();
     void recordIsAllOrNothing_data();
@@ -233,6 +233,8 @@ private slots:
 
     void deleteEverythingEmptiesTablesAndTemp();
     void listModelShowsRowsNewestFirst();
+    void listModelNamesRecordsInTheCurrentLanguage_data();
+    void listModelNamesRecordsInTheCurrentLanguage();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -352,7 +354,8 @@ void TestHistory::recordRowsBySendType_data()
     QTest::newRow("clock") << 1 << 0 << 0 << names.clock << QStringList({"List", "SYNtime", "Sn"});
     QTest::newRow("brightness") << 2 << 0 << 1 << names.brightness
                                 << QStringList({"List", "Bright", "Sn"});
-    QTest::newRow("working hours") << 3 << 0 << 2 << QStringLiteral("Heures douverture")
+    // The values are bound parameters: the apostrophe is stored as it is.
+    QTest::newRow("working hours") << 3 << 0 << 2 << QStringLiteral("Heures d'ouverture")
                                    << QStringList({"List", "NormalTimePeriod", "Sn"});
 }
 
@@ -441,7 +444,7 @@ void TestHistory::recordIsCommittedWhenRecordSendReturns()
     QCOMPARE(side.count(QStringLiteral("Sn")), 3);
 }
 
-void TestHistory::nameLosesQuotePathKeepsIt()
+void TestHistory::nameAndPathKeepTheirQuotes()
 {
     const QString quoted = m_dir->filePath(QStringLiteral("pharmacie l'etoile"));
     QVERIFY(QDir().mkpath(quoted));
@@ -454,7 +457,8 @@ void TestHistory::nameLosesQuotePathKeepsIt()
     const SendHistoryResult result = RecordSend(*m_store, input);
     QVERIFY2(result.ok, qPrintable(result.error));
 
-    QCOMPARE(m_store->ShowAllList()->first().Name, QStringLiteral("Programme daujourdhui"));
+    // The name is a bound parameter: its apostrophes are stored as they are.
+    QCOMPARE(m_store->ShowAllList()->first().Name, QStringLiteral("Programme d'aujourd'hui"));
     const auto path = m_store->GetProgram(result.number);
     QVERIFY(path);
     QVERIFY(path->contains(QStringLiteral("pharmacie l'etoile")));
@@ -696,7 +700,7 @@ void TestHistory::listModelShowsRowsNewestFirst()
     model.setRows(*m_store->ShowAllList());
     QCOMPARE(model.rowCount(), 2);
     QCOMPARE(model.data(model.index(0, HistoryListModel::NameColumn)).toString(),
-             QStringLiteral("Heures douverture"));
+             QStringLiteral("Heures d'ouverture"));
     QCOMPARE(model.data(model.index(1, HistoryListModel::DatatimeColumn)).toString(),
              QStringLiteral("2021-12-24 19:05:33"));
     QCOMPARE(model.rowAt(2), nullptr);
@@ -706,6 +710,52 @@ void TestHistory::listModelShowsRowsNewestFirst()
              QStringLiteral("Date"));
     QCOMPARE(model.headerData(HistoryListModel::NameColumn, Qt::Horizontal).toString(),
              QStringLiteral("Name"));
+}
+
+void TestHistory::listModelNamesRecordsInTheCurrentLanguage_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("clock") << 0 << "SET TIME"
+                           << "Kruisen op tijd zetten";
+    QTest::newRow("brightness") << 1 << "Luminosite"
+                                << "Helderheid";
+    QTest::newRow("working hours") << 2 << "Heures d'ouverture"
+                                   << "Openingstijden";
+    QTest::newRow("normal programme") << 4 << "Programme normal"
+                                      << "Normaal programma";
+    QTest::newRow("special programme") << 5 << "Programme de garde"
+                                       << "Wachtdienstprogramma";
+    // A kind no send writes keeps what was stored.
+    QTest::newRow("unknown kind") << 3 << "Ancien enregistrement"
+                                  << "Ancien enregistrement";
+}
+
+void TestHistory::listModelNamesRecordsInTheCurrentLanguage()
+{
+    QFETCH(int, id);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+
+    HistoryListModel model;
+    model.setRows({ListRow {id, QStringLiteral("2021-12-24 19:05:33"), stored, 7}});
+    const QModelIndex name = model.index(0, HistoryListModel::NameColumn);
+    QCOMPARE(model.data(name).toString(), stored);
+
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setKindNames({QStringLiteral("Kruisen op tijd zetten"), QStringLiteral("Helderheid"),
+                        QStringLiteral("Openingstijden"), QStringLiteral("Normaal programma"),
+                        QStringLiteral("Wachtdienstprogramma")});
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(model.data(name).toString(), shown);
+    // The record itself is untouched.
+    QCOMPARE(model.rowAt(0)->Name, stored);
+
+    // A language without a name for the kind shows the stored one.
+    model.setKindNames({});
+    QCOMPARE(model.data(name).toString(), stored);
 }
 
 QTEST_GUILESS_MAIN(TestHistory)

@@ -13,6 +13,12 @@
 #include "link/StatusRelay.h"
 
 #include <QSemaphore>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +93,7 @@ private slots:
     void unpluggedTransmitterFailsFrameOnce();
     void serialTransportOpenFailures_data();
     void serialTransportOpenFailures();
+    void serialTransportHeldPortIsBusy();
     void runnerRefusesSecondOperation();
     void runnerHoldsTheDeviceLock();
     void statusRelayReachesWindowThread();
@@ -520,19 +527,22 @@ void TestLink::portSettingsFromFile()
 void TestLink::portErrors_data()
 {
     QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("hint");
+    QTest::addColumn<int>("problem");
 
-    QTest::newRow("permission") << int(TransportError::PermissionDenied) << "dialout";
-    QTest::newRow("permission names the udev way")
-        << int(TransportError::PermissionDenied) << "TAG+=\"uaccess\"";
-    QTest::newRow("not found") << int(TransportError::NotFound) << "plugged in";
-    QTest::newRow("no name") << int(TransportError::NoName) << "port settings";
+    QTest::newRow("permission") << int(TransportError::PermissionDenied)
+                                << int(PortProblem::NoPermission);
+    QTest::newRow("busy") << int(TransportError::Busy) << int(PortProblem::Busy);
+    QTest::newRow("not found") << int(TransportError::NotFound) << int(PortProblem::NotFound);
+    QTest::newRow("no name") << int(TransportError::NoName) << int(PortProblem::NoPort);
+    QTest::newRow("line settings")
+        << int(TransportError::ConfigurationFailed) << int(PortProblem::LineSettings);
+    QTest::newRow("other") << int(TransportError::OpenFailed) << int(PortProblem::Other);
 }
 
 void TestLink::portErrors()
 {
     QFETCH(int, error);
-    QFETCH(QString, hint);
+    QFETCH(int, problem);
 
     Rig rig;
     if (error == int(TransportError::NoName))
@@ -552,8 +562,12 @@ void TestLink::portErrors()
     // Nothing written, no answer awaited; only the port error, once per frame.
     QVERIFY(rig.transport.written().isEmpty());
     QCOMPARE(rig.status.events(), QStringList({"port error", "port error", "port error"}));
-    QVERIFY2(rig.status.portErrors().first().contains(hint),
-             qPrintable(rig.status.portErrors().first()));
+    const PortTrouble trouble = rig.status.portErrors().first();
+    QCOMPARE(int(trouble.problem), problem);
+    if (error != int(TransportError::NoName)) {
+        QCOMPARE(trouble.port, QStringLiteral("/dev/ttyFAKE0"));
+        QCOMPARE(trouble.systemText, QStringLiteral("system says no"));
+    }
     QCOMPARE(rig.clock.nowMs(), 1000 + 3 * CrossPort::FrameDelayMs);
 }
 
@@ -577,7 +591,7 @@ void TestLink::unpluggedTransmitterFailsFrameOnce()
                                   AckRule::Plain));
     QCOMPARE(rig.clock.nowMs() - before, CrossPort::FrameDelayMs);
     QCOMPARE(rig.status.events(), QStringList({"port error"}));
-    QVERIFY(rig.status.portErrors().first().contains("plugged in"));
+    QCOMPARE(rig.status.portErrors().first().problem, PortProblem::NotFound);
 
     // Plugged in again, the link works as before.
     rig.transport.plugIn();
@@ -612,6 +626,29 @@ void TestLink::serialTransportOpenFailures()
     QVERIFY(!transport.waitForData(5000));
     QCOMPARE(transport.bytesAvailable(), 0);
     QVERIFY(!transport.write("x"));
+}
+
+void TestLink::serialTransportHeldPortIsBusy()
+{
+#ifdef Q_OS_UNIX
+    // A pseudo-terminal stands in for the transmitter; the first transport holds it.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const QString slave = QString::fromLocal8Bit(::ptsname(master));
+    SerialTransport first;
+    QVERIFY2(first.open(slave), qPrintable(first.errorText()));
+    SerialTransport second;
+    QVERIFY(!second.open(slave));
+    // We may read and write the device: someone else holds it, no permission is missing.
+    QCOMPARE(int(second.error()), int(TransportError::Busy));
+    first.close();
+    QVERIFY2(second.open(slave), qPrintable(second.errorText()));
+    second.close();
+    ::close(master);
+#else
+    QSKIP("pseudo-terminals are a Unix thing");
+#endif
 }
 
 void TestLink::runnerHoldsTheDeviceLock()

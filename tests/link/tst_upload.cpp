@@ -107,6 +107,8 @@ private slots:
     void uploadWritesOneGroup();
     void fiveWrongSumsEndTheCross();
     void missingPictureIsSkippedAndNamed();
+    void kindWithoutLayoutIsSkippedAndNamed_data();
+    void kindWithoutLayoutIsSkippedAndNamed();
     void scheduleBlockRetriesAndTrailers();
 };
 
@@ -326,6 +328,36 @@ void TestUpload::missingPictureIsSkippedAndNamed()
     QVERIFY(outcome.problems.first().contains(QStringLiteral("Texte.0_LD0.bmp")));
     QCOMPARE(rig.answered, 1); // the second item still went out
     QVERIFY(!rig.transport.isOpen());
+}
+
+void TestUpload::kindWithoutLayoutIsSkippedAndNamed_data()
+{
+    QTest::addColumn<int>("kind");
+    for (int kind : {137, 142, 143, 144, 145, 0, 147})
+        QTest::newRow(qPrintable(QString::number(kind))) << kind;
+}
+
+void TestUpload::kindWithoutLayoutIsSkippedAndNamed()
+{
+    QFETCH(int, kind);
+    UploadItem odd = animation(kind);
+    odd.caption = QStringLiteral("2:Odd");
+    int sequence = 0;
+    UploadContext context {Ld, 0, 1, true, QStringLiteral("FRANCAIS"), {}};
+    QVERIFY(BuildItemFrames(odd, context, sequence).isEmpty());
+
+    Rig rig;
+    rig.answerSums();
+    const UploadOutcome outcome = UploadItems(rig.port, {animation(5), odd, animation(6)}, context);
+    QVERIFY(!outcome.ok);
+    QCOMPARE(outcome.problems.size(), 1);
+    QVERIFY2(outcome.problems.first().contains(QStringLiteral("item 2 \"2:Odd\"")),
+             qPrintable(outcome.problems.first()));
+    QCOMPARE(rig.answered, 2); // only the two animations went out
+    bool warned = false;
+    for (const auto &line : rig.status.statuses())
+        warned = warned || (line.colour == StatusColour::Red && line.text.contains("2:Odd"));
+    QVERIFY(warned);
 }
 
 void TestUpload::scheduleBlockRetriesAndTrailers()

@@ -5,6 +5,7 @@
 #include "localisation/LanguageFile.h"
 #include "localisation/Languages.h"
 #include "localisation/MessageTable.h"
+#include "localisation/PortTroubleText.h"
 #include "localisation/TranslationTemplate.h"
 
 #include <QDir>
@@ -82,6 +83,8 @@ class TestLocalisation : public QObject
     Q_OBJECT
 
 private slots:
+    void portTroubleTexts_data();
+    void portTroubleTexts();
     void lookupsKeepCurrentTextWhenMissing();
     void missingOrUnsafeLanguageFileTranslatesNothing();
     void windows1252FileKeepsAccents();
@@ -309,7 +312,11 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "Message:StartPreview Message:StopPreview Message:AnotherRester "
           "NewMessage:ProgramName NewMessage:ProgramCName NewMessage:AskSavetext "
           "NewMessage:HISTORYTIME NewMessage:HISTORYNAME NewMessage:AskTimeClose "
-          "NewMessage:SendFailedCrosses NewMessage:TooManyCrosses";
+          "NewMessage:SendFailedCrosses NewMessage:TooManyCrosses NewMessage:DeleteFailed "
+          "NewMessage:PortNoPortTitle NewMessage:PortNoPortHelp NewMessage:PortNotFoundTitle "
+          "NewMessage:PortNotFoundHelp NewMessage:PortDeniedTitle NewMessage:PortDeniedHelp "
+          "NewMessage:PortBusyTitle NewMessage:PortBusyHelp NewMessage:PortLineHelp "
+          "NewMessage:PortOpenHelp NewMessage:PortSystemText";
     QCOMPARE(table.join(u' '), expected);
     QVERIFY(MessageTable::isKey(QStringLiteral("AskTimeClose")));
     QVERIFY(!MessageTable::isKey(QStringLiteral("NoSuchMessage")));
@@ -526,6 +533,46 @@ void TestLocalisation::shippedFilesNameEveryAnimationAndEffect()
         effects.insert(entry);
     }
     QVERIFY(!names.readString(translations, QStringLiteral("tpform.ComboBox2Items.0")).isEmpty());
+}
+
+void TestLocalisation::portTroubleTexts_data()
+{
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("detail");
+    // Without a language the texts are English, so the command line still says what happened.
+    QTest::newRow("not found") << int(PortProblem::NotFound)
+                               << "The transmitter's port /dev/tty%2 does not exist."
+                               << "Check that the transmitter is plugged in, or choose its port "
+                                  "in the port settings.\nThe system says: gone";
+    QTest::newRow("busy") << int(PortProblem::Busy)
+                          << "Another program is using the transmitter's port /dev/tty%2."
+                          << "Close the other program (another Tessaro, tessaroctl, a terminal "
+                             "program) and try again.\nThe system says: gone";
+    QTest::newRow("driver") << int(PortProblem::Other) << ""
+                            << "The port /dev/tty%2 could not be opened.\nThe system says: gone";
+}
+
+void TestLocalisation::portTroubleTexts()
+{
+    QFETCH(int, problem);
+    QFETCH(QString, headline);
+    QFETCH(QString, detail);
+    // A port name holding a placeholder of its own is shown as it is.
+    const PortTrouble trouble {PortProblem(problem), QStringLiteral("/dev/tty%2"),
+                               QStringLiteral("gone")};
+    const PortTroubleText english = DescribePortTrouble(trouble, MessageTable());
+    QCOMPARE(english.headline, headline);
+    QCOMPARE(english.detail, detail);
+
+    // The message table of the language wins.
+    MessageTable messages;
+    messages.setText(Msg::PortNotFoundTitle, QStringLiteral("Poort %1 bestaat niet."));
+    messages.setText(Msg::PortSystemText, QStringLiteral("Systeem: %1"));
+    const PortTroubleText dutch = DescribePortTrouble(trouble, messages);
+    if (trouble.problem == PortProblem::NotFound)
+        QCOMPARE(dutch.headline, QStringLiteral("Poort /dev/tty%2 bestaat niet."));
+    QVERIFY(dutch.detail.endsWith(QStringLiteral("\nSysteem: gone")));
 }
 
 QTEST_GUILESS_MAIN(TestLocalisation)

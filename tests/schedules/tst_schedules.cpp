@@ -125,7 +125,7 @@ private slots:
     void specialValidateAndClose();
 
     void optionsDefaults();
-    void optionsRoundTripRewritesEveryKey();
+    void optionsRoundTripRewritesTheFilesKeys();
     void optionsNeverReplaceUnreadableFile();
 };
 
@@ -921,7 +921,7 @@ void TestSchedules::optionsDefaults()
     QCOMPARE(loaded, options);
 }
 
-void TestSchedules::optionsRoundTripRewritesEveryKey()
+void TestSchedules::optionsRoundTripRewritesTheFilesKeys()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tiaoping.ini"));
@@ -943,8 +943,24 @@ void TestSchedules::optionsRoundTripRewritesEveryKey()
     const IniFile settings = IniFile::load(path);
     QCOMPARE(settings.readString(Time, QStringLiteral("starth2.1")), QStringLiteral("9"));
     QCOMPARE(settings.readString(Time, QStringLiteral("endm7.2")), QStringLiteral("5"));
-    QCOMPARE(settings.readString(Time, QStringLiteral("endh1.2")), QStringLiteral("18"));
-    QCOMPARE(settings.readString(Time, QStringLiteral("non-stop1")), QStringLiteral("1"));
+    QCOMPARE(settings.readString(Time, QStringLiteral("non-stop4")), QStringLiteral("0"));
+    // The record's own weekly defaults (non-stop days, 12 and 18 o'clock) are not written where
+    // the keys were missing: the working-hours window shows the hours it showed before.
+    QVERIFY(!settings.hasKey(Time, QStringLiteral("endh1.2")));
+    QVERIFY(!settings.hasKey(Time, QStringLiteral("non-stop1")));
+    QVERIFY(!settings.hasKey(Time, QStringLiteral("NormalCloseth")));
+    {
+        ScheduleSnapshots before;
+        ScheduleSnapshots after;
+        const QString untouched = dir.filePath(QStringLiteral("untouched.ini"));
+        writeAll(untouched, "[system]\ncheck=0\n[time]\nstarth2.1=09\nendm7.2=05\nnon-stop4=0\n");
+        OpeningHours window(untouched, before);
+        OpeningHours restored(path, after);
+        QVERIFY(window.load());
+        QVERIFY(restored.load());
+        QCOMPARE(restored.snapshot(), window.snapshot());
+        QVERIFY(!restored.hours().nonStop[0]);
+    }
     QCOMPARE(settings.readString(Time, QStringLiteral("SpecialTimeYear2")),
              QStringLiteral("24-12-2021"));
     // The record's own special-period defaults are not written where the keys were missing:
@@ -960,7 +976,7 @@ void TestSchedules::optionsRoundTripRewritesEveryKey()
     QCOMPARE(settings.readString(QStringLiteral("bright"), QStringLiteral("bright")),
              QStringLiteral("3"));
     QCOMPARE(settings.readInt(QStringLiteral("system"), QStringLiteral("check"), 3), 0);
-    QCOMPARE(settings.keys(Time).size(), 14 * 4 + 7 + 5 + 2);
+    QCOMPARE(settings.keys(Time).size(), 3 + 2);
 
     TIniOptions again;
     QVERIFY(again.LoadFromFile(path));

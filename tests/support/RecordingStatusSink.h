@@ -39,10 +39,10 @@ public:
         QMutexLocker lock(&m_mutex);
         m_progress.append(percent);
     }
-    void portUnavailable(const QString &detail) override
+    void portUnavailable(const PortTrouble &trouble) override
     {
         QMutexLocker lock(&m_mutex);
-        m_portErrors.append(detail);
+        m_portErrors.append(trouble);
         m_events.append(QStringLiteral("port error"));
     }
 
@@ -67,7 +67,7 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_progress;
     }
-    QStringList portErrors() const
+    QList<PortTrouble> portErrors() const
     {
         QMutexLocker lock(&m_mutex);
         return m_portErrors;
@@ -88,7 +88,7 @@ private:
     QStringList m_events;
     int m_helpPanels = 0;
     QList<int> m_progress;
-    QStringList m_portErrors;
+    QList<PortTrouble> m_portErrors;
 };
 
 } // namespace tessaro::testing

@@ -3,6 +3,8 @@
 #include "Console.h"
 
 #include "link/SendSequence.h"
+#include "localisation/MessageTable.h"
+#include "localisation/PortTroubleText.h"
 
 namespace tessaro::crossctl {
 
@@ -85,8 +87,12 @@ void ProgressSink::setProgress(int percent)
     m_console.progress(QStringLiteral("progress %1%").arg(percent));
 }
 
-void ProgressSink::portUnavailable(const QString &detail)
+void ProgressSink::portUnavailable(const PortTrouble &trouble)
 {
+    // The command line speaks English: an empty message table gives the English texts.
+    const PortTroubleText text = DescribePortTrouble(trouble, MessageTable());
+    const QString detail
+        = text.headline.isEmpty() ? text.detail : text.headline + QLatin1Char(' ') + text.detail;
     QString line;
     {
         const std::lock_guard<std::mutex> guard(m_mutex);

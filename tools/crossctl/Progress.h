@@ -35,7 +35,7 @@ public:
     void setProgress(int percent) override;
     // Print the progress bar's moves as "progress N%" lines (the upgrade, whose blocks are many).
     void showPercent(bool show) { m_showPercent = show; }
-    void portUnavailable(const QString &detail) override;
+    void portUnavailable(const PortTrouble &trouble) override;
 
     // Whether the port could not be opened at some point, and why.
     bool portFailed() const;

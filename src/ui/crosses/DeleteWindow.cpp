@@ -5,6 +5,7 @@
 #include "crosses/Registry.h"
 #include "editor/Session.h"
 #include "link/Frames.h"
+#include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
 
 #include <QEvent>
@@ -91,14 +92,15 @@ void Tfrmdel::deleteSelected()
     const QStringList failed = CrossRegistry(m_session.folder()).DeleteCrosses(names);
     refresh();
     if (!failed.isEmpty())
-        QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("These crosses could not be deleted: %1")
-                                 .arg(failed.join(QStringLiteral(", "))));
+        QMessageBox::warning(
+            this, windowTitle(),
+            m_session.messages().text(Msg::DeleteFailed).arg(failed.join(QStringLiteral(", "))));
 }
 
 void Tfrmdel::sendWildcard()
 {
-    const PortSettings port = PrepareOperationPort(m_session.folder().settingsFile());
+    const PortSettings port
+        = PrepareOperationPort(m_session.folder().settingsFile(), m_session.unsavedSettings());
     BeginProgress(m_device, PleaseWaitText);
     if (!RunDeviceOperation(m_device, this,
                             CommandOperation(WildcardPayload(), AckRule::Echo, port),

@@ -141,7 +141,8 @@ void TFormSetMain::sendPlan(const QList<SyncAssignment> &plan)
 {
     if (plan.isEmpty())
         return;
-    const PortSettings port = PrepareOperationPort(m_session.folder().settingsFile());
+    const PortSettings port
+        = PrepareOperationPort(m_session.folder().settingsFile(), m_session.unsavedSettings());
     BeginProgress(m_device, PleaseWaitText);
     const bool started = RunDeviceOperation(
         m_device, this, SyncOperation(plan, port), [this](const OperationResult &result) {

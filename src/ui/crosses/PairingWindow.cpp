@@ -145,7 +145,8 @@ void TRER::okClick()
         m_ok->setEnabled(true);
         return;
     }
-    const PortSettings port = PrepareOperationPort(m_session.folder().settingsFile());
+    const PortSettings port
+        = PrepareOperationPort(m_session.folder().settingsFile(), m_session.unsavedSettings());
     m_progress->setValue(0);
     const bool started = RunDeviceOperation(
         m_device, this, PairingOperation(number, port),

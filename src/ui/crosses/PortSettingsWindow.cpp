@@ -220,8 +220,8 @@ void Tsetform::setPortNumber(int number)
 void Tsetform::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        const HardwareSettings stored
-            = ReadHardwareSettings(IniFile::load(m_session.folder().settingsFile()));
+        const HardwareSettings stored = ReadHardwareSettings(
+            m_session.unsavedSettings().read(m_session.folder().settingsFile()));
         m_driverPicture->setChecked(false);
         m_driver->hide();
         m_driverOk->hide();
@@ -257,8 +257,9 @@ HardwareSettings Tsetform::values() const
 void Tsetform::store(const HardwareSettings &values, HardwareKeys keys)
 {
     QString error;
-    // A read-only settings file keeps its old values; these still apply to this send.
-    if (!StoreHardwareSettings(m_session.folder().settingsFile(), values, keys, &error))
+    // A read-only settings file keeps its old values; these still apply for this run.
+    if (!StoreHardwareSettings(m_session.folder().settingsFile(), values, keys,
+                               m_session.unsavedSettings(), &error))
         qWarning("%s", qPrintable(error));
     m_session.commPort = values.commPort;
 }

@@ -121,11 +121,23 @@ void TfrmHistory::setMessageLookup(std::function<QString(const QString &)> looku
     setColumnTitles();
 }
 
+void TfrmHistory::setKindNames(std::function<HistoryNames()> names)
+{
+    m_kindNames = std::move(names);
+    setColumnTitles();
+}
+
+void TfrmHistory::languageChanged()
+{
+    setColumnTitles();
+}
+
 void TfrmHistory::setColumnTitles()
 {
-    if (!m_message)
-        return;
-    m_model->setTitles(m_message(Msg::HISTORYTIME), m_message(Msg::HISTORYNAME));
+    if (m_message)
+        m_model->setTitles(m_message(Msg::HISTORYTIME), m_message(Msg::HISTORYNAME));
+    if (m_kindNames)
+        m_model->setKindNames(m_kindNames());
 }
 
 void TfrmHistory::showEvent(QShowEvent *event)

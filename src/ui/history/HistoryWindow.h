@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/SendHistory.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -34,6 +36,11 @@ public:
 
     // Where the column titles come from (the messages HISTORYTIME and HISTORYNAME).
     void setMessageLookup(std::function<QString(const QString &key)> lookup);
+    // The names of the record kinds in the interface language, asked for whenever the list is
+    // shown and when the language changes.
+    void setKindNames(std::function<HistoryNames()> names);
+    // The interface language changed: the column titles and the records' names follow it.
+    void languageChanged();
     // What a restore writes to and which command it runs; without targets nothing can be opened.
     void setRestoreTargets(RestoreTargets *targets) { m_targets = targets; }
 
@@ -59,6 +66,7 @@ private:
     HistoryStore &m_store;
     RestoreTargets *m_targets = nullptr;
     std::function<QString(const QString &)> m_message;
+    std::function<HistoryNames()> m_kindNames;
     HistoryListModel *m_model = nullptr;
     QTableView *m_grid = nullptr;
     QPushButton *m_open = nullptr;

@@ -88,9 +88,20 @@ TfrmPortErr::TfrmPortErr(QWidget *parent)
         layout->addWidget(panel);
         m_panels.insert(QLatin1String(language), panel);
     }
+    m_headline = new QLabel(this);
+    m_headline->setObjectName(QStringLiteral("lblHeadline"));
+    KeepOwnText(m_headline); // from the message table, by what happened
+    m_headline->setTextFormat(Qt::PlainText); // it names the port, which may hold anything
+    m_headline->setWordWrap(true);
+    QFont bold = m_headline->font();
+    bold.setBold(true);
+    m_headline->setFont(bold);
+    m_headline->hide();
+    layout->addWidget(m_headline);
     m_detail = new QLabel(this);
     m_detail->setObjectName(QStringLiteral("lblDetail"));
     KeepOwnText(m_detail); // what the system reported
+    m_detail->setTextFormat(Qt::PlainText);
     m_detail->setWordWrap(true);
     m_detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_detail->setFont(QApplication::font());
@@ -101,8 +112,22 @@ TfrmPortErr::TfrmPortErr(QWidget *parent)
 
 void TfrmPortErr::setLanguage(const QString &language)
 {
+    m_language = language;
+    showPanels();
+}
+
+void TfrmPortErr::setHeadline(const QString &headline)
+{
+    m_headline->setText(headline);
+    showPanels();
+}
+
+void TfrmPortErr::showPanels()
+{
+    const bool headline = !m_headline->text().isEmpty();
+    m_headline->setVisible(headline);
     for (auto it = m_panels.begin(); it != m_panels.end(); ++it)
-        it.value()->setVisible(it.key() == language);
+        it.value()->setVisible(!headline && it.key() == m_language);
     adjustSize();
 }
 
@@ -119,6 +144,11 @@ QString TfrmPortErr::visiblePanelText() const
         if (panel->isVisibleTo(this))
             return panel->text();
     return {};
+}
+
+QString TfrmPortErr::headline() const
+{
+    return m_headline->isVisibleTo(this) ? m_headline->text() : QString();
 }
 
 QString TfrmPortErr::detail() const

@@ -164,10 +164,10 @@ void Tformerror::setProgress(int percent)
     m_progress->setValue(std::clamp(percent, 0, 100));
 }
 
-void Tformerror::portUnavailable(const QString &detail)
+void Tformerror::portUnavailable(const PortTrouble &trouble)
 {
     hide();
-    emit portErrorRaised(detail);
+    emit portErrorRaised(trouble);
 }
 
 void Tformerror::showEvent(QShowEvent *event)

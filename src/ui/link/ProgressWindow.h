@@ -39,14 +39,14 @@ public:
     void setStatus(const QString &text, StatusColour colour) override;
     void showHelpPanel() override;
     void setProgress(int percent) override;
-    void portUnavailable(const QString &detail) override;
+    void portUnavailable(const PortTrouble &trouble) override;
 
     // The help texts, exactly as the panels show them before the support address.
     static QString helpText(const QString &language);
 
 signals:
     // The port could not be opened: the port error window takes over.
-    void portErrorRaised(const QString &detail);
+    void portErrorRaised(const tessaro::PortTrouble &trouble);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -21,8 +21,6 @@ Ttpform::Ttpform(Session &session, QWidget *parent) : QMainWindow(parent), m_ses
 {
     setObjectName(QStringLiteral("tpform"));
     setWindowTitle(QStringLiteral("Dravik 1.1"));
-    // The caption comes from the settings file ([system] Caption), not from the language.
-    KeepOwnText(this);
     buildMenus();
     buildAreas();
     restorePlacement();
@@ -170,12 +168,12 @@ void Ttpform::buildAreas()
     m_transferLog->hide();
 
     auto *editor = new QVBoxLayout(m_areaB);
-    auto *title = new QLabel(QStringLiteral("Tessaro 5.3"), m_areaB);
-    title->setObjectName(QStringLiteral("lblTitle"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setEnabled(false);
-    KeepOwnText(title);
-    editor->addWidget(title);
+    m_title = new QLabel(QStringLiteral("Tessaro 5.3"), m_areaB);
+    m_title->setObjectName(QStringLiteral("lblTitle"));
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setEnabled(false);
+    KeepOwnText(m_title); // the application title of the settings file
+    editor->addWidget(m_title);
     editor->addStretch(1);
 
     // The displayed item lists of the normal and the special programme.
@@ -192,6 +190,17 @@ void Ttpform::buildAreas()
     layout->addWidget(m_areaB, 2);
     layout->addWidget(m_areaC, 1);
     setCentralWidget(central);
+}
+
+void Ttpform::setApplicationTitle(const QString &title)
+{
+    setWindowTitle(title);
+    m_title->setText(title);
+}
+
+QString Ttpform::applicationTitle() const
+{
+    return m_title->text();
 }
 
 QAction *Ttpform::menuAction(const QString &name) const

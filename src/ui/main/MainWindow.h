@@ -5,6 +5,7 @@
 
 class QAction;
 class QFrame;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -31,6 +32,10 @@ public:
     // The hidden transfer log `redt2`; it keeps the last TransferLogLines lines.
     QPlainTextEdit *transferLog() const { return m_transferLog; }
     static constexpr int TransferLogLines = 2000;
+    // [system] Caption: the editor's title label, and the window caption until a language
+    // that translates the caption (tpform.Caption) is applied.
+    void setApplicationTitle(const QString &title);
+    QString applicationTitle() const;
 
 signals:
     // Emitted once, when the window is shown for the first time.
@@ -56,6 +61,7 @@ private:
     QFrame *m_areaB = nullptr;
     QFrame *m_areaC = nullptr;
     QPlainTextEdit *m_transferLog = nullptr;
+    QLabel *m_title = nullptr;
     bool m_shown = false;
 };
 

@@ -95,7 +95,8 @@ void SendController::N2Click()
 {
     if (!transmitterFree())
         return;
-    const PortSettings port = PrepareOperationPort(m_session.folder().settingsFile());
+    const PortSettings port
+        = PrepareOperationPort(m_session.folder().settingsFile(), m_session.unsavedSettings());
     const DeviceAccess access {&m_runner, m_windows.progress};
     BeginProgress(access, message("settimeok"));
     RunDeviceOperation(
@@ -125,7 +126,7 @@ void SendController::StartSend(ProgrammeKind kind)
     }
     m_session.selection().cancelled = false;
     // The transmitter is looked for once per send, before its dialogues.
-    m_port = PrepareOperationPort(m_session.folder().settingsFile());
+    m_port = PrepareOperationPort(m_session.folder().settingsFile(), m_session.unsavedSettings());
 
     if (!chooseCrosses(paired)) {
         cancelSend();
