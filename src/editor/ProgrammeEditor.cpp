@@ -2,6 +2,7 @@
 
 #include "core/IniFile.h"
 #include "core/PictureStore.h"
+#include "editor/AnimationCatalogue.h"
 #include "programme/ItemBuilder.h"
 #include "programme/rendering/TextBitmapFiles.h"
 
@@ -21,6 +22,37 @@ QStringList ReadEffectNames(const IniFile &settings)
             settings.readString(section, key, QString::fromUtf8("Arrivée") + QString::number(n)));
     }
     return names;
+}
+
+EditorSettings ReadEditorSettings(const IniFile &settings)
+{
+    EditorSettings result;
+    result.effectNames = ReadEffectNames(settings);
+    const QString system = QStringLiteral("system");
+    result.aniTotal = settings.readInt(system, QStringLiteral("AniTotal"), 15);
+    result.speAniTotal = settings.readInt(system, QStringLiteral("SpeAniTotal"), 2);
+    return result;
+}
+
+AnimationChoices NumberedAnimationChoices(const AnimationNumbers &numbers)
+{
+    AnimationChoices choices;
+    for (const int number : numbers.numbers)
+        choices.names.append(QStringLiteral("Animation %1").arg(number));
+    const QList<int> list = numbers.numbers;
+    const QList<int> colours = numbers.colours;
+    choices.colourlessValue = [list, colours](int position) {
+        const int number = list.value(position - 1, 0);
+        return number > 0 ? colours.value(number - 1, 0) : 0;
+    };
+    choices.movie = [list](int position, bool isStatic, const QString &dirtext) {
+        const int number = list.value(position - 1, 0);
+        const QString folder
+            = dirtext == QStringLiteral("0") ? QStringLiteral("video") : QStringLiteral("video2G");
+        return isStatic ? QStringLiteral("%1\\Ani_Static\\%2.swf").arg(folder).arg(number)
+                        : QStringLiteral("%1\\%2.swf").arg(folder).arg(number);
+    };
+    return choices;
 }
 
 namespace {
@@ -179,17 +211,17 @@ int ProgrammeEditor::animationCount() const
                              [](const ProgrammeItem &item) { return IsAnimationKind(item.name); }));
 }
 
-QList<ListRow> ProgrammeEditor::masterRows(ProgrammeKind kind) const
+QList<ItemRow> ProgrammeEditor::masterRows(ProgrammeKind kind) const
 {
-    QList<ListRow> rows;
+    QList<ItemRow> rows;
     for (const ProgrammeItem &item : m_model.programme(kind).items())
         rows.append({item.caption, item.enabled});
     return rows;
 }
 
-QList<ListRow> ProgrammeEditor::rows(ProgrammeKind kind) const
+QList<ItemRow> ProgrammeEditor::rows(ProgrammeKind kind) const
 {
-    QList<ListRow> rows = masterRows(kind);
+    QList<ItemRow> rows = masterRows(kind);
     rows.resize(committedCount(kind));
     return rows;
 }
@@ -976,6 +1008,13 @@ void ProgrammeEditor::text2Key(Text2Key key, QChar character)
         renderText();
     }
     notify();
+}
+
+void ProgrammeEditor::text2Caret(int line, int caret)
+{
+    m_page.lines.line = line == 1 ? 1 : 0;
+    const QString &text = m_page.lines.line == 0 ? m_page.lines.first : m_page.lines.second;
+    m_page.lines.caret = std::clamp(caret, 0, int(text.size()));
 }
 
 void ProgrammeEditor::setColourVariant(bool inColour)

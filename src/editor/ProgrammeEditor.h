@@ -70,6 +70,14 @@ struct EditorSettings
 // The effect names of the settings file's [mode] section (count, mode1.., with their defaults).
 class IniFile;
 QStringList ReadEffectNames(const IniFile &settings);
+// The effect names and the animation limits ([system] AniTotal, SpeAniTotal).
+EditorSettings ReadEditorSettings(const IniFile &settings);
+
+struct AnimationNumbers;
+// Choices named by animation number, with the colour list read by number and the plain movie
+// folders: what the editor offers until the catalogue with its translated names and language
+// variants is joined to it.
+AnimationChoices NumberedAnimationChoices(const AnimationNumbers &numbers);
 
 // Which preview an item gets.
 struct PreviewRequest
@@ -100,12 +108,12 @@ PreviewRequest PreviewOf(const ProgrammeItem &item, PreviewCause cause,
                          const AnimationChoices &animations);
 
 // A row of a displayed list.
-struct ListRow
+struct ItemRow
 {
     QString caption;
     bool checked = true;
 
-    bool operator==(const ListRow &) const = default;
+    bool operator==(const ItemRow &) const = default;
 };
 
 // What the editing area shows; the window applies it and decides nothing.
@@ -218,9 +226,9 @@ public:
     const PageState &pageState() const { return m_page; }
     const ListsState &lists() const { return m_lists; }
     // The master list of a programme: committed rows and the pending one.
-    QList<ListRow> masterRows(ProgrammeKind kind) const;
+    QList<ItemRow> masterRows(ProgrammeKind kind) const;
     // The displayed list: committed rows only.
-    QList<ListRow> rows(ProgrammeKind kind) const;
+    QList<ItemRow> rows(ProgrammeKind kind) const;
     int committedCount(ProgrammeKind kind) const;
     bool hasPending() const { return m_pending.has_value(); }
     int currentItem() const { return m_current; }
@@ -273,6 +281,8 @@ public:
     void setText(const QString &text);
     // Every key in the Text2 lines.
     void text2Key(Text2Key key, QChar character = {});
+    // Where the user put the caret in the Text2 lines (a click).
+    void text2Caret(int line, int caret);
     void setColourVariant(bool inColour);
 
     // --- The whole-programme preview.

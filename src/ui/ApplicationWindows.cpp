@@ -20,6 +20,7 @@
 #include "ui/crosses/PortSettingsWindow.h"
 #include "ui/crosses/RegisterFailWindow.h"
 #include "ui/crosses/SelectionWindow.h"
+#include "ui/editor/EditorArea.h"
 #include "ui/history/HistoryWindow.h"
 #include "ui/link/PortErrorWindow.h"
 #include "ui/link/ProgressWindow.h"
@@ -102,6 +103,7 @@ void ApplicationWindows::createFirstWindows()
         qWarning("%s", qPrintable(error));
     connect(m_main, &Ttpform::firstShown, this, &ApplicationWindows::onFirstShown);
     connect(m_main, &Ttpform::faqRequested, this, &ApplicationWindows::openFaq);
+    m_editorArea = new EditorArea(*m_main, m_session);
 
     m_schedules = std::make_unique<Schedules>(m_session.folder().settingsFile());
     m_newTime = new TnewTime(m_schedules->specialPeriods(), m_session.sendDatabase(), m_main);
@@ -240,6 +242,7 @@ void ApplicationWindows::onFirstShown()
     m_main->setWindowTitle(show.settings.caption);
     QApplication::setApplicationDisplayName(show.settings.caption);
 
+    m_editorArea->readSettings();
     const QString language = show.settings.language;
     applyLanguage(language);
 
@@ -262,6 +265,7 @@ void ApplicationWindows::applyLanguage(const QString &language)
                            language, m_session.messages());
     m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));
     m_portError->setLanguage(language);
+    m_editorArea->languageApplied(m_session.messages());
     QMutexLocker locked(&m_workerMessagesLock);
     m_workerMessages = m_session.messages();
 }

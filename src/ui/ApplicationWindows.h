@@ -35,6 +35,7 @@ class TfrmNewBright;
 class Tsetform;
 class SendController;
 class TfiletypeForm;
+class EditorArea;
 class RestoreTargets;
 
 // Creates every window once, in start-up order, shows the splash, then the main window, and
@@ -54,6 +55,8 @@ public:
     void start(bool splash);
 
     Ttpform *mainWindow() const { return m_main; }
+    // The programme editor of the main window.
+    EditorArea *editorArea() const { return m_editorArea; }
     Tformerror *progressWindow() const { return m_progress; }
     TfrmPortErr *portErrorWindow() const { return m_portError; }
     TtimeForm *timeWindow() const { return m_timeForm; }
@@ -107,6 +110,7 @@ private:
 
     Session &m_session;
     Ttpform *m_main = nullptr;
+    EditorArea *m_editorArea = nullptr; // a child of the main window
     Tformerror *m_progress = nullptr; // windows are children of the main window
     TfrmPortErr *m_portError = nullptr;
     std::unique_ptr<Schedules> m_schedules;

@@ -100,7 +100,7 @@ struct Fixture
     QStringList captions() const
     {
         QStringList list;
-        for (const ListRow &row : editor.rows(kind()))
+        for (const ItemRow &row : editor.rows(kind()))
             list.append(row.caption);
         return list;
     }
