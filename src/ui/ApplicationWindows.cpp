@@ -265,7 +265,8 @@ void ApplicationWindows::applyLanguage(const QString &language)
                            language, m_session.messages());
     m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));
     m_portError->setLanguage(language);
-    m_editorArea->languageApplied(m_session.messages());
+    m_editorArea->languageApplied(m_session.messages(),
+                                  LanguageFile::load(m_session.folder(), language));
     QMutexLocker locked(&m_workerMessagesLock);
     m_workerMessages = m_session.messages();
 }

@@ -1,5 +1,6 @@
 #include "SeededFolder.h"
 
+#include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
 #include "editor/Session.h"
 #include "programme/ProgrammeFile.h"
@@ -45,6 +46,9 @@ struct Started
         windows = std::make_unique<ApplicationWindows>(*session);
         QSignalSpy ready(windows.get(), &ApplicationWindows::ready);
         windows->start(false);
+        const QString language = qEnvironmentVariable("TESSARO_SCREENSHOT_LANGUAGE");
+        if (!language.isEmpty())
+            windows->applyLanguage(language);
         return ready.size() == 1;
     }
     Ttpform *main() const { return windows->mainWindow(); }
@@ -93,7 +97,7 @@ struct Started
             return;
         const QString language
             = qEnvironmentVariable("TESSARO_SCREENSHOT_LANGUAGE", QStringLiteral("FRANCAIS"));
-        QCoreApplication::processEvents();
+        QTest::qWait(600); // the preview moves a little
         main()->grab().save(QStringLiteral("%1/editor_%2_%3.png").arg(folder, name, language));
     }
 };
@@ -302,12 +306,17 @@ void TestEditorWindow::listButtonsWorkOnTheModel()
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(0, 0)).center());
     QCOMPARE(s.editor().currentItem(), 0);
+    const auto label = [list](int row) {
+        return CaptionLabel(list->model()->index(row, 0).data().toString());
+    };
+    const QStringList labels {label(0), label(1), label(2)};
     s.click("BitBtn2");
-    QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("2:Heure"));
+    QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("2:") + labels[0]);
+    QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("1:") + labels[1]);
     QCOMPARE(list->currentIndex().row(), 1);
     s.click("Button3");
     QCOMPARE(list->model()->rowCount(), 2);
-    QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("2:Temperature"));
+    QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("2:") + labels[2]);
     // Unticking in the list clears the item's active mark.
     list->model()->setData(list->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
     QVERIFY(!s.session->programmes().normal.item(0).enabled);

@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "editor/AnimationCatalogue.h"
 #include "editor/Session.h"
+#include "localisation/LanguageFile.h"
 #include "localisation/MessageTable.h"
 #include "preview/PreviewEngine.h"
 #include "preview/PreviewScheduler.h"
@@ -533,9 +534,9 @@ void EditorArea::buildLists()
         grid->addWidget(del, 0, 0);
         grid->addWidget(up, 0, 1);
         grid->addWidget(down, 0, 2);
-        grid->addWidget(all, 0, 3);
-        grid->addWidget(preview, 1, 0, 1, 3);
-        grid->addWidget(send, 1, 3);
+        grid->addWidget(all, 1, 0, 1, 4);
+        grid->addWidget(preview, 2, 0, 1, 4);
+        grid->addWidget(send, 3, 0, 1, 4);
         grid->setColumnStretch(3, 1);
         for (QPushButton *button : {del, up, down, all, preview, send})
             m_listButtons.insert(button->objectName(), button);
@@ -584,15 +585,27 @@ void EditorArea::tellSelectItem()
                              message(QStringLiteral("selectAfun"), QStringLiteral("?")));
 }
 
-void EditorArea::languageApplied(const MessageTable &messages)
+void EditorArea::languageApplied(const MessageTable &messages, const LanguageFile &language)
 {
     m_messages = &messages;
+    m_settings.dateCaption = language.translation(
+        QStringLiteral("filetypeForm.ComboBox1Items.3"), m_settings.dateCaption);
+    m_settings.timeCaption = language.translation(
+        QStringLiteral("filetypeForm.ComboBox1Items.4"), m_settings.timeCaption);
+    m_settings.temperatureCaption = language.translation(
+        QStringLiteral("filetypeForm.ComboBox1Items.5"), m_settings.temperatureCaption);
+    m_editor->setSettings(m_settings);
     apply();
 }
 
 void EditorArea::setSettings(EditorSettings settings)
 {
-    m_editor->setSettings(std::move(settings));
+    // The item names follow the language, not the settings file.
+    settings.dateCaption = m_settings.dateCaption;
+    settings.timeCaption = m_settings.timeCaption;
+    settings.temperatureCaption = m_settings.temperatureCaption;
+    m_settings = std::move(settings);
+    m_editor->setSettings(m_settings);
     apply();
 }
 

@@ -26,6 +26,7 @@ class QGroupBox;
 namespace tessaro {
 
 class ItemListModel;
+class LanguageFile;
 class MessageTable;
 class PreviewEngine;
 class QtPreviewScheduler;
@@ -54,9 +55,9 @@ public:
     // button like the keyboard does.
     void setAnimationChooser(std::function<void()> open) { m_openChooser = std::move(open); }
 
-    // After a language was applied: the texts that come from the message table and the effect
-    // names and limits of the settings file.
-    void languageApplied(const MessageTable &messages);
+    // After a language was applied: the texts that come from the message table, and the names
+    // the item type chooser gives Date, Heure and Temperature items.
+    void languageApplied(const MessageTable &messages, const LanguageFile &language);
     void setSettings(EditorSettings settings);
     // The effect names, limits and animations of the settings file.
     void readSettings();
@@ -85,6 +86,7 @@ private:
     Ttpform &m_window;
     Session &m_session;
     FileTextPainter m_painter;
+    EditorSettings m_settings;
     std::unique_ptr<ProgrammeEditor> m_editor;
     std::unique_ptr<QtPreviewScheduler> m_scheduler;
     PreviewEngine *m_engine = nullptr;
