@@ -451,6 +451,8 @@ void ProgrammeEditor::applyEffect(int position, bool restart)
 
 void ProgrammeEditor::selectItem(ProgrammeKind kind, int index)
 {
+    // The item loaded next reads its bitmaps from the files.
+    flushPictures();
     if (m_previewRunning && kind != m_kind)
         return;
     if (m_pending)
@@ -614,6 +616,7 @@ void ProgrammeEditor::commit()
         return;
     if (committedCount(kind) >= MaxItems(kind))
         return;
+    flushPictures();
     m_pending.reset();
     m_page.okEnabled = false;
     m_lists.areaEnabled = true;
@@ -977,11 +980,23 @@ void ProgrammeEditor::renderText()
         : m_painter.paintTexte(*item);
     m_lastError = painted.error;
     item->text = painted.text;
+    const QImage preview = painted.preview;
     if (item->kind() == ItemKind::Texte)
         m_page.text = painted.text;
     // The options follow the text: grey while it is empty.
     m_page.optionsEnabled = !item->text.trimmed().isEmpty();
     restartPreview();
+    m_preview.image = preview;
+}
+
+bool ProgrammeEditor::flushPictures()
+{
+    if (!m_painter.hasUnwritten())
+        return true;
+    const QString error = m_painter.flush();
+    if (!error.isEmpty())
+        m_lastError = error;
+    return error.isEmpty();
 }
 
 void ProgrammeEditor::setText(const QString &text)

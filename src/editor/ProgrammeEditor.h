@@ -6,6 +6,7 @@
 #include "programme/ProgrammeModel.h"
 
 #include <QDate>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -40,9 +41,15 @@ public:
         // The text the bitmaps show: a text too wide for a model loses its last characters.
         QString text;
         QString error; // a bitmap that could not be written
+        // The LD0 bitmap, for the preview before the files are written; null when not kept.
+        QImage preview;
     };
     virtual Result paintTexte(const ProgrammeItem &item) = 0;
     virtual Result paintText2(const ProgrammeItem &item) = 0;
+    // Writes the bitmaps painted since the last call, when a painter keeps them back while
+    // the user types; returns why a file could not be written, or nothing.
+    virtual QString flush() { return {}; }
+    virtual bool hasUnwritten() const { return false; }
 };
 
 // What the editor knows of the animation catalogue: the names in catalogue order, and per
@@ -94,6 +101,8 @@ struct PreviewRequest
     int frameIntervalMs = 0;
     int pauseValue = 0;
     ProgrammeItem item; // the item as stored: effect, speed, pause, size, look
+    // Text: the rendered LD0 bitmap when it is at hand (its file may follow later).
+    QImage image;
     // Counts the restarts, so a window can tell a new request from the one it already plays.
     int serial = 0;
 
@@ -283,6 +292,9 @@ public:
     void text2Key(Text2Key key, QChar character = {});
     // Where the user put the caret in the Text2 lines (a click).
     void text2Caret(int line, int caret);
+    // Writes the text bitmaps the painter still holds back; a save, a send and the window's
+    // idle timer call it. False with lastError() set when a file could not be written.
+    bool flushPictures();
     void setColourVariant(bool inColour);
 
     // --- The whole-programme preview.

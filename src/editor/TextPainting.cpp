@@ -1,8 +1,9 @@
 #include "editor/TextPainting.h"
 
 #include "programme/rendering/TextBitmapFiles.h"
-#include "programme/rendering/TextItemRendering.h"
 #include "programme/rendering/TexteRenderer.h"
+
+#include <utility>
 
 namespace tessaro {
 
@@ -10,20 +11,35 @@ FileTextPainter::FileTextPainter(PictureStore &pictures) : m_pictures(pictures) 
 
 FileTextPainter::~FileTextPainter() = default;
 
-namespace {
-
-TextItemPainter::Result Write(PictureStore &pictures, const ProgrammeItem &item,
-                              const TextItemBitmaps &bitmaps)
+TextItemPainter::Result FileTextPainter::keep(const ProgrammeItem &item,
+                                              const TextItemBitmaps &bitmaps)
 {
-    TextItemPainter::Result result;
+    Result result;
     result.text = bitmaps.text;
+    for (const ModelBitmap &bitmap : bitmaps.bitmaps)
+        if (bitmap.modelCode == u"LD0")
+            result.preview = bitmap.image;
     if (!IsUsableTextBitmapBase(item.dirtext, &result.error))
         return result;
-    WriteTextBitmaps(pictures, item.dirtext, bitmaps.bitmaps, &result.error);
+    if (m_deferred) {
+        m_unwritten.insert(item.dirtext, bitmaps.bitmaps);
+        return result;
+    }
+    WriteTextBitmaps(m_pictures, item.dirtext, bitmaps.bitmaps, &result.error);
     return result;
 }
 
-} // namespace
+QString FileTextPainter::flush()
+{
+    QString firstError;
+    const auto unwritten = std::exchange(m_unwritten, {});
+    for (auto it = unwritten.cbegin(); it != unwritten.cend(); ++it) {
+        QString error;
+        if (!WriteTextBitmaps(m_pictures, it.key(), it.value(), &error) && firstError.isEmpty())
+            firstError = error;
+    }
+    return firstError;
+}
 
 TextItemPainter::Result FileTextPainter::paintTexte(const ProgrammeItem &item)
 {
@@ -34,12 +50,12 @@ TextItemPainter::Result FileTextPainter::paintTexte(const ProgrammeItem &item)
     style.bold = (item.fontbold & 0x0F) != 0;
     style.italic = item.fontitalic != 0;
     style.underline = item.fontunderline != 0;
-    return Write(m_pictures, item, RenderTexteItem(*m_renderer, item.text, style, m_widthLimit));
+    return keep(item, RenderTexteItem(*m_renderer, item.text, style, m_widthLimit));
 }
 
 TextItemPainter::Result FileTextPainter::paintText2(const ProgrammeItem &item)
 {
-    return Write(m_pictures, item, RenderText2Item(item.text));
+    return keep(item, RenderText2Item(item.text));
 }
 
 } // namespace tessaro

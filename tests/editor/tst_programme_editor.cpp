@@ -41,19 +41,30 @@ public:
     int texteCalls = 0;
     int text2Calls = 0;
     int keep = -1;
+    int flushes = 0;
+    bool unwritten = false;
     ProgrammeItem last;
 
     Result paintTexte(const ProgrammeItem &item) override
     {
         ++texteCalls;
         last = item;
-        return {keep < 0 ? item.text : item.text.left(keep), {}};
+        unwritten = true;
+        return {
+            keep < 0 ? item.text : item.text.left(keep), {}, QImage(48, 16, QImage::Format_RGB32)};
     }
+    QString flush() override
+    {
+        ++flushes;
+        unwritten = false;
+        return {};
+    }
+    bool hasUnwritten() const override { return unwritten; }
     Result paintText2(const ProgrammeItem &item) override
     {
         ++text2Calls;
         last = item;
-        return {item.text, {}};
+        return {item.text, {}, {}};
     }
 };
 
@@ -681,11 +692,17 @@ void TestProgrammeEditor::texteRendersOnEveryChange()
     QVERIFY(!f.editor.pageState().pauseShown);
     QVERIFY(f.editor.pageState().speedShown);
 
+    // The preview takes the rendering at once; the files wait until the item is committed.
+    QVERIFY(!f.editor.preview().image.isNull());
+    QCOMPARE(f.painter.flushes, 0);
+
     // An emptied text greys the options.
     f.editor.setText(QString());
     QVERIFY(!f.editor.pageState().optionsEnabled);
     f.editor.commit();
     QCOMPARE(f.captions(), QStringList {"1:Texte.0"});
+    QCOMPARE(f.painter.flushes, 1);
+    QVERIFY(!f.painter.unwritten);
 }
 
 void TestProgrammeEditor::text2Lines_data()

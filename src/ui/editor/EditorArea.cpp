@@ -34,6 +34,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -88,6 +89,15 @@ EditorArea::EditorArea(Ttpform &window, Session &session)
 {
     m_editor = std::make_unique<ProgrammeEditor>(session.programmes(), session.pictures(), *this,
                                                  m_painter);
+    // A keystroke shows its rendering at once; the files follow when the typing pauses.
+    m_painter.setDeferred(true);
+    m_flushTimer = new QTimer(this);
+    m_flushTimer->setSingleShot(true);
+    m_flushTimer->setInterval(300);
+    connect(m_flushTimer, &QTimer::timeout, this, [this] {
+        if (!m_editor->flushPictures())
+            qWarning("%s", qPrintable(m_editor->lastError()));
+    });
     m_scheduler = std::make_unique<QtPreviewScheduler>();
     m_engine = new PreviewEngine(*m_scheduler, {}, this);
     m_engine->setNextItemHandler([this] { m_editor->nextPreviewItem(); });
@@ -103,6 +113,7 @@ EditorArea::EditorArea(Ttpform &window, Session &session)
 
 EditorArea::~EditorArea()
 {
+    m_editor->flushPictures();
     m_editor->setChangeListener({});
     m_engine->setNextItemHandler({});
     m_engine->stopAll();
@@ -588,10 +599,10 @@ void EditorArea::tellSelectItem()
 void EditorArea::languageApplied(const MessageTable &messages, const LanguageFile &language)
 {
     m_messages = &messages;
-    m_settings.dateCaption = language.translation(
-        QStringLiteral("filetypeForm.ComboBox1Items.3"), m_settings.dateCaption);
-    m_settings.timeCaption = language.translation(
-        QStringLiteral("filetypeForm.ComboBox1Items.4"), m_settings.timeCaption);
+    m_settings.dateCaption = language.translation(QStringLiteral("filetypeForm.ComboBox1Items.3"),
+                                                  m_settings.dateCaption);
+    m_settings.timeCaption = language.translation(QStringLiteral("filetypeForm.ComboBox1Items.4"),
+                                                  m_settings.timeCaption);
     m_settings.temperatureCaption = language.translation(
         QStringLiteral("filetypeForm.ComboBox1Items.5"), m_settings.temperatureCaption);
     m_editor->setSettings(m_settings);
@@ -629,6 +640,8 @@ void EditorArea::apply()
     applyLists();
     m_applying = wasApplying;
     startPreview();
+    if (m_painter.hasUnwritten())
+        m_flushTimer->start();
 }
 
 void EditorArea::applyPage()
@@ -696,8 +709,10 @@ void EditorArea::applyPage()
     QFont sampleFont = m_sample->font();
     sampleFont.setPointSize(
         page.sizeClass == SizeClass::Small ? 9 : (page.sizeClass == SizeClass::Medium ? 12 : 16));
-    m_sample->setFont(sampleFont);
-    m_sample->setText(page.sample);
+    if (m_sample->font() != sampleFont)
+        m_sample->setFont(sampleFont);
+    if (m_sample->text() != page.sample)
+        m_sample->setText(page.sample);
 
     const bool texte = has && p == EditorPage::Text;
     m_texteBox->setVisible(texte);
@@ -714,7 +729,8 @@ void EditorArea::applyPage()
         font.setBold(page.bold);
         font.setItalic(page.italic);
         font.setUnderline(page.underline);
-        m_memo->setFont(font);
+        if (m_memo->font() != font) // a new font lays the whole box out again
+            m_memo->setFont(font);
         if (page.textSizeEntry >= 0)
             m_textSize->setCurrentIndex(page.textSizeEntry);
         m_bold->setChecked(page.bold);
@@ -734,7 +750,9 @@ void EditorArea::applyPage()
 
     m_crossUp->setVisible(page.outlinePlayersShown);
     m_crossDown->setVisible(page.outlinePlayersShown);
-    if (page.outlinePlayersShown && !page.outlineMovie.isEmpty()) {
+    // The outline movie is read when it changes, not at every keystroke.
+    if (page.outlinePlayersShown && page.outlineMovie != m_outlineMovie) {
+        m_outlineMovie = page.outlineMovie;
         const QString path = m_session.folder().path(page.outlineMovie);
         m_crossUp->SetMovie(path);
         m_crossDown->SetMovie(path);
@@ -838,10 +856,17 @@ void EditorArea::startPreview()
     case PreviewRequest::Show::Text:
         m_previewStack->setCurrentWidget(m_cross);
         m_engine->resetDisplay();
-        if (item.inmode == 3 || item.inmode == 4)
-            m_engine->startSlidingText(request.path, item.inmode, speed);
-        else
+        // The rendering just made when there is one, else its file.
+        if (item.inmode == 3 || item.inmode == 4) {
+            if (!request.image.isNull())
+                m_engine->startSlidingText(request.image, item.inmode, speed);
+            else
+                m_engine->startSlidingText(request.path, item.inmode, speed);
+        } else if (!request.image.isNull()) {
+            m_engine->startStandingText(item.inmode, request.image, item.stoptime, speed);
+        } else {
             m_engine->startStandingText(item.inmode, request.path, item.stoptime, speed);
+        }
         break;
     case PreviewRequest::Show::Date:
         m_previewStack->setCurrentWidget(m_cross);

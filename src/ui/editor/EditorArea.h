@@ -20,6 +20,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSlider;
 class QStackedWidget;
+class QTimer;
 class QWidget;
 class QGroupBox;
 
@@ -95,6 +96,8 @@ private:
     bool m_applying = false;
     int m_startedPreview = -1;
     bool m_shownRunning = false;
+    QString m_outlineMovie;
+    QTimer *m_flushTimer = nullptr; // writes the text bitmaps when the typing pauses
 
     // Area_A
     QStackedWidget *m_previewStack = nullptr; // Pnll2 with Image11, or ShockwaveFlash1
