@@ -159,6 +159,9 @@ void ApplicationWindows::createRemainingWindows()
     // The item type chooser: the editor's kind buttons press its OK without showing it.
     m_filetype = new TfiletypeForm(m_main);
     m_brightform = new Tbrightform(m_session, m_main);
+    // OK in the editor reloads the brightness of the programme it committed to.
+    m_editorArea->editor().setBrightnessReload(
+        [this](ProgrammeKind) { m_brightform->reflectStored(); });
 
     m_language = new TlanguageForm(m_session.folder(), m_main);
     connect(m_language, &TlanguageForm::languageChosen, this, &ApplicationWindows::changeLanguage);

@@ -357,6 +357,7 @@ void EditorArea::buildSettings(QWidget *area)
     m_sample->setMinimumHeight(36);
     KeepOwnText(m_sample);
     sizes->addWidget(m_sample, 1, 0, 1, 3);
+    m_sizeBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     left->addWidget(m_sizeBox);
 
     // The effect list.
@@ -372,6 +373,8 @@ void EditorArea::buildSettings(QWidget *area)
             m_editor->setEffect(row);
     });
     left->addWidget(m_effectBox, 1);
+    // Takes the room the lists leave when a page has none.
+    left->addStretch(0);
 
     // The options on the right.
     m_static = YesNoGroup("rg1", QStringLiteral("Fixe"), settings);
@@ -561,8 +564,6 @@ void EditorArea::buildLists()
             else
                 m_editor->startProgrammePreview(kind);
         });
-        // The send is the next step's command: until it is joined the button stays disabled.
-        send->setProperty("tessaroWaitsForCommand", true);
 
         layout->addWidget(title);
         layout->addWidget(view, 1);
@@ -634,6 +635,9 @@ void EditorArea::readSettings()
 
 void EditorArea::apply()
 {
+    // The other windows read the programme being edited from the session.
+    if (const std::optional<ProgrammeKind> kind = m_editor->editedKind())
+        m_session.programmeKind = int(*kind);
     const bool wasApplying = m_applying;
     m_applying = true;
     applyPage();
