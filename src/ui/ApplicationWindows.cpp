@@ -24,6 +24,7 @@
 #include "ui/crosses/RegisterFailWindow.h"
 #include "ui/crosses/SelectionWindow.h"
 #include "ui/editor/AnimationFlash.h"
+#include "ui/editor/EditorArea.h"
 #include "ui/history/HistoryWindow.h"
 #include "ui/link/PortErrorWindow.h"
 #include "ui/link/ProgressWindow.h"
@@ -110,6 +111,7 @@ void ApplicationWindows::createFirstWindows()
         qWarning("%s", qPrintable(error));
     connect(m_main, &Ttpform::firstShown, this, &ApplicationWindows::onFirstShown);
     connect(m_main, &Ttpform::faqRequested, this, &ApplicationWindows::openFaq);
+    m_editorArea = new EditorArea(*m_main, m_session);
 
     m_schedules = std::make_unique<Schedules>(m_session.folder().settingsFile());
     m_newTime = new TnewTime(m_schedules->specialPeriods(), m_session.sendDatabase(), m_main);
@@ -167,6 +169,9 @@ void ApplicationWindows::createRemainingWindows()
     m_filetype = new TfiletypeForm(m_main);
     m_animationFlash = new TfrmAnimationFlash(m_main);
     m_brightform = new Tbrightform(m_session, m_main);
+    // OK in the editor reloads the brightness of the programme it committed to.
+    m_editorArea->editor().setBrightnessReload(
+        [this](ProgrammeKind) { m_brightform->reflectStored(); });
 
     m_language = new TlanguageForm(m_session.folder(), m_main);
     connect(m_language, &TlanguageForm::languageChosen, this, &ApplicationWindows::changeLanguage);
@@ -311,6 +316,7 @@ void ApplicationWindows::onFirstShown()
     m_main->setApplicationTitle(show.settings.caption);
     QApplication::setApplicationDisplayName(show.settings.caption);
 
+    m_editorArea->readSettings();
     const QString language = show.settings.language;
     applyLanguage(language);
 
@@ -336,6 +342,8 @@ void ApplicationWindows::applyLanguage(const QString &language)
     m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));
     m_portError->setLanguage(language);
     m_history->languageChanged();
+    m_editorArea->languageApplied(m_session.messages(),
+                                  LanguageFile::load(m_session.folder(), language));
     QMutexLocker locked(&m_workerMessagesLock);
     m_workerMessages = m_session.messages();
 }

@@ -44,6 +44,7 @@ class SendController;
 class TfiletypeForm;
 class TfrmAnimationFlash;
 struct AnimationChoice;
+class EditorArea;
 class RestoreTargets;
 
 // Creates every window once, in start-up order, shows the splash, then the main window, and
@@ -63,6 +64,8 @@ public:
     void start(bool splash);
 
     Ttpform *mainWindow() const { return m_main; }
+    // The programme editor of the main window.
+    EditorArea *editorArea() const { return m_editorArea; }
     Tformerror *progressWindow() const { return m_progress; }
     TfrmPortErr *portErrorWindow() const { return m_portError; }
     TtimeForm *timeWindow() const { return m_timeForm; }
@@ -128,6 +131,7 @@ private:
 
     Session &m_session;
     Ttpform *m_main = nullptr;
+    EditorArea *m_editorArea = nullptr; // a child of the main window
     Tformerror *m_progress = nullptr; // windows are children of the main window
     TfrmPortErr *m_portError = nullptr;
     std::unique_ptr<Schedules> m_schedules;

@@ -1,0 +1,959 @@
+#include "ui/editor/EditorArea.h"
+
+#include "core/IniFile.h"
+#include "editor/AnimationCatalogue.h"
+#include "editor/Session.h"
+#include "localisation/LanguageFile.h"
+#include "localisation/MessageTable.h"
+#include "preview/PreviewEngine.h"
+#include "preview/PreviewScheduler.h"
+#include "ui/editor/ItemListModel.h"
+#include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/RadioGroup.h"
+#include "ui/looks/Looks.h"
+#include "ui/main/MainWindow.h"
+#include "ui/preview/CrossView.h"
+#include "ui/preview/TGifPlayer.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tessaro {
+
+namespace {
+
+const QStringList YesNo = {QStringLiteral("Oui"), QStringLiteral("Non")};
+
+QPushButton *NamedButton(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+RadioGroup *YesNoGroup(const char *name, const QString &title, QWidget *parent)
+{
+    auto *group = new RadioGroup(title, YesNo, parent);
+    group->setObjectName(QLatin1String(name));
+    group->setColumns(2);
+    return group;
+}
+
+QSlider *PositionSlider(const char *name, QWidget *parent)
+{
+    auto *slider = new QSlider(Qt::Horizontal, parent);
+    slider->setObjectName(QLatin1String(name));
+    slider->setRange(1, 5);
+    slider->setPageStep(1);
+    slider->setTickPosition(QSlider::TicksBelow);
+    slider->setTickInterval(1);
+    return slider;
+}
+
+// The enabled look of an option: black caption when enabled, grey when not (the palette does it).
+void SetShownEnabled(QWidget *widget, bool shown, bool enabled)
+{
+    widget->setVisible(shown);
+    widget->setEnabled(enabled);
+}
+
+int RowOf(const QListView *view)
+{
+    const QModelIndex index = view->currentIndex();
+    return index.isValid() ? index.row() : -1;
+}
+
+} // namespace
+
+EditorArea::EditorArea(Ttpform &window, Session &session)
+    : QObject(&window), m_window(window), m_session(session), m_painter(session.pictures())
+{
+    m_editor = std::make_unique<ProgrammeEditor>(session.programmes(), session.pictures(), *this,
+                                                 m_painter);
+    // A keystroke shows its rendering at once; the files follow when the typing pauses.
+    m_painter.setDeferred(true);
+    m_flushTimer = new QTimer(this);
+    m_flushTimer->setSingleShot(true);
+    m_flushTimer->setInterval(300);
+    connect(m_flushTimer, &QTimer::timeout, this, [this] {
+        if (!m_editor->flushPictures())
+            qWarning("%s", qPrintable(m_editor->lastError()));
+    });
+    m_scheduler = std::make_unique<QtPreviewScheduler>();
+    m_engine = new PreviewEngine(*m_scheduler, {}, this);
+    m_engine->setNextItemHandler([this] { m_editor->nextPreviewItem(); });
+
+    buildPreview();
+    buildKindButtons(window.areaB());
+    buildSettings(window.areaB());
+    buildLists();
+
+    m_editor->setChangeListener([this] { apply(); });
+    apply();
+}
+
+EditorArea::~EditorArea()
+{
+    m_editor->flushPictures();
+    m_editor->setChangeListener({});
+    m_engine->setNextItemHandler({});
+    m_engine->stopAll();
+    // The engine goes before the scheduler it holds on to.
+    delete m_engine;
+    m_engine = nullptr;
+}
+
+QString EditorArea::message(const QString &key, const QString &fallback) const
+{
+    const QString text = m_messages ? m_messages->text(key) : QString();
+    return text.isEmpty() ? fallback : text;
+}
+
+// --- Area_A ------------------------------------------------------------------------------
+
+void EditorArea::buildPreview()
+{
+    QWidget *area = m_window.areaA();
+    auto *column = qobject_cast<QVBoxLayout *>(area->layout());
+    // The window's stand-in for the preview goes; the cross and the players come instead.
+    if (QWidget *old = area->findChild<QWidget *>(QStringLiteral("PreviewCross"))) {
+        column->removeWidget(old);
+        delete old;
+    }
+
+    auto *row = new QWidget(area);
+    row->setObjectName(QStringLiteral("PreviewRow"));
+    auto *rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+
+    m_previewStack = new QStackedWidget(row);
+    m_previewStack->setObjectName(QStringLiteral("Pnll2"));
+    m_previewStack->setFixedSize(CrossView::PictureSize, CrossView::PictureSize);
+    m_cross = new CrossView(*m_engine, m_previewStack);
+    m_cross->setObjectName(QStringLiteral("Image11"));
+    m_player = new TGifPlayer(m_previewStack);
+    m_player->setObjectName(QStringLiteral("ShockwaveFlash1"));
+    m_player->showClip(&m_engine->movie());
+    connect(m_engine, &PreviewEngine::movieChanged, m_player, [this] { m_player->update(); });
+    m_previewStack->addWidget(m_cross);
+    m_previewStack->addWidget(m_player);
+
+    // The two small cross-outline players beside the preview.
+    auto *outline = new QVBoxLayout;
+    m_crossUp = new TGifPlayer(row);
+    m_crossUp->setObjectName(QStringLiteral("Cross_UP"));
+    m_crossDown = new TGifPlayer(row);
+    m_crossDown->setObjectName(QStringLiteral("Cross_down"));
+    for (TGifPlayer *player : {m_crossUp, m_crossDown}) {
+        player->setFixedSize(64, 64);
+        outline->addWidget(player);
+    }
+    outline->addStretch(1);
+    rowLayout->addWidget(m_previewStack);
+    rowLayout->addLayout(outline);
+    column->addWidget(row, 0, Qt::AlignHCenter);
+}
+
+// --- Area_B ------------------------------------------------------------------------------
+
+void EditorArea::buildKindButtons(QWidget *area)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(area->layout());
+    // The stretch the window left below its title goes; our pages come instead.
+    if (QLayoutItem *stretch = layout->itemAt(layout->count() - 1);
+        stretch && stretch->spacerItem())
+        delete layout->takeAt(layout->count() - 1);
+
+    auto *kinds = new QWidget(area);
+    kinds->setObjectName(QStringLiteral("KindButtons"));
+    auto *grid = new QGridLayout(kinds);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        EditorPage page;
+    } entries[] = {
+        {"btn1", "ANIMATION", EditorPage::Animation},
+        {"btn2", "HEURE", EditorPage::Time},
+        {"btn3", "DATE", EditorPage::Date},
+        {"btn4", "TEMPÉRATURE", EditorPage::Temperature},
+        {"btn5", "TEXTE", EditorPage::Text},
+        {"btn6", "TEXTE 2 LIGNES", EditorPage::Text2},
+    };
+    int index = 0;
+    for (const auto &entry : entries) {
+        auto *button = NamedButton(entry.name, QString::fromUtf8(entry.caption), kinds);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        grid->addWidget(button, index / 3, index % 3);
+        m_kindButtons.append(button);
+        const EditorPage page = entry.page;
+        if (page == EditorPage::Animation) {
+            button->installEventFilter(this);
+            connect(button, &QPushButton::clicked, this,
+                    [this] { m_editor->runAnimationButton(); });
+        } else {
+            connect(button, &QPushButton::clicked, this, [this, page] {
+                m_editor->addItem(page);
+                if (page == EditorPage::Text)
+                    m_memo->setFocus();
+                else if (page == EditorPage::Text2)
+                    m_line1->setFocus();
+            });
+        }
+        ++index;
+    }
+    layout->addWidget(kinds);
+}
+
+void EditorArea::buildSettings(QWidget *area)
+{
+    auto *layout = qobject_cast<QVBoxLayout *>(area->layout());
+    auto *settings = new QWidget(area);
+    settings->setObjectName(QStringLiteral("EditPages"));
+    auto *grid = new QGridLayout(settings);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    grid->addLayout(left, 0, 0);
+    grid->addLayout(right, 0, 1);
+    grid->setColumnStretch(0, 3);
+    grid->setColumnStretch(1, 2);
+
+    // The animation list.
+    m_animationBox = new QGroupBox(QStringLiteral("Animations"), settings);
+    m_animationBox->setObjectName(QStringLiteral("GroupAnimation"));
+    auto *animationLayout = new QVBoxLayout(m_animationBox);
+    m_animationList = new QListWidget(m_animationBox);
+    m_animationList->setObjectName(QStringLiteral("lst1"));
+    KeepOwnText(m_animationList); // the catalogue's names
+    animationLayout->addWidget(m_animationList);
+    connect(m_animationList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_applying && row >= 0)
+            m_editor->chooseAnimation(row);
+    });
+    left->addWidget(m_animationBox, 1);
+
+    // The Texte box with its size and style.
+    m_texteBox = new QWidget(settings);
+    m_texteBox->setObjectName(QStringLiteral("TexteBox"));
+    auto *texte = new QGridLayout(m_texteBox);
+    texte->setContentsMargins(0, 0, 0, 0);
+    m_prompt = new QLabel(QStringLiteral("Tapez votre texte ici"), m_texteBox);
+    m_prompt->setObjectName(QStringLiteral("edt4"));
+    KeepOwnText(m_prompt); // the message Typetext
+    m_memo = new QPlainTextEdit(m_texteBox);
+    m_memo->setObjectName(QStringLiteral("Memo2"));
+    m_memo->setAccessibleName(QStringLiteral("Memo2"));
+    m_memo->setTabChangesFocus(true);
+    m_memo->setMinimumHeight(64);
+    m_prompt->setBuddy(m_memo);
+    m_textSize = new QComboBox(m_texteBox);
+    m_textSize->setObjectName(QStringLiteral("cbb1"));
+    m_textSize->addItems({QStringLiteral("Petit"), QStringLiteral("Moyen"), QStringLiteral("Grand"),
+                          QStringLiteral("Contour")});
+    m_bold = NamedButton("Button4", QStringLiteral("B"), m_texteBox);
+    m_italic = NamedButton("Button10", QStringLiteral("/"), m_texteBox);
+    m_underline = NamedButton("Button11", QStringLiteral("U"), m_texteBox);
+    for (QPushButton *style : {m_bold, m_italic, m_underline}) {
+        style->setCheckable(true);
+        style->setFixedWidth(style->fontMetrics().height() * 2 + 8);
+    }
+    QFont boldFont = m_bold->font();
+    boldFont.setBold(true);
+    m_bold->setFont(boldFont);
+    QFont italicFont = m_italic->font();
+    italicFont.setItalic(true);
+    m_italic->setFont(italicFont);
+    QFont underlineFont = m_underline->font();
+    underlineFont.setUnderline(true);
+    m_underline->setFont(underlineFont);
+    texte->addWidget(m_prompt, 0, 0, 1, 4);
+    texte->addWidget(m_memo, 1, 0, 1, 4);
+    texte->addWidget(m_textSize, 2, 0);
+    texte->addWidget(m_bold, 2, 1);
+    texte->addWidget(m_italic, 2, 2);
+    texte->addWidget(m_underline, 2, 3);
+    texte->setColumnStretch(0, 1);
+    connect(m_memo, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_applying)
+            m_editor->setText(m_memo->toPlainText());
+    });
+    connect(m_textSize, &QComboBox::activated, this, [this](int entry) {
+        if (!m_applying)
+            m_editor->setTextSize(entry);
+    });
+    connect(m_bold, &QPushButton::clicked, this, [this] { m_editor->toggleBold(); });
+    connect(m_italic, &QPushButton::clicked, this, [this] { m_editor->toggleItalic(); });
+    connect(m_underline, &QPushButton::clicked, this, [this] { m_editor->toggleUnderline(); });
+    left->addWidget(m_texteBox);
+
+    // The two 5 x 7 lines.
+    m_text2Box = new QWidget(settings);
+    m_text2Box->setObjectName(QStringLiteral("Text2Box"));
+    auto *lines = new QVBoxLayout(m_text2Box);
+    lines->setContentsMargins(0, 0, 0, 0);
+    auto *linesPrompt = new QLabel(QStringLiteral("Deux lignes de 8 caractères"), m_text2Box);
+    linesPrompt->setObjectName(QStringLiteral("lblText2"));
+    lines->addWidget(linesPrompt);
+    // The window's one font family, large: the cross draws the lines in its own 5 x 7 font.
+    QFont fixed = m_text2Box->font();
+    fixed.setPointSize(14);
+    for (const char *name : {"edt5", "edt6"}) {
+        auto *line = new QLineEdit(m_text2Box);
+        line->setObjectName(QLatin1String(name));
+        line->setMaxLength(Text2LineLength);
+        line->setAlignment(Qt::AlignCenter);
+        line->setFont(fixed);
+        line->setAccessibleName(QLatin1String(name));
+        line->installEventFilter(this);
+        lines->addWidget(line);
+        (m_line1 ? m_line2 : m_line1) = line;
+    }
+    left->addWidget(m_text2Box);
+
+    // The size buttons and the sample.
+    m_sizeBox = new QGroupBox(QStringLiteral("Taille"), settings);
+    m_sizeBox->setObjectName(QStringLiteral("GroupSize"));
+    auto *sizes = new QGridLayout(m_sizeBox);
+    const char *sizeNames[3] = {"Button7", "Button8", "Button9"};
+    for (int i = 0; i < 3; ++i) {
+        auto *button = NamedButton(sizeNames[i], QStringLiteral("A"), m_sizeBox);
+        QFont font = button->font();
+        font.setPointSizeF(font.pointSizeF() * (0.8 + 0.3 * i));
+        button->setFont(font);
+        button->setCheckable(true);
+        NameIconButton(button,
+                       QStringList {QStringLiteral("Petit"), QStringLiteral("Moyen"),
+                                    QStringLiteral("Grand")}[i]);
+        sizes->addWidget(button, 0, i);
+        m_sizeButtons.append(button);
+        const SizeClass size = SizeClass(i);
+        connect(button, &QPushButton::clicked, this,
+                [this, size] { m_editor->setSizeClass(size); });
+    }
+    m_sample = new QLabel(m_sizeBox);
+    m_sample->setObjectName(QStringLiteral("lblSample"));
+    m_sample->setAlignment(Qt::AlignCenter);
+    m_sample->setMinimumHeight(36);
+    KeepOwnText(m_sample);
+    sizes->addWidget(m_sample, 1, 0, 1, 3);
+    m_sizeBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    left->addWidget(m_sizeBox);
+
+    // The effect list.
+    m_effectBox = new QGroupBox(QStringLiteral("Effet"), settings);
+    m_effectBox->setObjectName(QStringLiteral("GroupEffect"));
+    auto *effectLayout = new QVBoxLayout(m_effectBox);
+    m_effects = new QListWidget(m_effectBox);
+    m_effects->setObjectName(QStringLiteral("lst2"));
+    KeepOwnText(m_effects); // the names of the settings file
+    effectLayout->addWidget(m_effects);
+    connect(m_effects, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_applying && row >= 0)
+            m_editor->setEffect(row);
+    });
+    left->addWidget(m_effectBox, 1);
+    // Takes the room the lists leave when a page has none.
+    left->addStretch(0);
+
+    // The options on the right.
+    m_static = YesNoGroup("rg1", QStringLiteral("Fixe"), settings);
+    connect(m_static, &RadioGroup::itemIndexChanged, this, [this](int index) {
+        if (!m_applying && index >= 0)
+            m_editor->setStatic(index == 0);
+    });
+    m_colourVariant = YesNoGroup("cxrdgrp2", QStringLiteral("En couleur"), settings);
+    connect(m_colourVariant, &RadioGroup::itemIndexChanged, this, [this](int index) {
+        if (!m_applying && index >= 0)
+            m_editor->setColourVariant(index == 0);
+    });
+    m_crossOption = YesNoGroup("rg2", QStringLiteral("Contour de la croix"), settings);
+    connect(m_crossOption, &RadioGroup::itemIndexChanged, this, [this](int index) {
+        if (!m_applying && index >= 0)
+            m_editor->setCrossOption(index == 0);
+    });
+    m_inverse = YesNoGroup("cxrdgrp1", QStringLiteral("Inversé"), settings);
+    connect(m_inverse, &RadioGroup::itemIndexChanged, this, [this](int index) {
+        if (!m_applying && index >= 0)
+            m_editor->setInverse(index == 0);
+    });
+    for (QWidget *group :
+         {static_cast<QWidget *>(m_static), static_cast<QWidget *>(m_colourVariant),
+          static_cast<QWidget *>(m_crossOption), static_cast<QWidget *>(m_inverse)})
+        right->addWidget(group);
+
+    m_colourBox = new QGroupBox(QStringLiteral("Couleurs"), settings);
+    m_colourBox->setObjectName(QStringLiteral("GroupColour"));
+    auto *colours = new QGridLayout(m_colourBox);
+    const struct
+    {
+        const char *label;
+        const char *labelText;
+        const char *chooser;
+        QComboBox **target;
+    } choosers[] = {{"lblTextColour", "Texte", "img3", &m_textColour},
+                    {"lblOutlineColour", "Contour", "img7", &m_outlineColour}};
+    int row = 0;
+    for (const auto &entry : choosers) {
+        auto *label = new QLabel(QLatin1String(entry.labelText), m_colourBox);
+        label->setObjectName(QLatin1String(entry.label));
+        auto *chooser = new QComboBox(m_colourBox);
+        chooser->setObjectName(QLatin1String(entry.chooser));
+        chooser->addItems({QStringLiteral("Vert"), QStringLiteral("Blanc")});
+        chooser->setItemData(0, QColor(Qt::green), Qt::DecorationRole);
+        chooser->setItemData(1, QColor(Qt::white), Qt::DecorationRole);
+        label->setBuddy(chooser);
+        colours->addWidget(label, row, 0);
+        colours->addWidget(chooser, row, 1);
+        *entry.target = chooser;
+        ++row;
+    }
+    colours->setColumnStretch(1, 1);
+    connect(m_textColour, &QComboBox::activated, this,
+            [this](int index) { m_editor->setTextWhite(index == 1); });
+    connect(m_outlineColour, &QComboBox::activated, this,
+            [this](int index) { m_editor->setOutlineWhite(index == 1); });
+    right->addWidget(m_colourBox);
+
+    m_speedBox = new QGroupBox(QStringLiteral("Vitesse"), settings);
+    m_speedBox->setObjectName(QStringLiteral("GroupSpeed"));
+    (new QVBoxLayout(m_speedBox))->addWidget(m_speed = PositionSlider("inTb", m_speedBox));
+    m_pauseBox = new QGroupBox(QStringLiteral("Pause"), settings);
+    m_pauseBox->setObjectName(QStringLiteral("GroupPause"));
+    (new QVBoxLayout(m_pauseBox))->addWidget(m_pause = PositionSlider("stoptb", m_pauseBox));
+    m_speed->setAccessibleName(QStringLiteral("inTb"));
+    m_pause->setAccessibleName(QStringLiteral("stoptb"));
+    // Written when the user lets go or steps with the keys, not on every pixel of a drag.
+    connect(m_speed, &QSlider::actionTriggered, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_applying)
+                    m_editor->setSpeed(m_speed->value());
+            },
+            Qt::QueuedConnection);
+    });
+    connect(m_pause, &QSlider::actionTriggered, this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_applying)
+                    m_editor->setPause(m_pause->value());
+            },
+            Qt::QueuedConnection);
+    });
+    right->addWidget(m_speedBox);
+    right->addWidget(m_pauseBox);
+    right->addStretch(1);
+
+    m_ok = NamedButton("OK", QStringLiteral("OK"), settings);
+    m_ok->setDefault(false);
+    connect(m_ok, &QPushButton::clicked, this, [this] { m_editor->commit(); });
+    grid->addWidget(m_ok, 1, 1, Qt::AlignRight);
+    layout->addWidget(settings, 1);
+}
+
+// --- Area_C ------------------------------------------------------------------------------
+
+void EditorArea::buildLists()
+{
+    QWidget *area = m_window.areaC();
+    auto *layout = qobject_cast<QVBoxLayout *>(area->layout());
+    // The window's stand-ins for the lists go; ours take their names.
+    for (const char *name : {"listview2", "ListView3"})
+        if (QWidget *old = area->findChild<QWidget *>(QLatin1String(name))) {
+            layout->removeWidget(old);
+            delete old;
+        }
+
+    const struct
+    {
+        ProgrammeKind kind;
+        const char *title;
+        const char *titleText;
+        const char *list;
+        const char *del;
+        const char *up;
+        const char *down;
+        const char *all;
+        const char *preview;
+        const char *send;
+    } programmes[] = {
+        {ProgrammeKind::Normal, "lblNormal", "PROGRAMME NORMAL", "listview2", "Button3", "BitBtn1",
+         "BitBtn2", "BitBtn3", "button16", "button6"},
+        {ProgrammeKind::Special, "lblSpecial", "PROGRAMME DE GARDE", "ListView3", "cxButton4",
+         "cxButton3", "cxButton2", "cxButton1", "cxButton6", "cxButton5"},
+    };
+    for (const auto &entry : programmes) {
+        const ProgrammeKind kind = entry.kind;
+        auto *title = new QLabel(QLatin1String(entry.titleText), area);
+        title->setObjectName(QLatin1String(entry.title));
+        auto *view = new QListView(area);
+        view->setObjectName(QLatin1String(entry.list));
+        view->setAccessibleName(QLatin1String(entry.titleText));
+        auto *model = new ItemListModel(*m_editor, kind, view);
+        view->setModel(model);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setMinimumHeight(64);
+        title->setBuddy(view);
+        view->viewport()->installEventFilter(this);
+        connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this, kind](const QModelIndex &current) {
+                    if (!m_applying && current.isValid())
+                        m_editor->selectItem(kind, current.row());
+                });
+        // A click on the row already current loads it again (its preview starts over).
+        connect(view, &QListView::clicked, this, [this, kind](const QModelIndex &index) {
+            if (!m_applying && index.isValid() && index.row() != m_editor->currentItem())
+                m_editor->selectItem(kind, index.row());
+        });
+
+        auto *buttons = new QWidget(area);
+        buttons->setObjectName(kind == ProgrammeKind::Normal ? QStringLiteral("NormalButtons")
+                                                             : QStringLiteral("SpecialButtons"));
+        auto *grid = new QGridLayout(buttons);
+        grid->setContentsMargins(0, 0, 0, 0);
+        auto *del = NamedButton(entry.del, QString(), buttons);
+        del->setIcon(LooksIcon(LookIcon::DeleteAll));
+        NameIconButton(del, QStringLiteral("Supprimer l'élément"));
+        auto *up = NamedButton(entry.up, QString(), buttons);
+        up->setIcon(area->style()->standardIcon(QStyle::SP_ArrowUp));
+        NameIconButton(up, QStringLiteral("Monter"));
+        auto *down = NamedButton(entry.down, QString(), buttons);
+        down->setIcon(area->style()->standardIcon(QStyle::SP_ArrowDown));
+        NameIconButton(down, QStringLiteral("Descendre"));
+        auto *all = NamedButton(entry.all, QStringLiteral("TOUT SUPPRIMER"), buttons);
+        auto *preview = NamedButton(entry.preview, QStringLiteral("APERÇU"), buttons);
+        auto *send = NamedButton(entry.send, QStringLiteral("ENVOYER"), buttons);
+        grid->addWidget(del, 0, 0);
+        grid->addWidget(up, 0, 1);
+        grid->addWidget(down, 0, 2);
+        grid->addWidget(all, 1, 0, 1, 4);
+        grid->addWidget(preview, 2, 0, 1, 4);
+        grid->addWidget(send, 3, 0, 1, 4);
+        grid->setColumnStretch(3, 1);
+        for (QPushButton *button : {del, up, down, all, preview, send})
+            m_listButtons.insert(button->objectName(), button);
+        connect(del, &QPushButton::clicked, this, [this] { m_editor->deleteItem(); });
+        connect(up, &QPushButton::clicked, this, [this] { m_editor->moveUp(); });
+        connect(down, &QPushButton::clicked, this, [this] { m_editor->moveDown(); });
+        connect(all, &QPushButton::clicked, this, [this] { m_editor->deleteAll(); });
+        connect(preview, &QPushButton::clicked, this, [this, kind] {
+            if (m_editor->isPreviewRunning())
+                m_editor->stopProgrammePreview();
+            else
+                m_editor->startProgrammePreview(kind);
+        });
+
+        layout->addWidget(title);
+        layout->addWidget(view, 1);
+        layout->addWidget(buttons);
+        if (kind == ProgrammeKind::Normal) {
+            m_normalList = view;
+            m_normalModel = model;
+            m_normalButtons = buttons;
+        } else {
+            m_specialList = view;
+            m_specialModel = model;
+            m_specialButtons = buttons;
+        }
+    }
+}
+
+// --- Questions ---------------------------------------------------------------------------
+
+bool EditorArea::confirmDeleteAll()
+{
+    QMessageBox box(QMessageBox::Question, message(QStringLiteral("SystemMSG"), QString()),
+                    message(QStringLiteral("DeleteALL"), QStringLiteral("Delete all?")),
+                    QMessageBox::Yes | QMessageBox::No, &m_window);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void EditorArea::tellSelectItem()
+{
+    QMessageBox::information(&m_window, m_window.windowTitle(),
+                             message(QStringLiteral("selectAfun"), QStringLiteral("?")));
+}
+
+void EditorArea::languageApplied(const MessageTable &messages, const LanguageFile &language)
+{
+    m_messages = &messages;
+    m_settings.dateCaption = language.translation(QStringLiteral("filetypeForm.ComboBox1Items.3"),
+                                                  m_settings.dateCaption);
+    m_settings.timeCaption = language.translation(QStringLiteral("filetypeForm.ComboBox1Items.4"),
+                                                  m_settings.timeCaption);
+    m_settings.temperatureCaption = language.translation(
+        QStringLiteral("filetypeForm.ComboBox1Items.5"), m_settings.temperatureCaption);
+    m_editor->setSettings(m_settings);
+    apply();
+}
+
+void EditorArea::setSettings(EditorSettings settings)
+{
+    // The item names follow the language, not the settings file.
+    settings.dateCaption = m_settings.dateCaption;
+    settings.timeCaption = m_settings.timeCaption;
+    settings.temperatureCaption = m_settings.temperatureCaption;
+    m_settings = std::move(settings);
+    m_editor->setSettings(m_settings);
+    apply();
+}
+
+void EditorArea::readSettings()
+{
+    const IniFile settings = IniFile::load(m_session.folder().settingsFile());
+    const ModelFamily family
+        = m_session.modelFamily >= 0 ? ModelFamily(m_session.modelFamily) : ModelFamily::BC;
+    m_editor->setAnimations(NumberedAnimationChoices(
+        ReadAnimationNumbers(settings, family, family == ModelFamily::FP)));
+    setSettings(ReadEditorSettings(settings));
+}
+
+// --- Applying what the editor says -------------------------------------------------------
+
+void EditorArea::apply()
+{
+    // The other windows read the programme being edited from the session.
+    if (const std::optional<ProgrammeKind> kind = m_editor->editedKind())
+        m_session.programmeKind = int(*kind);
+    const bool wasApplying = m_applying;
+    m_applying = true;
+    applyPage();
+    applyLists();
+    m_applying = wasApplying;
+    startPreview();
+    if (m_painter.hasUnwritten())
+        m_flushTimer->start();
+}
+
+void EditorArea::applyPage()
+{
+    const PageState &page = m_editor->pageState();
+    const std::optional<EditorPage> current = page.page;
+    for (int i = 0; i < m_kindButtons.size(); ++i) {
+        QPushButton *button = m_kindButtons.at(i);
+        button->setEnabled(i == int(EditorPage::Text2) ? page.text2ButtonEnabled
+                                                       : page.kindButtonsEnabled);
+        // The kind button of the current page has a green caption.
+        const bool isCurrent = current && int(*current) == i;
+        button->setStyleSheet(isCurrent ? QStringLiteral("color: #008000; font-weight: bold;")
+                                        : QString());
+    }
+    m_ok->setEnabled(page.okEnabled);
+
+    const bool has = current.has_value();
+    const EditorPage p = current.value_or(EditorPage::Animation);
+    const bool options = page.optionsEnabled;
+    m_animationBox->setVisible(has && p == EditorPage::Animation);
+    if (m_animationList->count() != page.animations.size()
+        || (m_animationList->count() > 0
+            && m_animationList->item(0)->text() != page.animations.value(0))) {
+        m_animationList->clear();
+        m_animationList->addItems(page.animations);
+    }
+    m_animationList->setCurrentRow(page.animationPosition);
+
+    m_effectBox->setVisible(has && !page.effects.isEmpty());
+    QStringList shownEffects;
+    for (int i = 0; i < m_effects->count(); ++i)
+        shownEffects.append(m_effects->item(i)->text());
+    if (shownEffects != page.effects) {
+        m_effects->clear();
+        m_effects->addItems(page.effects);
+    }
+    m_effects->setCurrentRow(page.effectPosition);
+    // The effect list stays usable while the other options are grey: choosing an effect is
+    // what enables them.
+    m_effectBox->setEnabled(page.effectsEnabled);
+
+    SetShownEnabled(m_speedBox, has && page.speedShown, options && page.speedEnabled);
+    SetShownEnabled(m_pauseBox, has && page.pauseShown, options && page.pauseEnabled);
+    m_speed->setValue(page.speedPosition);
+    m_pause->setValue(page.pausePosition);
+
+    SetShownEnabled(m_static, has && page.staticShown, options && page.staticEnabled);
+    m_static->setItemIndex(page.isStatic ? 0 : 1);
+    SetShownEnabled(m_crossOption, has && page.crossOptionShown,
+                    options && page.crossOptionEnabled);
+    m_crossOption->setItemIndex(page.crossOption ? 0 : 1);
+    SetShownEnabled(m_inverse, has && page.inverseShown, options);
+    m_inverse->setItemIndex(page.inverse ? 0 : 1);
+    SetShownEnabled(m_colourVariant, has && page.colourVariantShown,
+                    options && page.colourVariantEnabled);
+    m_colourVariant->setItemIndex(page.colourVariant ? 0 : 1);
+    m_colourBox->setVisible(has && page.coloursShown);
+    m_textColour->setCurrentIndex(page.textWhite ? 1 : 0);
+    m_outlineColour->setCurrentIndex(page.outlineWhite ? 1 : 0);
+
+    m_sizeBox->setVisible(has && page.sizeShown);
+    for (int i = 0; i < m_sizeButtons.size(); ++i)
+        m_sizeButtons.at(i)->setChecked(int(page.sizeClass) == i);
+    QFont sampleFont = m_sample->font();
+    sampleFont.setPointSize(
+        page.sizeClass == SizeClass::Small ? 9 : (page.sizeClass == SizeClass::Medium ? 12 : 16));
+    if (m_sample->font() != sampleFont)
+        m_sample->setFont(sampleFont);
+    if (m_sample->text() != page.sample)
+        m_sample->setText(page.sample);
+
+    const bool texte = has && p == EditorPage::Text;
+    m_texteBox->setVisible(texte);
+    if (texte) {
+        m_prompt->setText(message(QStringLiteral("Typetext"), m_prompt->text()));
+        if (m_memo->toPlainText() != page.text) {
+            m_memo->setPlainText(page.text);
+            m_memo->moveCursor(QTextCursor::End);
+        }
+        // The window's font family at the item's size and style; the preview shows the
+        // rendering in the display font.
+        QFont font = m_texteBox->font();
+        font.setPointSize(std::max(page.textPointSize, 8));
+        font.setBold(page.bold);
+        font.setItalic(page.italic);
+        font.setUnderline(page.underline);
+        if (m_memo->font() != font) // a new font lays the whole box out again
+            m_memo->setFont(font);
+        if (page.textSizeEntry >= 0)
+            m_textSize->setCurrentIndex(page.textSizeEntry);
+        m_bold->setChecked(page.bold);
+        m_italic->setChecked(page.italic);
+        m_underline->setChecked(page.underline);
+    }
+    const bool text2 = has && p == EditorPage::Text2;
+    m_text2Box->setVisible(text2);
+    if (text2) {
+        m_line1->setText(page.lines.first);
+        m_line2->setText(page.lines.second);
+        QLineEdit *line = page.lines.line == 0 ? m_line1 : m_line2;
+        line->setCursorPosition(page.lines.caret);
+        if (m_line1->hasFocus() || m_line2->hasFocus())
+            line->setFocus();
+    }
+
+    m_crossUp->setVisible(page.outlinePlayersShown);
+    m_crossDown->setVisible(page.outlinePlayersShown);
+    // The outline movie is read when it changes, not at every keystroke.
+    if (page.outlinePlayersShown && page.outlineMovie != m_outlineMovie) {
+        m_outlineMovie = page.outlineMovie;
+        const QString path = m_session.folder().path(page.outlineMovie);
+        m_crossUp->SetMovie(path);
+        m_crossDown->SetMovie(path);
+    }
+}
+
+void EditorArea::applyLists()
+{
+    const ListsState &lists = m_editor->lists();
+    m_normalModel->refresh();
+    m_specialModel->refresh();
+    const bool running = m_editor->isPreviewRunning();
+    const auto select = [](QListView *view, int row) {
+        if (RowOf(view) == row)
+            return;
+        if (row < 0)
+            view->selectionModel()->clear();
+        else
+            view->setCurrentIndex(view->model()->index(row, 0));
+    };
+    select(m_normalList, lists.selectedNormal);
+    select(m_specialList, lists.selectedSpecial);
+
+    const bool normalHas = m_editor->committedCount(ProgrammeKind::Normal) > 0;
+    const bool specialHas = m_editor->committedCount(ProgrammeKind::Special) > 0;
+    const bool normalOn = lists.normalEnabled && (lists.areaEnabled || normalHas);
+    const bool specialOn = lists.specialEnabled && (lists.areaEnabled || specialHas);
+    m_normalList->setEnabled(normalOn);
+    m_specialList->setEnabled(specialOn);
+    for (const char *name : {"Button3", "BitBtn1", "BitBtn2", "BitBtn3"})
+        m_listButtons.value(QLatin1String(name))->setEnabled(normalOn && normalHas);
+    for (const char *name : {"cxButton4", "cxButton3", "cxButton2", "cxButton1"})
+        m_listButtons.value(QLatin1String(name))->setEnabled(specialOn && specialHas);
+    m_listButtons.value(QStringLiteral("button16"))->setEnabled(normalOn && normalHas);
+    m_listButtons.value(QStringLiteral("cxButton6"))->setEnabled(specialOn && specialHas);
+    // The send buttons wait for the send command.
+    m_listButtons.value(QStringLiteral("button6"))->setEnabled(false);
+    m_listButtons.value(QStringLiteral("cxButton5"))->setEnabled(false);
+
+    const ProgrammeKind kind = m_editor->editedKind().value_or(ProgrammeKind::Normal);
+    const QString start = message(QStringLiteral("StartPreview"), QStringLiteral("APERÇU"));
+    const QString stop = message(QStringLiteral("StopPreview"), QStringLiteral("STOP"));
+    m_listButtons.value(QStringLiteral("button16"))
+        ->setText(running && kind == ProgrammeKind::Normal ? stop : start);
+    m_listButtons.value(QStringLiteral("cxButton6"))
+        ->setText(running && kind == ProgrammeKind::Special ? stop : start);
+    if (running != m_shownRunning)
+        setProgrammePreviewShown(running, kind);
+}
+
+void EditorArea::setProgrammePreviewShown(bool running, ProgrammeKind kind)
+{
+    m_shownRunning = running;
+    m_window.areaB()->setVisible(!running);
+    for (const char *name : {"btn11", "btn12", "btn13", "btn14"})
+        if (QWidget *button = m_window.areaA()->findChild<QWidget *>(QLatin1String(name)))
+            button->setVisible(!running);
+    if (QMenu *tools = m_window.menu(QStringLiteral("N1")))
+        tools->menuAction()->setVisible(!running);
+    if (QAction *language = m_window.menuAction(QStringLiteral("Language1")))
+        language->setVisible(!running);
+    // The lists and their buttons go; the running programme's preview button stays to stop it.
+    const QString keep
+        = kind == ProgrammeKind::Normal ? QStringLiteral("button16") : QStringLiteral("cxButton6");
+    for (QWidget *widget :
+         {static_cast<QWidget *>(m_normalList), static_cast<QWidget *>(m_specialList)})
+        widget->setVisible(!running);
+    for (QPushButton *button : std::as_const(m_listButtons))
+        button->setVisible(!running || button->objectName() == keep);
+    for (const char *name : {"lblNormal", "lblSpecial"})
+        if (QWidget *title = m_window.areaC()->findChild<QWidget *>(QLatin1String(name)))
+            title->setVisible(!running);
+    m_engine->setPreviewRunning(running);
+    if (running)
+        m_engine->resetDisplay();
+}
+
+void EditorArea::startPreview()
+{
+    const PreviewRequest &request = m_editor->preview();
+    if (request.serial == m_startedPreview)
+        return;
+    m_startedPreview = request.serial;
+    m_engine->setPreviewRunning(m_editor->isPreviewRunning());
+    m_engine->stopAll();
+    m_engine->clearPreviewStepCounter();
+    const ProgrammeItem &item = request.item;
+    m_engine->setItemLook(item);
+    const int speed = item.inspeed & 0x7F;
+    switch (request.show) {
+    case PreviewRequest::Show::Nothing:
+        m_engine->resetDisplay();
+        m_previewStack->setCurrentWidget(m_cross);
+        break;
+    case PreviewRequest::Show::Movie:
+        m_previewStack->setCurrentWidget(m_player);
+        if (!m_engine->playMovie(request.path, request.frameIntervalMs, request.pauseValue, item))
+            m_engine->movie().clear(); // a missing movie leaves the player empty
+        m_player->update();
+        break;
+    case PreviewRequest::Show::Text:
+        m_previewStack->setCurrentWidget(m_cross);
+        m_engine->resetDisplay();
+        // The rendering just made when there is one, else its file.
+        if (item.inmode == 3 || item.inmode == 4) {
+            if (!request.image.isNull())
+                m_engine->startSlidingText(request.image, item.inmode, speed);
+            else
+                m_engine->startSlidingText(request.path, item.inmode, speed);
+        } else if (!request.image.isNull()) {
+            m_engine->startStandingText(item.inmode, request.image, item.stoptime, speed);
+        } else {
+            m_engine->startStandingText(item.inmode, request.path, item.stoptime, speed);
+        }
+        break;
+    case PreviewRequest::Show::Date:
+        m_previewStack->setCurrentWidget(m_cross);
+        m_engine->resetDisplay();
+        m_engine->drawDate(QDate::currentDate(), item.isStatic, item.sizeCode, item.stoptime,
+                           speed);
+        break;
+    case PreviewRequest::Show::Time:
+        m_previewStack->setCurrentWidget(m_cross);
+        m_engine->resetDisplay();
+        m_engine->drawTime(QTime::currentTime(), item.inmode, item.sizeCode, item.stoptime, speed);
+        break;
+    }
+}
+
+bool EditorArea::eventFilter(QObject *watched, QEvent *event)
+{
+    // The mouse on the animation button opens the chooser.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_kindButtons.value(0)
+        && m_openChooser) {
+        auto *button = static_cast<QPushButton *>(watched);
+        if (button->isEnabled()) {
+            m_openChooser();
+            return true;
+        }
+    }
+    // Ctrl held in the normal list: a press on another item copies the display window of the
+    // item selected before it.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_normalList->viewport()) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (press->modifiers() & Qt::ControlModifier) {
+            const int source = RowOf(m_normalList);
+            const QModelIndex target = m_normalList->indexAt(press->position().toPoint());
+            if (source >= 0 && target.isValid() && target.row() != source) {
+                m_editor->copyDisplayWindow(source, target.row());
+                return true;
+            }
+        }
+    }
+    // The Text2 lines: every key goes through the editor's line rules.
+    if (event->type() == QEvent::KeyPress && (watched == m_line1 || watched == m_line2)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        // The key works where the user's caret is (a click may have moved it).
+        const int line = watched == m_line1 ? 0 : 1;
+        const int caret = static_cast<QLineEdit *>(watched)->cursorPosition();
+        Text2Key kind = Text2Key::Character;
+        QChar character;
+        switch (key->key()) {
+        case Qt::Key_Backspace:
+            kind = Text2Key::Backspace;
+            break;
+        case Qt::Key_Delete:
+            kind = Text2Key::Delete;
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            kind = Text2Key::Enter;
+            break;
+        case Qt::Key_Left:
+            kind = Text2Key::Left;
+            break;
+        case Qt::Key_Right:
+            kind = Text2Key::Right;
+            break;
+        case Qt::Key_Up:
+            kind = Text2Key::Up;
+            break;
+        case Qt::Key_Down:
+            kind = Text2Key::Down;
+            break;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return false;
+        default:
+            if (key->text().size() != 1 || !key->text().at(0).isPrint())
+                return false;
+            character = key->text().at(0);
+        }
+        m_editor->text2Caret(line, caret);
+        m_editor->text2Key(kind, character);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tessaro

@@ -1,0 +1,326 @@
+#include "SeededFolder.h"
+
+#include "editor/EditorRules.h"
+#include "editor/ProgrammeEditor.h"
+#include "editor/Session.h"
+#include "programme/ProgrammeFile.h"
+#include "ui/ApplicationWindows.h"
+#include "ui/editor/EditorArea.h"
+#include "ui/localisation/RadioGroup.h"
+#include "ui/main/MainWindow.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+
+using namespace tessaro;
+using namespace tessaro::testing;
+
+namespace {
+
+// A first start with five animations, two of them with a colourless form.
+struct Started
+{
+    SeededFolder seeded;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<ApplicationWindows> windows;
+
+    bool start()
+    {
+        if (!seeded.seed())
+            return false;
+        QFile settings(seeded.folder.settingsFile());
+        if (!settings.open(QIODevice::Append))
+            return false;
+        settings.write("\n[AnimationList]\nLDList=1,2,3,4,5\nColorList=0,9,0,11,0\n");
+        settings.close();
+        session = std::make_unique<Session>(seeded.folder);
+        windows = std::make_unique<ApplicationWindows>(*session);
+        QSignalSpy ready(windows.get(), &ApplicationWindows::ready);
+        windows->start(false);
+        const QString language = qEnvironmentVariable("TESSARO_SCREENSHOT_LANGUAGE");
+        if (!language.isEmpty())
+            windows->applyLanguage(language);
+        return ready.size() == 1;
+    }
+    Ttpform *main() const { return windows->mainWindow(); }
+    ProgrammeEditor &editor() const { return windows->editorArea()->editor(); }
+    template<typename T>
+    T *find(const char *name) const
+    {
+        T *widget = main()->findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qWarning("no control %s", name);
+        return widget;
+    }
+    void click(const char *name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    void clickRow(const char *list, int row)
+    {
+        auto *widget = find<QListWidget>(list);
+        QListWidgetItem *item = widget->item(row);
+        widget->scrollToItem(item);
+        QTest::mouseClick(widget->viewport(), Qt::LeftButton, {},
+                          widget->visualItemRect(item).center());
+    }
+    void choose(const char *group, int entry)
+    {
+        QTest::mouseClick(find<RadioGroup>(group)->button(entry), Qt::LeftButton);
+    }
+    void chooseIn(const char *combo, int entry)
+    {
+        auto *box = find<QComboBox>(combo);
+        box->setCurrentIndex(entry);
+        emit box->activated(entry);
+    }
+    void slide(const char *slider, int steps)
+    {
+        auto *control = find<QSlider>(slider);
+        control->setFocus();
+        for (int i = 0; i < steps; ++i)
+            QTest::keyClick(control, Qt::Key_Right);
+        QCoreApplication::processEvents();
+    }
+
+    // Saves a picture of the main window when TESSARO_SCREENSHOT_DIR names a folder.
+    void screenshot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        const QString language
+            = qEnvironmentVariable("TESSARO_SCREENSHOT_LANGUAGE", QStringLiteral("FRANCAIS"));
+        QTest::qWait(600); // the preview moves a little
+        main()->grab().save(QStringLiteral("%1/editor_%2_%3.png").arg(folder, name, language));
+    }
+};
+
+// Builds a programme of every kind through the window's controls.
+void BuildEveryKind(Started &s)
+{
+    // Heure: effect 5, large.
+    s.click("btn2");
+    s.clickRow("lst2", 4);
+    s.click("Button9");
+    s.screenshot(QStringLiteral("page_heure"));
+    s.click("OK");
+    // Date: static, outline white.
+    s.click("btn3");
+    s.choose("rg1", 0);
+    s.chooseIn("img7", 1);
+    s.screenshot(QStringLiteral("page_date"));
+    s.click("OK");
+    // Temperature: small, text white, inverse, pause 5.
+    s.click("btn4");
+    s.clickRow("lst2", 1);
+    s.click("Button7");
+    s.chooseIn("img3", 1);
+    s.choose("cxrdgrp1", 0);
+    s.slide("stoptb", 2);
+    s.screenshot(QStringLiteral("page_temperature"));
+    s.click("OK");
+    // Texte: typed, medium, bold, sliding to the right, no cross outline.
+    s.click("btn5");
+    QTest::keyClicks(s.find<QPlainTextEdit>("Memo2"), QStringLiteral("Pharmacie ouverte"));
+    s.chooseIn("cbb1", 1);
+    s.click("Button4");
+    s.clickRow("lst2", 3);
+    s.choose("rg2", 1);
+    s.screenshot(QStringLiteral("page_texte"));
+    s.click("OK");
+    // Text2: two lines typed through the first line.
+    s.click("btn6");
+    // Each key goes to the line the caret is in, as the focus follows it.
+    for (const QChar c : QStringLiteral("OUVERT!24h"))
+        QTest::keyClicks(s.editor().pageState().lines.line == 0 ? s.find<QLineEdit>("edt5")
+                                                                : s.find<QLineEdit>("edt6"),
+                         QString(c));
+    s.clickRow("lst2", 1);
+    s.screenshot(QStringLiteral("page_text2"));
+    s.click("OK");
+    // Animation: the keyboard runs the button, the list picks the second, no colour, faster.
+    auto *animation = s.find<QPushButton>("btn1");
+    animation->setFocus();
+    QTest::keyClick(animation, Qt::Key_Space);
+    s.clickRow("lst1", 1);
+    s.choose("cxrdgrp2", 1);
+    s.slide("inTb", 1);
+    s.screenshot(QStringLiteral("page_animation"));
+    s.click("OK");
+}
+
+} // namespace
+
+class TestEditorWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void programmeOfEveryKindRoundTrips();
+    void wholeProgrammePreviewVisitsEveryItem();
+    void listButtonsWorkOnTheModel();
+};
+
+void TestEditorWindow::programmeOfEveryKindRoundTrips()
+{
+    Started s;
+    QVERIFY(s.start());
+    // No programme yet: nothing to add to.
+    QVERIFY(!s.find<QPushButton>("btn2")->isEnabled());
+    s.editor().beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    QVERIFY(s.find<QPushButton>("btn6")->isEnabled());
+    BuildEveryKind(s);
+    s.screenshot(QStringLiteral("programme"));
+
+    const Programme &built = s.session->programmes().normal;
+    QCOMPARE(built.count, 6);
+    auto *list = s.find<QListView>("listview2");
+    QCOMPARE(list->model()->rowCount(), 6);
+    QCOMPARE(list->model()->index(3, 0).data().toString(), QStringLiteral("4:Texte.3"));
+    QCOMPARE(list->model()->index(3, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+
+    // What the controls wrote.
+    const ProgrammeItem &heure = built.item(0);
+    QCOMPARE(int(heure.name), ItemKind::Heure);
+    QCOMPARE(int(heure.inmode), 5);
+    QCOMPARE(heure.fontsize, 16);
+    QCOMPARE(heure.showlab, 0x41);
+    const ProgrammeItem &date = built.item(1);
+    QVERIFY(date.isStatic);
+    QCOMPARE(int(date.colourBits), 2);
+    QCOMPARE(date.showlab & 0x0F, 2); // the lit outline is white
+    const ProgrammeItem &temperature = built.item(2);
+    QCOMPARE(int(temperature.inmode), 2);
+    QCOMPARE(temperature.showlab, 0x21);
+    QCOMPARE(temperature.fontbold, 0x10);
+    QCOMPARE(int(temperature.colourBits), 1);
+    QCOMPARE(int(temperature.stoptime), 9);
+    const ProgrammeItem &texte = built.item(3);
+    QCOMPARE(texte.text, QStringLiteral("Pharmacie ouverte"));
+    QCOMPARE(texte.fontsize, 12);
+    QCOMPARE(texte.fontbold & 0x0F, 1);
+    QCOMPARE(int(texte.inmode), 4);
+    QCOMPARE(texte.crossOption(), 0);
+    QVERIFY(QFile::exists(texte.modelBitmapPath(QStringLiteral("HD4"))));
+    const ProgrammeItem &text2 = built.item(4);
+    QCOMPARE(text2.text, QStringLiteral("OUVERT24\r\nh"));
+    QCOMPARE(int(text2.inmode), 2);
+    const ProgrammeItem &animation = built.item(5);
+    QCOMPARE(int(animation.name), 2);
+    QCOMPARE(animation.dirtext, QStringLiteral("9"));
+    QCOMPARE(int(animation.inspeed), 2);
+
+    // Saved with the programme-file operations and loaded back: field by field the same.
+    ProgrammeFileContext context {s.seeded.folder, nullptr, ModelFamily::HD,
+                                  &s.session->pictures()};
+    QString error;
+    const QString path = s.seeded.folder.path(QStringLiteral("Data1/HD/every-kind.db"));
+    QVERIFY2(
+        SaveProgrammeFile(s.session->programmes(), ProgrammeKind::Normal, context, path, &error),
+        qPrintable(error));
+    ProgrammeModel reloaded;
+    const LoadResult result = LoadProgramme(reloaded, ProgrammeKind::Normal, context, path);
+    QVERIFY2(result.loaded, qPrintable(result.error));
+    QCOMPARE(reloaded.normal.count, 6);
+    for (int i = 0; i < 6; ++i) {
+        const ProgrammeItem &a = built.item(i);
+        const ProgrammeItem &b = reloaded.normal.item(i);
+        QCOMPARE(b.caption, a.caption);
+        QCOMPARE(b.enabled, a.enabled);
+        QCOMPARE(b.text, a.text);
+        QCOMPARE(b.inmode, a.inmode);
+        QCOMPARE(b.outmode, a.outmode);
+        QCOMPARE(b.inspeed, a.inspeed);
+        QCOMPARE(b.isStatic, a.isStatic);
+        QCOMPARE(b.stoptime, a.stoptime);
+        QCOMPARE(b.outspeed, a.outspeed);
+        QCOMPARE(b.name, a.name);
+        QCOMPARE(b.showlab, a.showlab);
+        QCOMPARE(b.fontsize, a.fontsize);
+        QCOMPARE(b.fontbold, a.fontbold);
+        QCOMPARE(b.fontitalic, a.fontitalic);
+        QCOMPARE(b.fontunderline, a.fontunderline);
+        QCOMPARE(b.flag5x7, a.flag5x7);
+        QCOMPARE(b.colourBits, a.colourBits);
+        QCOMPARE(b.GB_HDID, a.GB_HDID);
+        // An empty dirtext is stored as the text; text items are re-rooted on loading.
+        if (IsAnimationKind(a.name))
+            QCOMPARE(b.dirtext, a.dirtext);
+    }
+}
+
+void TestEditorWindow::wholeProgrammePreviewVisitsEveryItem()
+{
+    Started s;
+    QVERIFY(s.start());
+    s.editor().beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    BuildEveryKind(s);
+    auto *preview = s.find<QPushButton>("button16");
+    const QString startCaption = preview->text();
+    QVERIFY(preview->isEnabled());
+    s.click("button16");
+    QVERIFY(s.editor().isPreviewRunning());
+    QVERIFY(s.main()->areaB()->isHidden());
+    QVERIFY(s.find<QPushButton>("btn11")->isHidden());
+    QVERIFY(s.find<QListView>("listview2")->isHidden());
+    QVERIFY(!preview->isHidden());
+    QVERIFY(preview->text() != startCaption);
+    s.screenshot(QStringLiteral("whole_preview"));
+
+    // The preview's Next item walks the list and returns to the first.
+    auto *list = s.find<QListView>("listview2");
+    QList<int> visited {list->currentIndex().row()};
+    for (int i = 0; i < 6; ++i) {
+        s.editor().nextPreviewItem();
+        visited.append(list->currentIndex().row());
+    }
+    QCOMPARE(visited, (QList<int> {0, 1, 2, 3, 4, 5, 0}));
+
+    s.click("button16");
+    QVERIFY(!s.editor().isPreviewRunning());
+    QVERIFY(!s.main()->areaB()->isHidden());
+    QVERIFY(!list->isHidden());
+    QCOMPARE(preview->text(), startCaption);
+    QCOMPARE(list->currentIndex().row(), 0);
+}
+
+void TestEditorWindow::listButtonsWorkOnTheModel()
+{
+    Started s;
+    QVERIFY(s.start());
+    s.editor().beginEditing(ProgrammeKind::Normal, ModelFamily::GB);
+    QVERIFY(!s.find<QPushButton>("btn6")->isEnabled());
+    for (const char *kind : {"btn2", "btn3", "btn4"}) {
+        s.click(kind);
+        s.click("OK");
+    }
+    auto *list = s.find<QListView>("listview2");
+    // A click in the list selects; down moves it; the captions keep their numbers.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    QCOMPARE(s.editor().currentItem(), 0);
+    const auto label = [list](int row) {
+        return CaptionLabel(list->model()->index(row, 0).data().toString());
+    };
+    const QStringList labels {label(0), label(1), label(2)};
+    s.click("BitBtn2");
+    QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("2:") + labels[0]);
+    QCOMPARE(list->model()->index(0, 0).data().toString(), QStringLiteral("1:") + labels[1]);
+    QCOMPARE(list->currentIndex().row(), 1);
+    s.click("Button3");
+    QCOMPARE(list->model()->rowCount(), 2);
+    QCOMPARE(list->model()->index(1, 0).data().toString(), QStringLiteral("2:") + labels[2]);
+    // Unticking in the list clears the item's active mark.
+    list->model()->setData(list->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
+    QVERIFY(!s.session->programmes().normal.item(0).enabled);
+}
+
+QTEST_MAIN(TestEditorWindow)
+#include "tst_editor_window.moc"
