@@ -1,6 +1,7 @@
 #include "SeededFolder.h"
 
 #include "core/IniFile.h"
+#include "core/Version.h"
 #include "editor/Session.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/Languages.h"
@@ -252,8 +253,8 @@ void TestLocalisationWindows::startUpAppliesTheStoredLanguage()
     QCOMPARE(main->menu(QStringLiteral("N1"))->title(), QStringLiteral("&Extra"));
     QCOMPARE(windows.languageWindow()->windowTitle(), QStringLiteral("Taal"));
     QCOMPARE(session.messages().text(Msg::SendingOk), QStringLiteral("Verzending geslaagd"));
-    // The main window's caption stays the one of the settings file.
-    QCOMPARE(main->windowTitle(), QStringLiteral("Tessaro 5.3"));
+    // The main window's caption is not translated: the settings file's, or the version.
+    QCOMPARE(main->windowTitle(), QStringLiteral("Tessaro ") + QLatin1String(ProjectShortVersion));
 }
 
 void TestLocalisationWindows::applyToSmallWindow()

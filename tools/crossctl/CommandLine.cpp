@@ -47,10 +47,10 @@ bool takesValue(const QString &option)
 
 bool isKnownOption(const QString &option)
 {
-    static const QSet<QString> flags {QStringLiteral("--json"),     QStringLiteral("--help"),
-                                      QStringLiteral("-h"),         QStringLiteral("--special"),
-                                      QStringLiteral("--bold"),     QStringLiteral("--italic"),
-                                      QStringLiteral("--underline")};
+    static const QSet<QString> flags {QStringLiteral("--json"),    QStringLiteral("--help"),
+                                      QStringLiteral("-h"),        QStringLiteral("--special"),
+                                      QStringLiteral("--version"), QStringLiteral("--bold"),
+                                      QStringLiteral("--italic"),  QStringLiteral("--underline")};
     return flags.contains(option) || takesValue(option);
 }
 
@@ -104,6 +104,8 @@ std::variant<Invocation, QString> ParseCommandLine(const QStringList &words)
 
         if (name == u"--help" || name == u"-h") {
             run.help = true;
+        } else if (name == u"--version") {
+            run.version = true;
         } else if (name == u"--json") {
             run.json = true;
         } else if (name == u"--data-dir") {
@@ -166,6 +168,9 @@ std::variant<Invocation, QString> ParseCommandLine(const QStringList &words)
         }
     }
 
+    // --version needs no command and ignores one.
+    if (run.version)
+        return run;
     if (positionals.isEmpty()) {
         if (run.help)
             return run;
@@ -253,6 +258,7 @@ QString UsageText()
         "  --data-dir DIR   the program folder (default: as the application chooses it)\n"
         "  --port PATH      the transmitter's port for this run\n"
         "  --json           machine-readable output\n"
+        "  --version        the version of tessaroctl\n"
         "\n"
         "Progress goes to standard error, results to standard output.\n"
         "Exit status: 0 every cross acknowledged every frame, 1 some cross failed (named),\n"

@@ -162,7 +162,7 @@ void Ttpform::buildAreas()
     buttons->addWidget(preview, 0, Qt::AlignHCenter);
 
     auto *editor = new QVBoxLayout(m_areaB);
-    auto *title = new QLabel(QStringLiteral("Tessaro 5.3"), m_areaB);
+    auto *title = new QLabel(DefaultCaption, m_areaB);
     title->setObjectName(QStringLiteral("lblTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setEnabled(false);
