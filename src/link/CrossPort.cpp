@@ -20,9 +20,11 @@ QString PortErrorDetail(TransportError error, const QString &portName, const QSt
     case TransportError::PermissionDenied:
         return QStringLiteral(
                    "Access to the transmitter port %1 was refused%2. Another program may be "
-                   "using it; otherwise your user needs access: add it to the dialout group "
-                   "(sudo usermod -aG dialout $USER, then log in again), or install a udev rule "
-                   "for the transmitter with TAG+=\"uaccess\".")
+                   "using it; otherwise your user needs access. The Tessaro package installs a "
+                   "udev rule for the transmitter with TAG+=\"uaccess\" "
+                   "(/usr/lib/udev/rules.d/60-tessaro.rules): unplug the transmitter and plug it "
+                   "in again. Without it, add your user to the dialout group (sudo usermod -aG "
+                   "dialout $USER, then log in again).")
             .arg(portName, system);
     case TransportError::ConfigurationFailed:
         return QStringLiteral("The transmitter port %1 could not be set to 9600 baud%2.")

@@ -525,6 +525,8 @@ void TestLink::portErrors_data()
     QTest::newRow("permission") << int(TransportError::PermissionDenied) << "dialout";
     QTest::newRow("permission names the udev way")
         << int(TransportError::PermissionDenied) << "TAG+=\"uaccess\"";
+    QTest::newRow("permission names the installed rule")
+        << int(TransportError::PermissionDenied) << "60-tessaro.rules";
     QTest::newRow("not found") << int(TransportError::NotFound) << "plugged in";
     QTest::newRow("no name") << int(TransportError::NoName) << "port settings";
 }
