@@ -1,6 +1,7 @@
 // Tessaro: composes what a pharmacy's LED crosses show and sends it to them.
 
 #include "core/ProgramFolder.h"
+#include "core/Version.h"
 #include "editor/Session.h"
 #include "editor/SingleInstance.h"
 #include "ui/ApplicationWindows.h"
@@ -8,41 +9,23 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QIcon>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 
 using namespace tessaro;
 
-namespace {
-
-QString seedDirectory()
-{
-    const QString installed
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tessaro/data");
-    if (QFileInfo(installed).isDir())
-        return installed;
-    return QStringLiteral(TESSARO_SEED_DIR);
-}
-
-// The preview movies the build drew; a program folder gets the ones it lacks.
-QString movieDirectory()
-{
-    const QString installed
-        = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tessaro/movies");
-    if (QFileInfo(installed).isDir())
-        return installed;
-    return QStringLiteral(TESSARO_MOVIE_DIR);
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tessaro"));
     QApplication::setOrganizationName(QStringLiteral("Tessaro"));
-    QApplication::setApplicationVersion(QStringLiteral("5.3"));
+    QApplication::setApplicationVersion(QLatin1String(ProjectVersion));
+    QApplication::setDesktopFileName(QStringLiteral("tessaro"));
+    // The desktop's copy of our icon when the package installed it, else the built-in one.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("tessaro"),
+                                                 QIcon(QStringLiteral(":/tessaro/tessaro.svg"))));
 
     // The one-instance rule comes first: a second start without arguments only brings the
     // first one forward.
@@ -73,7 +56,8 @@ int main(int argc, char *argv[])
         parser.value(dataDir), QCoreApplication::applicationDirPath(),
         QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
     QString error;
-    if (!folder.seedFrom(seedDirectory(), &error) || !folder.seedFrom(movieDirectory(), &error)) {
+    if (!folder.seedFrom(ProgramFolder::seedDirectory(QCoreApplication::applicationDirPath()),
+                         &error)) {
         QMessageBox::critical(nullptr, QStringLiteral("Tessaro"), error);
         return 1;
     }

@@ -9,6 +9,7 @@ TESSARO_PACKAGES=(
     libqt6svg6 qt6-translations-l10n
     libsimpleini-dev libzip-dev pxlib-dev libbenchmark-dev libgif-dev
     fonts-liberation2 xvfb xauth
+    dpkg-dev file man-db desktop-file-utils appstream lintian librsvg2-bin help2man
 )
 
 tessaro_missing_packages() {

@@ -39,6 +39,11 @@ QStringList ProgramFolder::standardFolders()
     return folders;
 }
 
+QString ProgramFolder::seedDirectory(const QString &executableDir)
+{
+    return QDir::cleanPath(executableDir + u'/' + QStringLiteral(TESSARO_DATA_FROM_BIN));
+}
+
 bool ProgramFolder::seedFrom(const QString &seedDir, QString *error) const
 {
     auto fail = [error](const QString &reason) {

@@ -26,6 +26,11 @@ public:
     static QString chooseRoot(const QString &dataDir, const QString &executableDir,
                               const QString &userDataDir);
 
+    // The shipped data that seeds a new program folder: share/tessaro beside the bin folder of
+    // `executableDir`. An installed tree and the build tree (which stages the data there) have
+    // the same shape, so one rule serves both and no path of the building machine is compiled in.
+    static QString seedDirectory(const QString &executableDir);
+
     // Copies what `seedDir` holds into the root wherever it is missing (never overwriting) and
     // makes the standard folders. The seed's "demo" folder (the demo's own material) is not a
     // part of a program folder and stays behind. False with a reason when the root cannot be

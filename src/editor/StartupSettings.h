@@ -2,12 +2,14 @@
 
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
+#include "core/Version.h"
 
 #include <QString>
 
 namespace tessaro {
 
-inline const QString DefaultCaption = QStringLiteral("Tessaro 5.3");
+inline const QString DefaultCaption
+    = QStringLiteral("Tessaro ") + QLatin1String(ProjectShortVersion);
 inline const QString DefaultLanguage = QStringLiteral("Chinese");
 inline const QString CorruptedRegistryMessage
     = QStringLiteral("Registration information has been corrupted, please try again! ");

@@ -1,4 +1,5 @@
 #include "core/IniFile.h"
+#include "core/Version.h"
 #include "crosses/Selection.h"
 #include "editor/AnimationCatalogue.h"
 #include "editor/Faq.h"
@@ -137,7 +138,7 @@ void TestEditor::firstShowDefaults()
     writeAll(dir.filePath(QStringLiteral("tiaoping.ini")), "[SYSTEM]\nAniTotal=20\n");
     Session session {ProgramFolder(dir.path())};
     const ShowSettings show = session.firstShow().settings;
-    QCOMPARE(show.caption, QStringLiteral("Tessaro 5.3"));
+    QCOMPARE(show.caption, QStringLiteral("Tessaro ") + QLatin1String(ProjectShortVersion));
     QCOMPARE(show.language, QStringLiteral("Chinese"));
     QCOMPARE(show.aniTotal, 20);
     QCOMPARE(show.speAniTotal, 2);

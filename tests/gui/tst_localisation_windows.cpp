@@ -1,6 +1,7 @@
 #include "SeededFolder.h"
 
 #include "core/IniFile.h"
+#include "core/Version.h"
 #include "editor/Session.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/Languages.h"
@@ -267,7 +268,7 @@ void TestLocalisationWindows::startUpAppliesTheStoredLanguage()
     // The main window's caption is translated; the settings file's title names the editor.
     QCOMPARE(main->windowTitle(), QStringLiteral("Apotheekkruis"));
     QCOMPARE(main->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
-             QStringLiteral("Tessaro 5.3"));
+             QStringLiteral("Tessaro ") + QLatin1String(ProjectShortVersion));
     QCOMPARE(windows.deletionWindow()->windowTitle(), QStringLiteral("Kruisen verwijderen"));
     QCOMPARE(windows.deletionWindow()->findChild<QPushButton *>(QStringLiteral("Button1"))->text(),
              QStringLiteral("Verwijderen"));

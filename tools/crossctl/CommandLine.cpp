@@ -49,10 +49,10 @@ bool takesValue(const QString &option)
 
 bool isKnownOption(const QString &option)
 {
-    static const QSet<QString> flags {QStringLiteral("--json"),     QStringLiteral("--help"),
-                                      QStringLiteral("-h"),         QStringLiteral("--special"),
-                                      QStringLiteral("--bold"),     QStringLiteral("--italic"),
-                                      QStringLiteral("--underline")};
+    static const QSet<QString> flags {QStringLiteral("--json"),    QStringLiteral("--help"),
+                                      QStringLiteral("-h"),        QStringLiteral("--special"),
+                                      QStringLiteral("--version"), QStringLiteral("--bold"),
+                                      QStringLiteral("--italic"),  QStringLiteral("--underline")};
     return flags.contains(option) || takesValue(option);
 }
 
@@ -106,6 +106,8 @@ std::variant<Invocation, QString> ParseCommandLine(const QStringList &words)
 
         if (name == u"--help" || name == u"-h") {
             run.help = true;
+        } else if (name == u"--version") {
+            run.version = true;
         } else if (name == u"--json") {
             run.json = true;
         } else if (name == u"--data-dir") {
@@ -168,6 +170,9 @@ std::variant<Invocation, QString> ParseCommandLine(const QStringList &words)
         }
     }
 
+    // --version needs no command and ignores one.
+    if (run.version)
+        return run;
     if (positionals.isEmpty()) {
         if (run.help)
             return run;
@@ -244,11 +249,17 @@ QString UsageText()
         "  send FILE.db [--special] [--cross N]... [--sync yes|no]\n"
         "                                  sends a programme file with the stored brightness\n"
         "                                  and schedule of its kind\n"
-        "  programme show FILE.db [--json] the programme values and items of a file\n"
+        "  programme show FILE.db [--json]\n"
+        "                                  the programme values and items of a file\n"
         "  programme export FILE.db OUT.json\n"
+        "                                  the programme file as readable JSON\n"
         "  programme import IN.json FILE.db\n"
-        "  render --model CODE --out FILE.bmp (--text TEXT [--size 9|12|16|17] [--bold]\n"
-        "         [--italic] [--underline] | --text2 \"LINE1\\nLINE2\")\n"
+        "                                  a programme file made from that JSON\n"
+        "  render --model CODE --out FILE.bmp --text TEXT [--size 9|12|16|17] [--bold]\n"
+        "                                  [--italic] [--underline]: a one-line text as the\n"
+        "                                  crosses of that model show it, as a BMP picture\n"
+        "  render --model CODE --out FILE.bmp --text2 \"LINE1\\nLINE2\"\n"
+        "                                  the same for a two-line text\n"
         "  history [--json]                the history of sends, newest first\n"
         "  version [--cross N]... [--json] the firmware version each cross reports\n"
         "  upgrade PACKAGE.cross [--cross N]...\n"
@@ -260,6 +271,7 @@ QString UsageText()
         "  --data-dir DIR   the program folder (default: as the application chooses it)\n"
         "  --port PATH      the transmitter's port for this run\n"
         "  --json           machine-readable output\n"
+        "  --version        the version of tessaroctl\n"
         "\n"
         "Progress goes to standard error, results to standard output.\n"
         "Exit status: 0 every cross acknowledged every frame, 1 some cross failed (named),\n"

@@ -20,6 +20,7 @@ struct Invocation
     QString port; // --port: the port of this run, whatever is configured or detected
     bool json = false;
     bool help = false;
+    bool version = false; // --version: print the version, run nothing
 
     // "pair", "crosses", "unpair", "set-time", "broadcast-time", "brightness", "hours", "send",
     // "programme show", "programme export", "programme import", "render", "history",

@@ -4,7 +4,9 @@
 #include "Commands.h"
 #include "Console.h"
 
-#include <QFileInfo>
+#include "core/ProgramFolder.h"
+#include "core/Version.h"
+
 #include <QGuiApplication>
 #include <QStandardPaths>
 
@@ -42,6 +44,10 @@ int main(int argc, char *argv[])
         return ExitUsage;
     }
     const Invocation &run = std::get<Invocation>(parsed);
+    if (run.version) {
+        console.result(QStringLiteral("tessaroctl %1").arg(QLatin1String(tessaro::ProjectVersion)));
+        return ExitOk;
+    }
     if (run.help) {
         console.result(UsageText());
         return ExitOk;
@@ -50,8 +56,6 @@ int main(int argc, char *argv[])
     Environment environment;
     environment.executableDir = QCoreApplication::applicationDirPath();
     environment.userDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    const QString installed = environment.executableDir + QStringLiteral("/../share/tessaro/data");
-    environment.seedDir
-        = QFileInfo(installed).isDir() ? installed : QStringLiteral(TESSARO_SEED_DIR);
+    environment.seedDir = tessaro::ProgramFolder::seedDirectory(environment.executableDir);
     return RunCommand(run, environment, console);
 }

@@ -197,7 +197,7 @@ QString HelpText()
 {
     return QStringLiteral(
         "Usage: crosssim --cross NUMBER [--cross NUMBER ...] [options]\n"
-        "       crosssim --state FILE --draw NUMBER [--kind normal|special] [--png FILE]\n"
+        "   or: crosssim --state FILE --draw NUMBER [--kind normal|special] [--png FILE]\n"
         "\n"
         "A simulated radio transmitter with LED crosses behind it. It opens a pseudo-terminal\n"
         "(or a serial device), prints the device path to open as the first line of its output,\n"
@@ -252,7 +252,8 @@ QString HelpText()
         "Drawing (reads the state file, serves nothing):\n"
         "  --draw NUMBER         draw that cross's programme from --state FILE: a text listing\n"
         "                        with the pictures as '#' and '.', or a PNG with --png\n"
-        "  --kind normal|special only that programme (default: both)\n"
+        "  --kind normal|special\n"
+        "                        only that programme (default: both)\n"
         "  --png FILE            write the pictures of the programme as a PNG image\n"
         "\n"
         "Other:\n"

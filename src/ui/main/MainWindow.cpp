@@ -168,7 +168,7 @@ void Ttpform::buildAreas()
     m_transferLog->hide();
 
     auto *editor = new QVBoxLayout(m_areaB);
-    m_title = new QLabel(QStringLiteral("Tessaro 5.3"), m_areaB);
+    m_title = new QLabel(DefaultCaption, m_areaB);
     m_title->setObjectName(QStringLiteral("lblTitle"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setEnabled(false);
