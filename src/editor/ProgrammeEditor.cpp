@@ -34,23 +34,17 @@ EditorSettings ReadEditorSettings(const IniFile &settings)
     return result;
 }
 
-AnimationChoices NumberedAnimationChoices(const AnimationNumbers &numbers)
+AnimationChoices CatalogueAnimationChoices(const AnimationCatalogue &catalogue)
 {
     AnimationChoices choices;
-    for (const int number : numbers.numbers)
-        choices.names.append(QStringLiteral("Animation %1").arg(number));
-    const QList<int> list = numbers.numbers;
-    const QList<int> colours = numbers.colours;
-    choices.colourlessValue = [list, colours](int position) {
-        const int number = list.value(position - 1, 0);
-        return number > 0 ? colours.value(number - 1, 0) : 0;
+    choices.names = catalogue.names();
+    // A copy: the session rebuilds its catalogue when crosses are chosen.
+    auto shared = std::make_shared<const AnimationCatalogue>(catalogue);
+    choices.colourlessValue = [shared](int position) {
+        return shared->colourValueAt(position);
     };
-    choices.movie = [list](int position, bool isStatic, const QString &dirtext) {
-        const int number = list.value(position - 1, 0);
-        const QString folder
-            = dirtext == QStringLiteral("0") ? QStringLiteral("video") : QStringLiteral("video2G");
-        return isStatic ? QStringLiteral("%1\\Ani_Static\\%2.swf").arg(folder).arg(number)
-                        : QStringLiteral("%1\\%2.swf").arg(folder).arg(number);
+    choices.movie = [shared](int position, bool isStatic, const QString &dirtext) {
+        return shared->previewMovie(isStatic, position, dirtext);
     };
     return choices;
 }

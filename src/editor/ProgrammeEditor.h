@@ -80,11 +80,10 @@ QStringList ReadEffectNames(const IniFile &settings);
 // The effect names and the animation limits ([system] AniTotal, SpeAniTotal).
 EditorSettings ReadEditorSettings(const IniFile &settings);
 
-struct AnimationNumbers;
-// Choices named by animation number, with the colour list read by number and the plain movie
-// folders: what the editor offers until the catalogue with its translated names and language
-// variants is joined to it.
-AnimationChoices NumberedAnimationChoices(const AnimationNumbers &numbers);
+class AnimationCatalogue;
+// The choices of the catalogue the animation chooser lists: its names in the interface language,
+// the colour value of each animation's language variant and its preview movie.
+AnimationChoices CatalogueAnimationChoices(const AnimationCatalogue &catalogue);
 
 // Which preview an item gets.
 struct PreviewRequest
@@ -240,6 +239,7 @@ public:
     QList<ItemRow> rows(ProgrammeKind kind) const;
     int committedCount(ProgrammeKind kind) const;
     bool hasPending() const { return m_pending.has_value(); }
+    std::optional<ProgrammeKind> pendingKind() const { return m_pending; }
     int currentItem() const { return m_current; }
     const PreviewRequest &preview() const { return m_preview; }
     bool isPreviewRunning() const { return m_previewRunning; }

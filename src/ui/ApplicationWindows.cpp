@@ -2,6 +2,7 @@
 
 #include "core/IniFile.h"
 #include "editor/Faq.h"
+#include "editor/ProgrammeEditor.h"
 #include "editor/Session.h"
 #include "history/HistoryStore.h"
 #include "history/adapters/HistoryAdapters.h"
@@ -172,6 +173,21 @@ void ApplicationWindows::createRemainingWindows()
     // OK in the editor reloads the brightness of the programme it committed to.
     m_editorArea->editor().setBrightnessReload(
         [this](ProgrammeKind) { m_brightform->reflectStored(); });
+    // A mouse press on the Animation kind button opens the chooser; its OK replaces the
+    // animations of the programme being edited, which the editor then shows.
+    m_editorArea->setAnimationChooser([this] {
+        ProgrammeEditor &editor = m_editorArea->editor();
+        const ProgrammeKind kind = editor.editedKind().value_or(ProgrammeKind::Normal);
+        const std::optional<ChooserOutcome> outcome
+            = chooseAnimations(kind, editor.pendingKind() == kind);
+        if (!outcome)
+            return;
+        // The catalogue may have been rebuilt for crosses chosen since the editor last read it.
+        editor.setAnimations(CatalogueAnimationChoices(m_session.catalogue()));
+        editor.programmeReplaced(kind);
+        if (outcome->lastIndex >= 0)
+            editor.selectItem(kind, outcome->lastIndex);
+    });
 
     m_language = new TlanguageForm(m_session.folder(), m_main);
     connect(m_language, &TlanguageForm::languageChosen, this, &ApplicationWindows::changeLanguage);
@@ -235,6 +251,9 @@ void ApplicationWindows::createRemainingWindows()
     };
     restore.startEditing = [this](int kind) {
         m_session.programmeKind = kind;
+        // The restore replaced the programme under the editor: it shows the new rows.
+        m_editorArea->editor().programmeReplaced(kind == 1 ? ProgrammeKind::Special
+                                                           : ProgrammeKind::Normal);
     };
     restore.followUp = [this](HistoryKind kind) {
         if (kind == HistoryKind::NormalProgramme)

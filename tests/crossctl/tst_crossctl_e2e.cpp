@@ -100,6 +100,10 @@ ProgramFolder pairedFolder(const QString &path, const QStringList &crosses)
 {
     const ProgramFolder folder(path);
     folder.seedFrom(qEnvironmentVariable("TESSARO_SEED_DIR"));
+    // What tessaroctl itself seeds a folder with (the staged data and its movies): a command
+    // that is refused must find nothing left to add.
+    folder.seedFrom(
+        ProgramFolder::seedDirectory(QFileInfo(QStringLiteral(TESSAROCTL_PATH)).absolutePath()));
     RegistrationState state;
     for (const QString &cross : crosses)
         CrossRegistry(folder).PairCross(cross, state);

@@ -5,6 +5,7 @@
 #include "editor/Session.h"
 #include "programme/ProgrammeFile.h"
 #include "ui/ApplicationWindows.h"
+#include "ui/editor/AnimationFlash.h"
 #include "ui/editor/EditorArea.h"
 #include "ui/localisation/RadioGroup.h"
 #include "ui/main/MainWindow.h"
@@ -20,6 +21,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 using namespace tessaro;
 using namespace tessaro::testing;
@@ -50,6 +52,13 @@ struct Started
         if (!language.isEmpty())
             windows->applyLanguage(language);
         return ready.size() == 1;
+    }
+    // What START does once the crosses are known: the catalogue of their family, then editing.
+    void beginEditing(ProgrammeKind kind, ModelFamily family)
+    {
+        session->GetAnimationList(family, family == ModelFamily::FP);
+        windows->editorArea()->readSettings();
+        editor().beginEditing(kind, family);
     }
     Ttpform *main() const { return windows->mainWindow(); }
     ProgrammeEditor &editor() const { return windows->editorArea()->editor(); }
@@ -166,6 +175,7 @@ private slots:
     void programmeOfEveryKindRoundTrips();
     void wholeProgrammePreviewVisitsEveryItem();
     void listButtonsWorkOnTheModel();
+    void animationButtonOpensTheChooser();
 };
 
 void TestEditorWindow::programmeOfEveryKindRoundTrips()
@@ -174,7 +184,7 @@ void TestEditorWindow::programmeOfEveryKindRoundTrips()
     QVERIFY(s.start());
     // No programme yet: nothing to add to.
     QVERIFY(!s.find<QPushButton>("btn2")->isEnabled());
-    s.editor().beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    s.beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
     QVERIFY(s.find<QPushButton>("btn6")->isEnabled());
     BuildEveryKind(s);
     s.screenshot(QStringLiteral("programme"));
@@ -260,7 +270,7 @@ void TestEditorWindow::wholeProgrammePreviewVisitsEveryItem()
 {
     Started s;
     QVERIFY(s.start());
-    s.editor().beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    s.beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
     BuildEveryKind(s);
     auto *preview = s.find<QPushButton>("button16");
     const QString startCaption = preview->text();
@@ -295,7 +305,7 @@ void TestEditorWindow::listButtonsWorkOnTheModel()
 {
     Started s;
     QVERIFY(s.start());
-    s.editor().beginEditing(ProgrammeKind::Normal, ModelFamily::GB);
+    s.beginEditing(ProgrammeKind::Normal, ModelFamily::GB);
     QVERIFY(!s.find<QPushButton>("btn6")->isEnabled());
     for (const char *kind : {"btn2", "btn3", "btn4"}) {
         s.click(kind);
@@ -320,6 +330,43 @@ void TestEditorWindow::listButtonsWorkOnTheModel()
     // Unticking in the list clears the item's active mark.
     list->model()->setData(list->model()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
     QVERIFY(!s.session->programmes().normal.item(0).enabled);
+}
+
+// The mouse on the Animation button opens the chooser; its OK replaces the programme's
+// animations, drops the pending item and leaves the last new animation selected.
+void TestEditorWindow::animationButtonOpensTheChooser()
+{
+    Started s;
+    QVERIFY(s.start());
+    s.beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    s.click("btn2");
+    s.click("OK");
+    s.click("btn3");
+    QVERIFY(s.editor().hasPending());
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        TfrmAnimationFlash *chooser = s.windows->animationChooser();
+        shown = chooser && chooser->isVisible();
+        if (!shown)
+            return;
+        chooser->checkList()->item(0)->setCheckState(Qt::Checked);
+        chooser->checkList()->item(2)->setCheckState(Qt::Checked);
+        QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
+    });
+    QTest::mousePress(s.find<QPushButton>("btn1"), Qt::LeftButton);
+    QVERIFY(shown);
+
+    const Programme &normal = s.session->programmes().normal;
+    QCOMPARE(normal.count, 3);
+    QCOMPARE(normal.item(0).kind(), int(ItemKind::Heure));
+    QVERIFY(IsAnimationKind(normal.item(1).kind()));
+    QVERIFY(IsAnimationKind(normal.item(2).kind()));
+    QVERIFY(!s.editor().hasPending());
+    QCOMPARE(s.editor().currentItem(), 2);
+    QCOMPARE(s.find<QListView>("listview2")->model()->rowCount(), 3);
+    // The animation page lists the catalogue by its names in the interface language.
+    QCOMPARE(s.editor().animations().names, s.session->catalogue().names());
 }
 
 QTEST_MAIN(TestEditorWindow)

@@ -624,10 +624,7 @@ void EditorArea::setSettings(EditorSettings settings)
 void EditorArea::readSettings()
 {
     const IniFile settings = IniFile::load(m_session.folder().settingsFile());
-    const ModelFamily family
-        = m_session.modelFamily >= 0 ? ModelFamily(m_session.modelFamily) : ModelFamily::BC;
-    m_editor->setAnimations(NumberedAnimationChoices(
-        ReadAnimationNumbers(settings, family, family == ModelFamily::FP)));
+    m_editor->setAnimations(CatalogueAnimationChoices(m_session.catalogue()));
     setSettings(ReadEditorSettings(settings));
 }
 
