@@ -155,6 +155,9 @@ ProgrammeEditor::ProgrammeEditor(ProgrammeModel &model, PictureStore &pictures,
 void ProgrammeEditor::setSettings(EditorSettings settings)
 {
     m_settings = std::move(settings);
+    // The open page lists the effects under their new names (a change of language).
+    if (m_page.page)
+        fillEffects(*m_page.page);
 }
 
 void ProgrammeEditor::setAnimations(AnimationChoices animations)

@@ -3,6 +3,7 @@
 #include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
 #include "editor/Session.h"
+#include "localisation/LanguageFile.h"
 #include "programme/ProgrammeFile.h"
 #include "ui/ApplicationWindows.h"
 #include "ui/editor/AnimationFlash.h"
@@ -367,6 +368,14 @@ void TestEditorWindow::animationButtonOpensTheChooser()
     QCOMPARE(s.find<QListView>("listview2")->model()->rowCount(), 3);
     // The animation page lists the catalogue by its names in the interface language.
     QCOMPARE(s.editor().animations().names, s.session->catalogue().names());
+
+    // So does the effect list, whatever language the settings file names the effects in.
+    s.click("btn2");
+    s.windows->applyLanguage(QStringLiteral("ITALIANO"));
+    const LanguageFile italian = LanguageFile::load(s.seeded.folder, QStringLiteral("ITALIANO"));
+    const QString still = italian.translation(QStringLiteral("tpform.lst2Items.0"), QString());
+    QVERIFY(!still.isEmpty());
+    QCOMPARE(s.find<QListWidget>("lst2")->item(0)->text(), still);
 }
 
 QTEST_MAIN(TestEditorWindow)

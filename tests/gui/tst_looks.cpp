@@ -134,6 +134,7 @@ class TestLooks : public QObject
 
 private slots:
     void initTestCase();
+    void mainWindowFitsASmallScreen_data();
     void mainWindowFitsASmallScreen();
     void mainWindowRemembersItsPlace_data();
     void mainWindowRemembersItsPlace();
@@ -157,10 +158,20 @@ void TestLooks::initTestCase()
 
 // A laptop screen of 1280 x 800 at 150 % leaves about 853 x 533 points, less a panel and the
 // title bar.
+void TestLooks::mainWindowFitsASmallScreen_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
 void TestLooks::mainWindowFitsASmallScreen()
 {
+    QFETCH(QString, language);
     Application app;
     QVERIFY(app.start());
+    // The longest captions decide: every editing page counts, shown or not.
+    app.windows->applyLanguage(language);
     Ttpform *main = app.windows->mainWindow();
     const QSize smallest = main->minimumSizeHint().expandedTo(main->minimumSize());
     QVERIFY2(smallest.width() <= 853 && smallest.height() <= 533 - 2 * 32,

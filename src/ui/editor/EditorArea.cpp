@@ -204,7 +204,7 @@ void EditorArea::buildKindButtons(QWidget *area)
     for (const auto &entry : entries) {
         auto *button = NamedButton(entry.name, QString::fromUtf8(entry.caption), kinds);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        grid->addWidget(button, index / 3, index % 3);
+        grid->addWidget(button, index / 2, index % 2);
         m_kindButtons.append(button);
         const EditorPage page = entry.page;
         if (page == EditorPage::Animation) {
@@ -606,8 +606,24 @@ void EditorArea::languageApplied(const MessageTable &messages, const LanguageFil
                                                   m_settings.timeCaption);
     m_settings.temperatureCaption = language.translation(
         QStringLiteral("filetypeForm.ComboBox1Items.5"), m_settings.temperatureCaption);
+    m_languageEffectNames.clear();
+    // Read whatever the order of the settings and the language: at most 18 effects are listed.
+    for (int i = 0; i < 18; ++i)
+        m_languageEffectNames.append(
+            language.translation(QStringLiteral("tpform.lst2Items.%1").arg(i), QString()));
+    m_settings.effectNames = effectNamesShown();
     m_editor->setSettings(m_settings);
     apply();
+}
+
+QStringList EditorArea::effectNamesShown() const
+{
+    // The effect list speaks the interface language where its file names the effect.
+    QStringList names = m_settingsEffectNames;
+    for (int i = 0; i < names.size() && i < m_languageEffectNames.size(); ++i)
+        if (!m_languageEffectNames[i].isEmpty())
+            names[i] = m_languageEffectNames[i];
+    return names;
 }
 
 void EditorArea::setSettings(EditorSettings settings)
@@ -616,6 +632,8 @@ void EditorArea::setSettings(EditorSettings settings)
     settings.dateCaption = m_settings.dateCaption;
     settings.timeCaption = m_settings.timeCaption;
     settings.temperatureCaption = m_settings.temperatureCaption;
+    m_settingsEffectNames = settings.effectNames;
+    settings.effectNames = effectNamesShown();
     m_settings = std::move(settings);
     m_editor->setSettings(m_settings);
     apply();

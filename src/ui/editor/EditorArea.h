@@ -59,6 +59,8 @@ public:
     // After a language was applied: the texts that come from the message table, and the names
     // the item type chooser gives Date, Heure and Temperature items.
     void languageApplied(const MessageTable &messages, const LanguageFile &language);
+    // The effect names the list shows: the language's where it has them, else the settings'.
+    QStringList effectNamesShown() const;
     void setSettings(EditorSettings settings);
     // The effect names, limits and animations of the settings file.
     void readSettings();
@@ -88,6 +90,10 @@ private:
     Session &m_session;
     FileTextPainter m_painter;
     EditorSettings m_settings;
+    // The effect names of the settings file, and those of the interface language by list
+    // position (empty where the language file has none).
+    QStringList m_settingsEffectNames;
+    QStringList m_languageEffectNames;
     std::unique_ptr<ProgrammeEditor> m_editor;
     std::unique_ptr<QtPreviewScheduler> m_scheduler;
     PreviewEngine *m_engine = nullptr;

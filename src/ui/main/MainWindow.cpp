@@ -118,17 +118,17 @@ void Ttpform::buildAreas()
     auto *layout = new QHBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
 
-    // The areas grow with the window; below these widths their controls would be cut.
-    auto makeArea = [central](const char *name, int minimumWidth) {
+    // The areas grow with the window. Their least width is what their controls need in the
+    // language shown, so no fixed width here: one would let a long caption be cut.
+    auto makeArea = [central](const char *name) {
         auto *area = new QFrame(central);
         area->setObjectName(QLatin1String(name));
         area->setFrameShape(QFrame::StyledPanel);
-        area->setMinimumWidth(minimumWidth);
         return area;
     };
-    m_areaA = makeArea("Area_A", 216);
-    m_areaB = makeArea("Area_B", 240);
-    m_areaC = makeArea("Area_C", 180);
+    m_areaA = makeArea("Area_A");
+    m_areaB = makeArea("Area_B");
+    m_areaC = makeArea("Area_C");
 
     // The four large buttons; the editor gives them their commands.
     auto *buttons = new QVBoxLayout(m_areaA);
