@@ -353,6 +353,15 @@ void TestEditorWindow::animationButtonOpensTheChooser()
             return;
         chooser->checkList()->item(0)->setCheckState(Qt::Checked);
         chooser->checkList()->item(2)->setCheckState(Qt::Checked);
+        chooser->checkList()->setCurrentRow(2);
+        if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+            !folder.isEmpty()) {
+            QTest::qWait(400); // the movie plays a few frames
+            chooser->grab().save(QStringLiteral("%1/chooser_%2.png")
+                                     .arg(folder,
+                                          qEnvironmentVariable("TESSARO_SCREENSHOT_LANGUAGE",
+                                                               QStringLiteral("FRANCAIS"))));
+        }
         QTest::mouseClick(chooser->okButton(), Qt::LeftButton);
     });
     QTest::mousePress(s.find<QPushButton>("btn1"), Qt::LeftButton);
