@@ -169,7 +169,7 @@ PortSettings PrepareOperationPort(const QString &settingsPath, const UnsavedSett
     return port;
 }
 
-std::function<void(CrossPort &)> RedetectBeforeClock(const PortSettings &port,
+std::function<void(CrossPort &)> RedetectTransmitter(const PortSettings &port,
                                                      const QString &settingsPath)
 {
     if (port.manual)

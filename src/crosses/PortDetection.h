@@ -77,10 +77,10 @@ std::optional<DetectedPort> DetectTransmitterPort(PortSettings &port, const QStr
 PortSettings PrepareOperationPort(const QString &settingsPath,
                                   const UnsavedSettings &unsaved = UnsavedSettings());
 
-// What a send does before each clock frame: look for the transmitter again, since an adapter
-// unplugged and replugged during a long send comes back under another name. Nothing when the
-// port is set by hand.
-std::function<void(CrossPort &)> RedetectBeforeClock(const PortSettings &port,
+// Looks for the transmitter again, as a send does before each clock frame and an upgrade before
+// each operation: an adapter unplugged and replugged during a long run comes back under another
+// name. Nothing when the port is set by hand.
+std::function<void(CrossPort &)> RedetectTransmitter(const PortSettings &port,
                                                      const QString &settingsPath);
 
 } // namespace tessaro

@@ -104,6 +104,43 @@ QStringList PairedCrosses(const Workspace &workspace)
     return CrossRegistry(workspace.folder).ListPairedCrosses();
 }
 
+std::optional<QStringList> TargetCrosses(const Workspace &workspace, std::optional<int> limit)
+{
+    const QStringList paired = PairedCrosses(workspace);
+    if (paired.isEmpty()) {
+        workspace.console.error(
+            QStringLiteral("no cross is paired: pair one first with \"tessaroctl pair NUMBER\""));
+        return std::nullopt;
+    }
+    if (workspace.run.crosses.isEmpty()) {
+        // One send reaches at most 61 crosses: rather than leave some out, the send is refused
+        // and the crosses it could not reach are named.
+        if (limit && paired.size() > *limit) {
+            workspace.console.error(
+                QStringLiteral("%1 crosses are paired and one send reaches at most %2; nothing "
+                               "was sent. Name the crosses of each send with --cross (%3 would "
+                               "have been left out: %4)")
+                    .arg(paired.size())
+                    .arg(*limit)
+                    .arg(paired.size() - *limit)
+                    .arg(paired.mid(*limit).join(QStringLiteral(", "))));
+            return std::nullopt;
+        }
+        return paired;
+    }
+    for (const QString &cross : workspace.run.crosses)
+        if (!paired.contains(cross)) {
+            workspace.console.error(QStringLiteral("%1 is not paired (the paired crosses: %2)")
+                                        .arg(cross, paired.join(QStringLiteral(", "))));
+            return std::nullopt;
+        }
+    if (limit && workspace.run.crosses.size() > *limit) {
+        workspace.console.error(QStringLiteral("at most %1 crosses go in one send").arg(*limit));
+        return std::nullopt;
+    }
+    return workspace.run.crosses;
+}
+
 std::optional<PortSettings> ResolvePort(const Workspace &workspace, QString *error)
 {
     PortSettings port;

@@ -66,6 +66,12 @@ int ReportDeviceRun(const Workspace &workspace, const DeviceRun &device,
 void WarnOfIgnoredRegistryFiles(const Workspace &workspace);
 // The paired crosses of the registry, after those warnings.
 QStringList PairedCrosses(const Workspace &workspace);
+// The crosses of a command: those named with --cross, which must be paired, or every paired
+// one; nothing (after saying why) when none is paired, a named cross is not, or there are more
+// than `limit` of them (one send reaches at most 61 crosses: rather than leave some out, the
+// command is refused and the crosses it could not reach are named).
+std::optional<QStringList> TargetCrosses(const Workspace &workspace,
+                                         std::optional<int> limit = std::nullopt);
 
 // The commands, one function each.
 int PairCommand(const Workspace &workspace);

@@ -31,45 +31,6 @@ namespace tessaro::crossctl {
 
 namespace {
 
-// The crosses of a send: those named with --cross, which must be paired, or every paired one.
-std::optional<QStringList> TargetCrosses(const Workspace &workspace)
-{
-    const QStringList paired = PairedCrosses(workspace);
-    if (paired.isEmpty()) {
-        workspace.console.error(
-            QStringLiteral("no cross is paired: pair one first with \"tessaroctl pair NUMBER\""));
-        return std::nullopt;
-    }
-    if (workspace.run.crosses.isEmpty()) {
-        // One send reaches at most 61 crosses: rather than leave some out, the send is refused
-        // and the crosses it could not reach are named.
-        if (paired.size() > SendDatabase::MaxCrosses) {
-            workspace.console.error(
-                QStringLiteral("%1 crosses are paired and one send reaches at most %2; nothing "
-                               "was sent. Name the crosses of each send with --cross (%3 would "
-                               "have been left out: %4)")
-                    .arg(paired.size())
-                    .arg(SendDatabase::MaxCrosses)
-                    .arg(paired.size() - SendDatabase::MaxCrosses)
-                    .arg(paired.mid(SendDatabase::MaxCrosses).join(QStringLiteral(", "))));
-            return std::nullopt;
-        }
-        return paired;
-    }
-    for (const QString &cross : workspace.run.crosses)
-        if (!paired.contains(cross)) {
-            workspace.console.error(QStringLiteral("%1 is not paired (the paired crosses: %2)")
-                                        .arg(cross, paired.join(QStringLiteral(", "))));
-            return std::nullopt;
-        }
-    if (workspace.run.crosses.size() > SendDatabase::MaxCrosses) {
-        workspace.console.error(
-            QStringLiteral("at most %1 crosses go in one send").arg(SendDatabase::MaxCrosses));
-        return std::nullopt;
-    }
-    return workspace.run.crosses;
-}
-
 SendDatabase RecordOf(const QStringList &crosses)
 {
     SendDatabase record;
@@ -138,7 +99,7 @@ int LaunchPlan(const Workspace &workspace, SendPlan plan, SendHistoryInput input
         return ExitUsage;
     }
     plan.portSettings = *port;
-    plan.detectPort = RedetectBeforeClock(*port, workspace.folder.settingsFile());
+    plan.detectPort = RedetectTransmitter(*port, workspace.folder.settingsFile());
 
     input.send = &plan.record;
     HistoryStore history(workspace.folder);
@@ -221,7 +182,7 @@ private:
 
 int SetTimeCommand(const Workspace &workspace)
 {
-    const std::optional<QStringList> crosses = TargetCrosses(workspace);
+    const std::optional<QStringList> crosses = TargetCrosses(workspace, SendDatabase::MaxCrosses);
     if (!crosses)
         return ExitUsage;
     return RunSimpleSend(workspace, SendType::Clock, ProgrammeKind::Normal, RecordOf(*crosses),
@@ -272,7 +233,7 @@ int BroadcastTimeCommand(const Workspace &workspace)
 
 int BrightnessCommand(const Workspace &workspace)
 {
-    const std::optional<QStringList> crosses = TargetCrosses(workspace);
+    const std::optional<QStringList> crosses = TargetCrosses(workspace, SendDatabase::MaxCrosses);
     if (!crosses)
         return ExitUsage;
     const ProgrammeKind kind
@@ -293,7 +254,7 @@ int BrightnessCommand(const Workspace &workspace)
 
 int HoursCommand(const Workspace &workspace)
 {
-    const std::optional<QStringList> crosses = TargetCrosses(workspace);
+    const std::optional<QStringList> crosses = TargetCrosses(workspace, SendDatabase::MaxCrosses);
     if (!crosses)
         return ExitUsage;
     SendDatabase record = RecordOf(*crosses);
@@ -321,7 +282,7 @@ int SendCommand(const Workspace &workspace)
         console.error(QStringLiteral("cannot read the programme file \"%1\"").arg(path));
         return ExitUsage;
     }
-    const std::optional<QStringList> crosses = TargetCrosses(workspace);
+    const std::optional<QStringList> crosses = TargetCrosses(workspace, SendDatabase::MaxCrosses);
     if (!crosses)
         return ExitUsage;
     const SelectionFamily family = FamilyOfSelection(*crosses);

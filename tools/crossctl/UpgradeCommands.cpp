@@ -16,38 +16,6 @@ namespace tessaro::crossctl {
 
 namespace {
 
-// The crosses named with --cross, which must be paired, or every paired one.
-std::optional<QStringList> UpgradeTargets(const Workspace &workspace)
-{
-    const QStringList paired = PairedCrosses(workspace);
-    if (paired.isEmpty()) {
-        workspace.console.error(
-            QStringLiteral("no cross is paired: pair one first with \"tessaroctl pair NUMBER\""));
-        return std::nullopt;
-    }
-    if (workspace.run.crosses.isEmpty())
-        return paired;
-    for (const QString &cross : workspace.run.crosses)
-        if (!paired.contains(cross)) {
-            workspace.console.error(QStringLiteral("%1 is not paired (the paired crosses: %2)")
-                                        .arg(cross, paired.join(QStringLiteral(", "))));
-            return std::nullopt;
-        }
-    return workspace.run.crosses;
-}
-
-std::function<void(CrossPort &)> Detection(const Workspace &workspace, const PortSettings &port)
-{
-    if (port.manual)
-        return {};
-    const QString settingsPath = workspace.folder.settingsFile();
-    return [settingsPath](CrossPort &crossPort) {
-        PortSettings found = crossPort.portSettings();
-        DetectTransmitterPort(found, settingsPath);
-        crossPort.setPortSettings(found);
-    };
-}
-
 // Runs one operation; nothing (after saying why) when it could not start or the port failed.
 std::optional<OperationResult> Run(const Workspace &workspace, ProgressSink &progress,
                                    DeviceOperation operation)
@@ -78,7 +46,8 @@ std::optional<QList<UpgradeRow>> CheckVersions(const Workspace &workspace,
     ProgressSink progress(workspace.console, {});
     const std::optional<OperationResult> result
         = Run(workspace, progress,
-              VersionCheckOperation(UpgradeRowsOf(crosses), port, Detection(workspace, port)));
+              VersionCheckOperation(UpgradeRowsOf(crosses), port,
+                                    RedetectTransmitter(port, workspace.folder.settingsFile())));
     if (!result)
         return std::nullopt;
     return result->value.value<QList<UpgradeRow>>();
@@ -106,7 +75,7 @@ QString EndingText(const UpgradeLoadResult &load)
 int VersionCommand(const Workspace &workspace)
 {
     Console &console = workspace.console;
-    const std::optional<QStringList> crosses = UpgradeTargets(workspace);
+    const std::optional<QStringList> crosses = TargetCrosses(workspace);
     if (!crosses)
         return ExitUsage;
     QString error;
@@ -149,7 +118,7 @@ int UpgradeCommand(const Workspace &workspace)
         console.error(QStringLiteral("%1 is not a file").arg(package));
         return ExitUsage;
     }
-    const std::optional<QStringList> crosses = UpgradeTargets(workspace);
+    const std::optional<QStringList> crosses = TargetCrosses(workspace);
     if (!crosses)
         return ExitUsage;
     QString error;
@@ -177,7 +146,8 @@ int UpgradeCommand(const Workspace &workspace)
     progress.showPercent(true);
     const std::optional<OperationResult> result
         = Run(workspace, progress,
-              UpgradeLoadOperation(*rows, *folder, *port, {}, Detection(workspace, *port)));
+              UpgradeLoadOperation(*rows, *folder, *port, {},
+                                   RedetectTransmitter(*port, workspace.folder.settingsFile())));
     if (!result)
         return ExitUsage;
     const UpgradeLoadResult load = result->value.value<UpgradeLoadResult>();

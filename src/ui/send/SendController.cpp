@@ -227,7 +227,7 @@ void SendController::SendRecord()
     SendPlan plan = PlanSend(m_sendType, m_kind, m_session.programmes(), m_session.sendDatabase(),
                              m_session.selection(), settings);
     plan.portSettings = m_port;
-    plan.detectPort = RedetectBeforeClock(m_port, m_session.folder().settingsFile());
+    plan.detectPort = RedetectTransmitter(m_port, m_session.folder().settingsFile());
 
     SendHistoryInput record;
     record.sendType = static_cast<int>(m_sendType);
