@@ -273,7 +273,7 @@ void ApplicationWindows::createRemainingWindows()
     m_translatable
         = {m_main,      m_setform,      m_filetype,       m_brightform, m_progress, m_timeForm,
            m_language,  m_newBright,    m_pairing,        m_selection,  m_history,  m_newTime,
-           m_portError, m_registerFail, m_animationFlash, m_upgrade,    m_deletion};
+           m_portError, m_registerFail, m_animationFlash, m_upgrade,    m_deletion, m_masterSlave};
 }
 
 AnimationChoice ApplicationWindows::animationChoice(ProgrammeKind kind, bool pendingItem) const
