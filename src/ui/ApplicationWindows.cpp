@@ -412,8 +412,13 @@ void ApplicationWindows::raiseFromOtherStart()
 void ApplicationWindows::openFaq()
 {
     const QString document = FaqDocument(m_session.folder(), CurrentLanguage(m_session.folder()));
-    if (!document.isEmpty() && QFileInfo::exists(document))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(document));
+    if (document.isEmpty() || !QFileInfo::exists(document))
+        return;
+    const QUrl url = QUrl::fromLocalFile(document);
+    if (m_openDocument)
+        m_openDocument(url);
+    else
+        QDesktopServices::openUrl(url);
 }
 
 } // namespace tessaro

@@ -12,9 +12,11 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+class QUrl;
 class QWidget;
 
 namespace tessaro {
@@ -111,6 +113,10 @@ public:
 
     // Opens the questions-and-answers document of the interface language, if it has one.
     void openFaq();
+    // What hands a document to the desktop's viewer (QDesktopServices by default); tests put
+    // a recorder here. It must return at once: the viewer runs as its own process.
+    using DocumentOpener = std::function<void(const QUrl &)>;
+    void setDocumentOpener(DocumentOpener opener) { m_openDocument = std::move(opener); }
 
     // Applies a language to every translatable window and the editor (start-up and a change).
     void applyLanguage(const QString &language);
@@ -151,6 +157,7 @@ private:
     TfrmNewBright *m_newBright = nullptr;
     Tsetform *m_setform = nullptr;
     HistoryStore *m_historyStore = nullptr;
+    DocumentOpener m_openDocument;
     SendController *m_send = nullptr;
     TfiletypeForm *m_filetype = nullptr;
     TfrmAnimationFlash *m_animationFlash = nullptr;

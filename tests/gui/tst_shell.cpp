@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace tessaro;
 
@@ -31,6 +34,10 @@ private slots:
     void progressWindowPortErrorHandsOver();
     void portErrorPanels_data();
     void portErrorPanels();
+    void faqDocumentsStaged_data();
+    void faqDocumentsStaged();
+    void faqOpensDocumentOfLanguage_data();
+    void faqOpensDocumentOfLanguage();
 };
 
 void TestShell::menuEntries_data()
@@ -220,6 +227,93 @@ void TestShell::portErrorPanels()
         if (panel->isVisibleTo(&window) && panel->text() == shown)
             emit panel->linkActivated(QStringLiteral("faq"));
     QCOMPARE(faq.size(), 1);
+}
+
+void TestShell::faqDocumentsStaged_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *file : {"FAQ_fr.pdf", "FAQ_en.pdf", "FAQ_hol.pdf", "FAQ_it.pdf"})
+        QTest::newRow(file) << QString::fromLatin1(file);
+}
+
+// The build writes the documents into the data that seeds program folders: whole PDF files
+// with a page and the embedded font of their text.
+void TestShell::faqDocumentsStaged()
+{
+    QFETCH(QString, file);
+    const QString folder = qEnvironmentVariable("TESSARO_FAQ_DIR");
+    QVERIFY2(!folder.isEmpty(), "TESSARO_FAQ_DIR is not set");
+    QFile pdf(folder + QLatin1Char('/') + file);
+    QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(pdf.fileName()));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF-"));
+    QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+    QVERIFY(bytes.contains("/Type /Page"));
+    QVERIFY(bytes.contains("/FontFile"));
+    // A page of text with its font subset, not an empty page.
+    QVERIFY2(bytes.size() > 10000, qPrintable(QString::number(bytes.size())));
+}
+
+void TestShell::faqOpensDocumentOfLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("file"); // empty: nothing is opened
+    QTest::addColumn<bool>("fromButton");
+    QTest::newRow("French, menu") << "FRANCAIS"
+                                  << "FAQ_fr.pdf" << false;
+    QTest::newRow("English, button") << "ENGLISH"
+                                     << "FAQ_en.pdf" << true;
+    QTest::newRow("Dutch, menu") << "NEDERLANDS"
+                                 << "FAQ_hol.pdf" << false;
+    QTest::newRow("Italian, button") << "ITALIANO"
+                                     << "FAQ_it.pdf" << true;
+    QTest::newRow("Chinese, menu") << "Chinese"
+                                   << "" << false;
+    QTest::newRow("Chinese, button") << "Chinese"
+                                     << "" << true;
+    QTest::newRow("unknown language") << "DEUTSCH"
+                                      << "" << false;
+}
+
+// The menu entry and the button open the document of the interface language, and nothing for a
+// language that has none, even when every document is in the folder.
+void TestShell::faqOpensDocumentOfLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, file);
+    QFETCH(bool, fromButton);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("FAQ")));
+    for (const char *name : {"FAQ_fr.pdf", "FAQ_en.pdf", "FAQ_hol.pdf", "FAQ_it.pdf"}) {
+        QFile document(dir.filePath(QStringLiteral("FAQ/") + QLatin1String(name)));
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.write("%PDF-1.4\n");
+    }
+    QFile settings(dir.filePath(QStringLiteral("tiaoping.ini")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[system]\ncheck=0\n[Language]\nLanguage=" + language.toLatin1() + "\n");
+    settings.close();
+
+    Session session {ProgramFolder(dir.path())};
+    ApplicationWindows windows(session);
+    QList<QUrl> opened;
+    windows.setDocumentOpener([&opened](const QUrl &url) { opened.append(url); });
+    windows.start(false);
+    if (fromButton) {
+        auto *button = windows.mainWindow()->findChild<QPushButton *>(QStringLiteral("btn14"));
+        QVERIFY(button);
+        QVERIFY(button->isEnabled());
+        button->click();
+    } else {
+        windows.mainWindow()->menuAction(QStringLiteral("menu_FAQ"))->trigger();
+    }
+
+    if (file.isEmpty()) {
+        QVERIFY(opened.isEmpty());
+    } else {
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first(), QUrl::fromLocalFile(dir.filePath(QStringLiteral("FAQ/") + file)));
+    }
 }
 
 QTEST_MAIN(TestShell)
