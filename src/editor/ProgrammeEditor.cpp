@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "core/PictureStore.h"
 #include "editor/AnimationCatalogue.h"
+#include "preview/PreparedMovies.h"
 #include "programme/ItemBuilder.h"
 #include "programme/rendering/TextBitmapFiles.h"
 
@@ -51,46 +52,19 @@ AnimationChoices CatalogueAnimationChoices(const AnimationCatalogue &catalogue)
 
 namespace {
 
-const QString SizeLetters[3] = {QStringLiteral("x"), QStringLiteral("z"), QStringLiteral("d")};
-
-QString DateMovie(const ProgrammeItem &item)
+// The prepared movie of a Date, Heure or Temperature item, by the names moviegen draws.
+QString PreparedMovieOf(const ProgrammeItem &item, PreviewCause cause)
 {
-    const SizeClass size = SizeClassOf(item);
-    if (item.isStatic) {
-        if (item.inmode == 1)
-            return QStringLiteral("video\\date\\Date-s.swf");
-        return size == SizeClass::Small ? QStringLiteral("video\\date\\date-x-s.swf")
-                                        : QStringLiteral("video\\date\\date-z-s.swf");
-    }
-    return QStringLiteral("video\\date\\date-%1.swf").arg(SizeLetters[int(size)]);
-}
-
-QString TimeMovie(const ProgrammeItem &item)
-{
-    const SizeClass size = SizeClassOf(item);
-    if (item.isStatic)
-        return size == SizeClass::Small ? QStringLiteral("video\\time\\time-x-s.swf")
-                                        : QStringLiteral("video\\time\\time-z-s.swf");
-    if (size == SizeClass::Large)
-        return QStringLiteral("video\\time\\time-d\\time-d.swf");
-    const QString letter = SizeLetters[int(size)];
-    return QStringLiteral("video\\time\\time-%1\\time-%1-%2.swf").arg(letter).arg(item.inmode);
-}
-
-QString TemperatureMovie(const ProgrammeItem &item)
-{
-    const SizeClass size = SizeClassOf(item);
-    const QString folder = item.isInverse() ? QStringLiteral("temp2") : QStringLiteral("temp");
-    if (item.isStatic)
-        return QStringLiteral("video\\%1\\Temp-%2-c-s.swf")
-            .arg(folder, size == SizeClass::Small ? SizeLetters[0] : SizeLetters[1]);
-    const QString white = (item.colourBits & 1) ? QStringLiteral("white\\") : QString();
-    if (size == SizeClass::Large)
-        return QStringLiteral("video\\%1%2\\temp-d\\time-d-c.swf").arg(white, folder);
-    const QString letter = SizeLetters[int(size)];
-    return QStringLiteral("video\\%1%2\\temp-%3\\temp-%3-c-%4.swf")
-        .arg(white, folder, letter)
-        .arg(item.inmode);
+    PreparedMovieChoice choice;
+    choice.kind = item.kind();
+    choice.sizeCode = FieldsOfSizeClass(SizeClassOf(item)).sizeCode;
+    choice.effect = item.inmode;
+    choice.isStatic = item.isStatic;
+    choice.inverse = item.isInverse();
+    choice.white = (item.colourBits & 1) != 0;
+    choice.cause = cause == PreviewCause::EffectChange ? PreparedMovieCause::EffectChanged
+                                                       : PreparedMovieCause::StaticSwitched;
+    return PreparedMovieName(choice);
 }
 
 } // namespace
@@ -117,7 +91,7 @@ PreviewRequest PreviewOf(const ProgrammeItem &item, PreviewCause cause,
             request.show = PreviewRequest::Show::Date;
         } else {
             request.show = PreviewRequest::Show::Movie;
-            request.path = DateMovie(item);
+            request.path = PreparedMovieOf(item, cause);
             request.frameIntervalMs = preparedInterval;
             // A Date movie chosen on an effect change or with the static option off, and the
             // large movies, run without the pause.
@@ -129,13 +103,13 @@ PreviewRequest PreviewOf(const ProgrammeItem &item, PreviewCause cause,
             request.show = PreviewRequest::Show::Time;
         } else {
             request.show = PreviewRequest::Show::Movie;
-            request.path = TimeMovie(item);
+            request.path = PreparedMovieOf(item, cause);
             request.frameIntervalMs = preparedInterval;
             request.pauseValue = large && !item.isStatic ? 0 : item.stoptime;
         }
     } else if (kind == ItemKind::Temperature) {
         request.show = PreviewRequest::Show::Movie;
-        request.path = TemperatureMovie(item);
+        request.path = PreparedMovieOf(item, cause);
         request.frameIntervalMs = preparedInterval;
         request.pauseValue = large && !item.isStatic ? 0 : item.stoptime;
     }

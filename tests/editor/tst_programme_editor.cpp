@@ -834,13 +834,14 @@ void TestProgrammeEditor::previewSelection_data()
         << 138 << 3 << false << 3 << 0 << load << int(S::Date) << "" << 0;
     QTest::newRow("date after static on, medium")
         << 138 << 3 << true << 3 << 0 << still << int(S::Movie) << "video\\date\\date-z-s.swf" << 5;
-    QTest::newRow("date static effect 1")
-        << 138 << 2 << true << 1 << 0 << still << int(S::Movie) << "video\\date\\Date-s.swf" << 5;
+    QTest::newRow("date static on, small, effect 1")
+        << 138 << 2 << true << 1 << 0 << still << int(S::Movie) << "video\\date\\date-x-s.swf" << 5;
+    QTest::newRow("date after an effect change to 1")
+        << 138 << 3 << true << 1 << 0 << effect << int(S::Movie) << "video\\date\\Date-s.swf" << 0;
     QTest::newRow("date after static off, small")
         << 138 << 2 << false << 3 << 0 << still << int(S::Movie) << "video\\date\\date-x.swf" << 0;
     QTest::newRow("date after an effect change keeps no pause")
-        << 138 << 3 << true << 3 << 0 << effect << int(S::Movie) << "video\\date\\date-z-s.swf"
-        << 0;
+        << 138 << 3 << true << 3 << 0 << effect << int(S::Movie) << "video\\date\\date-z.swf" << 0;
     QTest::newRow("clock loads drawn")
         << 139 << 3 << false << 4 << 0 << load << int(S::Time) << "" << 0;
     QTest::newRow("clock after static off") << 139 << 2 << false << 4 << 0 << still << int(S::Movie)
@@ -850,12 +851,12 @@ void TestProgrammeEditor::previewSelection_data()
     QTest::newRow("clock static large")
         << 139 << 4 << true << 1 << 0 << still << int(S::Movie) << "video\\time\\time-z-s.swf" << 5;
     QTest::newRow("temperature medium") << 140 << 3 << false << 2 << 0 << load << int(S::Movie)
-                                        << "video\\temp\\temp-z\\temp-z-c-2.swf" << 5;
+                                        << "video\\temp\\temp-z\\temp-z with c-2.swf" << 5;
     QTest::newRow("temperature white inverse small")
         << 140 << 2 << false << 5 << 0x11 << load << int(S::Movie)
-        << "video\\white\\temp2\\temp-x\\temp-x-c-5.swf" << 5;
+        << "video\\white\\temp2\\temp-x\\temp-x with c-5.swf" << 5;
     QTest::newRow("temperature large") << 140 << 4 << false << 3 << 0 << load << int(S::Movie)
-                                       << "video\\temp\\temp-d\\time-d-c.swf" << 0;
+                                       << "video\\temp\\temp-d\\time-d with c.swf" << 0;
     QTest::newRow("temperature static inverse")
         << 140 << 4 << true << 1 << 0x10 << load << int(S::Movie) << "video\\temp2\\Temp-z-c-s.swf"
         << 5;
