@@ -2,6 +2,7 @@
 // runs, each a handful of frames.
 
 #include "SimulatorProcess.h"
+#include "SimulatorState.h"
 
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
@@ -67,20 +68,7 @@ QString describe(const Run &run)
     return QStringLiteral("status %1\nout: %2\nerr: %3").arg(run.status).arg(run.out, run.err);
 }
 
-QJsonObject crossState(const QString &stateFile, const QString &cross)
-{
-    QFile file(stateFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonArray crosses = QJsonDocument::fromJson(file.readAll())
-                                   .object()
-                                   .value(QStringLiteral("crosses"))
-                                   .toArray();
-    for (const QJsonValue &value : crosses)
-        if (value.toObject().value(QStringLiteral("number")).toString() == cross)
-            return value.toObject();
-    return {};
-}
+using tessaro::testing::SimulatedCrossState;
 
 // Every file under a folder with its contents, by path inside it.
 QMap<QString, QByteArray> folderContents(const QString &root)
@@ -160,14 +148,14 @@ void TestCrossCtlE2E::commandsDriveTheCross()
 
     run = tessaroctl(folder, port + QStringList {"set-time", "--at", "2024-03-31 01:59:30"});
     QVERIFY2(run.status == 0, qPrintable(describe(run)));
-    QVERIFY(crossState(state, QStringLiteral("LD010-0006"))
+    QVERIFY(SimulatedCrossState(state, QStringLiteral("LD010-0006"))
                 .value(QStringLiteral("clock"))
                 .toString()
                 .startsWith(QStringLiteral("2024-03-31T01:59:3")));
 
     run = tessaroctl(folder, port + QStringList {"brightness", "3", "--special"});
     QVERIFY2(run.status == 0, qPrintable(describe(run)));
-    QCOMPARE(crossState(state, QStringLiteral("LD010-0006"))
+    QCOMPARE(SimulatedCrossState(state, QStringLiteral("LD010-0006"))
                  .value(QStringLiteral("brightness"))
                  .toObject()
                  .value(QStringLiteral("special"))
@@ -179,8 +167,9 @@ void TestCrossCtlE2E::commandsDriveTheCross()
     run = tessaroctl(folder, port + QStringList {"hours"});
     QVERIFY2(run.status == 0, qPrintable(describe(run)));
     QVERIFY(run.err.contains(QStringLiteral("LD010-0006: switch-on time: ok")));
-    QVERIFY(
-        crossState(state, QStringLiteral("LD010-0006")).value(QStringLiteral("hours")).isObject());
+    QVERIFY(SimulatedCrossState(state, QStringLiteral("LD010-0006"))
+                .value(QStringLiteral("hours"))
+                .isObject());
 
     run = tessaroctl(folder, port + QStringList {"broadcast-time"});
     QVERIFY2(run.status == 0, qPrintable(describe(run)));
@@ -418,8 +407,8 @@ void TestCrossCtlE2E::sendPutsTheApplicationsFramesOnTheLine()
     port.setPortSettings(settingsOfPort);
     QVERIFY(SendFrames(port, plan).ok());
 
-    QJsonObject a = crossState(stateA, cross);
-    QJsonObject b = crossState(stateB, cross);
+    QJsonObject a = SimulatedCrossState(stateA, cross);
+    QJsonObject b = SimulatedCrossState(stateB, cross);
     QVERIFY(!a.isEmpty() && !b.isEmpty());
     for (const char *moment : {"clock", "clockSetAt"}) {
         a.remove(QLatin1String(moment));

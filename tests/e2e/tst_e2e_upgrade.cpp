@@ -3,6 +3,7 @@
 
 #include "PackageBuilder.h"
 #include "SimulatorProcess.h"
+#include "SimulatorState.h"
 
 #include "core/IniFile.h"
 #include "crosses/Registry.h"
@@ -87,20 +88,7 @@ struct TestPackage
     }
 };
 
-QJsonObject crossState(const QString &stateFile, const QString &cross)
-{
-    QFile file(stateFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonArray crosses = QJsonDocument::fromJson(file.readAll())
-                                   .object()
-                                   .value(QStringLiteral("crosses"))
-                                   .toArray();
-    for (const QJsonValue &value : crosses)
-        if (value.toObject().value(QStringLiteral("number")).toString() == cross)
-            return value.toObject();
-    return {};
-}
+using tessaro::testing::SimulatedCrossState;
 
 QJsonObject animation(const QJsonObject &cross, int number)
 {
@@ -238,7 +226,7 @@ void TestE2eUpgrade::twoCrossesTakeThePackageThroughTheWindow()
     QVERIFY(log[0].startsWith(QString::fromUtf8("发送===>>0 7E")));
 
     // The simulator holds the images byte for byte, and the animations with their settings.
-    const QJsonObject ld = crossState(statePath, Ld);
+    const QJsonObject ld = SimulatedCrossState(statePath, Ld);
     QCOMPARE(ld.value("firmwareSha256").toString(), sha256(package.ld));
     QCOMPARE(ld.value("firmwareVersion").toString(), QStringLiteral("140801.2"));
     QCOMPARE(animation(ld, 7).value("sha256").toString(), sha256(package.ld7));
@@ -247,7 +235,7 @@ void TestE2eUpgrade::twoCrossesTakeThePackageThroughTheWindow()
     QCOMPARE(animation(ld, 12).value("sha256").toString(), sha256(package.ld12));
     QCOMPARE(animation(ld, 12).value("staticFrame").toInt(), DefaultStaticFrame);
     QCOMPARE(animation(ld, 12).value("mirrorId").toInt(), DefaultMirrorId);
-    const QJsonObject gb = crossState(statePath, Gb);
+    const QJsonObject gb = SimulatedCrossState(statePath, Gb);
     QCOMPARE(gb.value("firmwareSha256").toString(), sha256(package.gb2));
     QCOMPARE(gb.value("firmwareVersion").toString(), QStringLiteral("140901.3"));
     QCOMPARE(animation(gb, 7).value("sha256").toString(), sha256(package.gb7));
@@ -284,8 +272,8 @@ void TestE2eUpgrade::aRefusedBlockStopsTheLoadAndNamesTheCross()
     QCOMPARE(result.failedCross, Ld);
     QVERIFY(result.upgraded.isEmpty());
     // The LOAD stopped: the second cross was never sent to.
-    QCOMPARE(crossState(statePath, Gb).value("firmwareTransfers").toInt(), 0);
-    QCOMPARE(crossState(statePath, Gb).value("firmwareVersion").toString(),
+    QCOMPARE(SimulatedCrossState(statePath, Gb).value("firmwareTransfers").toInt(), 0);
+    QCOMPARE(SimulatedCrossState(statePath, Gb).value("firmwareVersion").toString(),
              QStringLiteral("140711.5"));
 }
 
@@ -347,7 +335,8 @@ void TestE2eUpgrade::commandLineReadsVersionsAndUpgrades()
     QVERIFY2(status == 0, qPrintable(out + err));
     QVERIFY2(out.contains(Ld + ": upgraded, now 5.0.53 140801"), qPrintable(out));
     QVERIFY2(err.contains("progress 100%"), qPrintable(err));
-    QCOMPARE(crossState(statePath, Ld).value("firmwareSha256").toString(), sha256(package.ld));
+    QCOMPARE(SimulatedCrossState(statePath, Ld).value("firmwareSha256").toString(),
+             sha256(package.ld));
 
     std::tie(status, out, err) = run({"version"});
     QCOMPARE(status, 0);
@@ -361,7 +350,7 @@ void TestE2eUpgrade::commandLineReadsVersionsAndUpgrades()
     std::tie(status, out, err) = run({"upgrade", text.fileName()});
     QCOMPARE(status, 2);
     QVERIFY2(err.contains("not a ZIP archive"), qPrintable(err));
-    QCOMPARE(crossState(statePath, Ld).value("firmwareTransfers").toInt(), 1);
+    QCOMPARE(SimulatedCrossState(statePath, Ld).value("firmwareTransfers").toInt(), 1);
 }
 
 QTEST_MAIN(TestE2eUpgrade)
