@@ -11,8 +11,10 @@
 #include "ui/localisation/RadioGroup.h"
 #include "ui/main/MainWindow.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -177,6 +179,8 @@ private slots:
     void wholeProgrammePreviewVisitsEveryItem();
     void listButtonsWorkOnTheModel();
     void animationButtonOpensTheChooser();
+    void noCaptionIsCutOnAnyPage_data();
+    void noCaptionIsCutOnAnyPage();
 };
 
 void TestEditorWindow::programmeOfEveryKindRoundTrips()
@@ -385,6 +389,39 @@ void TestEditorWindow::animationButtonOpensTheChooser()
     const QString still = italian.translation(QStringLiteral("tpform.lst2Items.0"), QString());
     QVERIFY(!still.isEmpty());
     QCOMPARE(s.find<QListWidget>("lst2")->item(0)->text(), still);
+}
+
+void TestEditorWindow::noCaptionIsCutOnAnyPage_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// Every page in every language: a button or label narrower than its caption needs is cut.
+void TestEditorWindow::noCaptionIsCutOnAnyPage()
+{
+    QFETCH(QString, language);
+    Started s;
+    QVERIFY(s.start());
+    s.windows->applyLanguage(language);
+    s.beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    for (const char *kind : {"btn2", "btn3", "btn4", "btn5", "btn6"}) {
+        s.click(kind);
+        QCoreApplication::processEvents();
+        for (QWidget *widget : s.main()->findChildren<QWidget *>()) {
+            if (!widget->isVisible()
+                || !(qobject_cast<QAbstractButton *>(widget) || qobject_cast<QLabel *>(widget)))
+                continue;
+            // Wrapping labels and the fixed-width style buttons (one letter) take other sizes.
+            const auto *label = qobject_cast<QLabel *>(widget);
+            if ((label && label->wordWrap()) || widget->minimumWidth() == widget->maximumWidth())
+                continue;
+            QVERIFY2(widget->width() >= widget->minimumSizeHint().width(),
+                     qPrintable(QStringLiteral("%1 on the page of %2 is cut")
+                                    .arg(widget->objectName(), QLatin1String(kind))));
+        }
+    }
 }
 
 QTEST_MAIN(TestEditorWindow)
