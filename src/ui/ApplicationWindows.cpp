@@ -25,7 +25,9 @@
 #include "ui/crosses/RegisterFailWindow.h"
 #include "ui/crosses/SelectionWindow.h"
 #include "ui/editor/AnimationFlash.h"
+#include "ui/editor/AskOpenWindow.h"
 #include "ui/editor/EditorArea.h"
+#include "ui/editor/EditorCommandsWiring.h"
 #include "ui/history/HistoryWindow.h"
 #include "ui/link/PortErrorWindow.h"
 #include "ui/link/ProgressWindow.h"
@@ -235,10 +237,12 @@ void ApplicationWindows::createRemainingWindows()
     m_send = new SendController(
         m_session, *m_schedules, *m_historyStore, *m_runner,
         {m_main, m_progress, m_selection, m_newBright, m_timeForm, m_newTime}, this);
-    connectMenu(m_main, QStringLiteral("TimeMenu"), m_send, &SendController::setTimeMenu);
     connectMenu(m_main, QStringLiteral("BrightMenu"), m_send, &SendController::brightnessMenu);
     connectMenu(m_main, QStringLiteral("HourMenu"), m_send, &SendController::hoursMenu);
     connectMenu(m_main, QStringLiteral("N2"), m_send, &SendController::N2Click);
+    // START, Open, Guide, the send buttons, "SET TIME" and the programme file entries.
+    m_commands = new EditorCommandsWiring(
+        m_session, *m_schedules, {m_main, m_editorArea, m_send, m_selection, m_timeForm}, this);
 
     // A restored history record is written into the settings, the schedules and the programmes,
     // then sent again by the same commands, to exactly its crosses.
@@ -257,9 +261,9 @@ void ApplicationWindows::createRemainingWindows()
     };
     restore.followUp = [this](HistoryKind kind) {
         if (kind == HistoryKind::NormalProgramme)
-            m_send->StartSend(ProgrammeKind::Normal);
+            m_commands->commands().sendProgramme(ProgrammeKind::Normal);
         else if (kind == HistoryKind::SpecialProgramme)
-            m_send->StartSend(ProgrammeKind::Special);
+            m_commands->commands().sendProgramme(ProgrammeKind::Special);
         else
             RunHistoryFollowUp(*m_main, kind);
     };
@@ -274,6 +278,7 @@ void ApplicationWindows::createRemainingWindows()
         = {m_main,      m_setform,      m_filetype,       m_brightform, m_progress, m_timeForm,
            m_language,  m_newBright,    m_pairing,        m_selection,  m_history,  m_newTime,
            m_portError, m_registerFail, m_animationFlash, m_upgrade,    m_deletion, m_masterSlave};
+    m_translatable.append(m_commands->askOpenWindow());
 }
 
 AnimationChoice ApplicationWindows::animationChoice(ProgrammeKind kind, bool pendingItem) const

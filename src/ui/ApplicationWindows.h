@@ -48,6 +48,7 @@ class TfrmAnimationFlash;
 struct AnimationChoice;
 class EditorArea;
 class RestoreTargets;
+class EditorCommandsWiring;
 
 // Creates every window once, in start-up order, shows the splash, then the main window, and
 // wires the windows to each other. Windows are reused for the life of the process.
@@ -90,6 +91,8 @@ public:
     TfrmUpgrade *upgradeWindow() const { return m_upgrade; }
     // Sends of programmes, clock, brightness and opening hours.
     SendController *sendController() const { return m_send; }
+    // START, Open, Guide, the send buttons and the programme file entries.
+    EditorCommandsWiring *editorCommands() const { return m_commands; }
     // The history of sends; a send records itself here before its first frame.
     HistoryStore *historyStore() const { return m_historyStore; }
 
@@ -159,6 +162,7 @@ private:
     HistoryStore *m_historyStore = nullptr;
     DocumentOpener m_openDocument;
     SendController *m_send = nullptr;
+    EditorCommandsWiring *m_commands = nullptr;
     TfiletypeForm *m_filetype = nullptr;
     TfrmAnimationFlash *m_animationFlash = nullptr;
     // The device worker's copy of the message table (see the runner's creation).

@@ -807,9 +807,9 @@ void EditorArea::applyLists()
         m_listButtons.value(QLatin1String(name))->setEnabled(specialOn && specialHas);
     m_listButtons.value(QStringLiteral("button16"))->setEnabled(normalOn && normalHas);
     m_listButtons.value(QStringLiteral("cxButton6"))->setEnabled(specialOn && specialHas);
-    // The send buttons wait for the send command.
-    m_listButtons.value(QStringLiteral("button6"))->setEnabled(false);
-    m_listButtons.value(QStringLiteral("cxButton5"))->setEnabled(false);
+    // A programme is sent from where it is previewed.
+    m_listButtons.value(QStringLiteral("button6"))->setEnabled(normalOn && normalHas);
+    m_listButtons.value(QStringLiteral("cxButton5"))->setEnabled(specialOn && specialHas);
 
     const ProgrammeKind kind = m_editor->editedKind().value_or(ProgrammeKind::Normal);
     const QString start = message(QStringLiteral("StartPreview"), QStringLiteral("APERÇU"));

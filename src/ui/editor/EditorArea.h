@@ -62,6 +62,8 @@ public:
     // The effect names the list shows: the language's where it has them, else the settings'.
     QStringList effectNamesShown() const;
     void setSettings(EditorSettings settings);
+    // The widest text the crosses chosen can show (720 or 1080 pixels).
+    void setTextWidthLimit(int limit) { m_painter.setWidthLimit(limit); }
     // The effect names, limits and animations of the settings file.
     void readSettings();
 

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "editor/EditorCommands.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace tessaro {
+
+class EditorArea;
+class ProgrammeSchedules;
+class Schedules;
+class SendController;
+class Session;
+class TFRegeditShow;
+class TfrmAskOpen;
+class Ttpform;
+class TtimeForm;
+
+// Connects the main window's START, Open, Guide, send buttons, "SET TIME" and the hidden file
+// entries to the editor commands, and answers their questions with the windows and dialogs.
+class EditorCommandsWiring : public QObject, public CommandQuestions
+{
+    Q_OBJECT
+
+public:
+    struct Windows
+    {
+        Ttpform *main = nullptr;
+        EditorArea *editor = nullptr;
+        SendController *send = nullptr;
+        TFRegeditShow *selection = nullptr;
+        TtimeForm *hours = nullptr;
+    };
+    EditorCommandsWiring(Session &session, Schedules &schedules, Windows windows,
+                         QObject *parent = nullptr);
+    ~EditorCommandsWiring() override;
+
+    EditorCommands &commands() { return *m_commands; }
+    // Guide's question window (translated with the other windows).
+    TfrmAskOpen *askOpenWindow() const { return m_askOpen; }
+
+    // CommandQuestions
+    bool askSaveProgramme() override;
+    QString chooseSaveFile(const QString &startFolder) override;
+    QString chooseOpenFile(const QString &startFolder) override;
+    int askWhichProgramme() override;
+    bool selectCrosses(const QStringList &crosses) override;
+    void tellError(const QString &text) override;
+
+private:
+    Session &m_session;
+    Windows m_windows;
+    TfrmAskOpen *m_askOpen = nullptr;
+    std::unique_ptr<ProgrammeSchedules> m_snapshots;
+    std::unique_ptr<EditorCommands> m_commands;
+};
+
+} // namespace tessaro

@@ -1,0 +1,198 @@
+#include "ModalAnswers.h"
+#include "SeededFolder.h"
+#include "SimulatorProcess.h"
+
+#include "core/IniFile.h"
+#include "editor/EditorRules.h"
+#include "editor/ProgrammeEditor.h"
+#include "editor/Session.h"
+#include "history/HistoryListModel.h"
+#include "programme/rendering/LedBitmap.h"
+#include "programme/rendering/TextBitmapFiles.h"
+#include "ui/ApplicationWindows.h"
+#include "ui/crosses/PairingWindow.h"
+#include "ui/editor/EditorArea.h"
+#include "ui/history/HistoryWindow.h"
+#include "ui/main/MainWindow.h"
+#include "ui/send/SendController.h"
+
+#include <QAction>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tessaro;
+using namespace tessaro::testing;
+
+namespace {
+
+const QString Cross = QStringLiteral("LD010-0006");
+
+QString simulatorPath()
+{
+    const QString fromEnvironment = qEnvironmentVariable("TESSARO_CROSSSIM");
+    return fromEnvironment.isEmpty() ? QStringLiteral(CROSSSIM_PATH) : fromEnvironment;
+}
+
+QJsonArray normalItems(const QString &statePath)
+{
+    QFile file(statePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonArray crosses = QJsonDocument::fromJson(file.readAll())
+                                   .object()
+                                   .value(QStringLiteral("crosses"))
+                                   .toArray();
+    for (const QJsonValue &cross : crosses)
+        if (cross.toObject().value(QStringLiteral("number")).toString() == Cross)
+            return cross.toObject()
+                .value(QStringLiteral("items"))
+                .toObject()
+                .value(QStringLiteral("normal"))
+                .toArray();
+    return {};
+}
+
+// The frames of an item's picture side by side, as rows of '#' and '.'.
+QString pictureRows(const QJsonObject &item)
+{
+    QStringList rows;
+    for (const QJsonValue &frame : item.value(QStringLiteral("frames")).toArray()) {
+        const QJsonArray frameRows = frame.toArray();
+        for (int y = 0; y < frameRows.size(); ++y) {
+            if (rows.size() <= y)
+                rows.append(QString());
+            rows[y] += frameRows.at(y).toString();
+        }
+    }
+    return rows.join(u'\n');
+}
+
+// The application as a user starts it on the program folder.
+struct Application
+{
+    std::unique_ptr<Session> session;
+    std::unique_ptr<ApplicationWindows> windows;
+
+    explicit Application(const ProgramFolder &folder)
+    {
+        session = std::make_unique<Session>(folder);
+        windows = std::make_unique<ApplicationWindows>(*session);
+        QSignalSpy ready(windows.get(), &ApplicationWindows::ready);
+        windows->start(false);
+        QVERIFY(ready.size() == 1 || ready.wait(5000));
+    }
+    ~Application()
+    {
+        windows.reset();
+        session->shutdown();
+    }
+    Ttpform *main() const { return windows->mainWindow(); }
+    ProgrammeEditor &editor() const { return windows->editorArea()->editor(); }
+    void click(const char *name)
+    {
+        auto *button = main()->findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(button && button->isEnabled(), name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+};
+
+} // namespace
+
+class TestE2eCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pairStartComposeSend();
+};
+
+void TestE2eCommands::pairStartComposeSend()
+{
+    SeededFolder seeded;
+    QVERIFY(seeded.seed());
+    const QString statePath = seeded.dir.filePath(QStringLiteral("state.json"));
+    SimulatorProcess simulator(
+        simulatorPath(), {QStringLiteral("--cross"), Cross, QStringLiteral("--state"), statePath});
+    QVERIFY2(simulator.start(), qPrintable(simulator.error()));
+    {
+        IniFile settings = IniFile::load(seeded.folder.settingsFile());
+        settings.writeBool("system", "manualport", true);
+        settings.writeString("system", "portpath", simulator.portPath());
+        QVERIFY(settings.save());
+    }
+
+    // A fresh folder: nothing paired, START does nothing; the pairing window pairs the cross,
+    // then the application starts again.
+    {
+        Application first(seeded.folder);
+        first.click("btn11");
+        QVERIFY(!first.editor().pageState().kindButtonsEnabled);
+        TRER *pairing = first.windows->pairingWindow();
+        pairing->show();
+        pairing->field(0)->setText(Cross.left(2));
+        pairing->field(1)->setText(Cross.mid(2, 3));
+        pairing->field(2)->setText(Cross.mid(6, 4));
+        QSignalSpy paired(pairing, &TRER::paired);
+        QSignalSpy restart(pairing, &TRER::restartRequested);
+        ModalAnswers answers(
+            {ModalAnswers::button(QMessageBox::No), ModalAnswers::button(QMessageBox::Ok)});
+        pairing->okButton()->click();
+        QVERIFY2(paired.wait(15000), qPrintable(simulator.diagnostics()));
+        QVERIFY(restart.wait(5000));
+    }
+
+    Application app(seeded.folder);
+    app.click("btn11");
+    QCOMPARE(app.editor().pageState().page, std::optional(EditorPage::Text));
+    auto *memo = app.main()->findChild<QPlainTextEdit *>(QStringLiteral("Memo2"));
+    QTest::keyClicks(memo, QStringLiteral("Pharmacie"));
+    app.click("OK");
+    app.click("btn3");
+    app.click("OK");
+    // The Animation button from the keyboard: the first animation of the catalogue.
+    auto *animation = app.main()->findChild<QPushButton *>(QStringLiteral("btn1"));
+    animation->setFocus();
+    QTest::keyClick(animation, Qt::Key_Space);
+    app.click("OK");
+    QCOMPARE(app.editor().committedCount(ProgrammeKind::Normal), 3);
+    const ProgrammeItem texte = app.session->programmes().normal.item(0);
+
+    // The send: brightness, opening hours, no save, yes send.
+    QSignalSpy finished(app.windows->sendController(), &SendController::sendFinished);
+    ModalAnswers answers({ModalAnswers::clickChild("Button1"), ModalAnswers::clickChild("Button9"),
+                          ModalAnswers::button(QMessageBox::No),
+                          ModalAnswers::button(QMessageBox::Yes)});
+    app.click("button6");
+    QVERIFY2(finished.size() == 1 || finished.wait(60000),
+             qPrintable(answers.shown.join(u'|') + simulator.diagnostics()));
+    QVERIFY2(finished.first().at(0).toBool(), qPrintable(simulator.diagnostics()));
+    // The first item is shown again.
+    QCOMPARE(app.editor().currentItem(), 0);
+
+    const QJsonArray items = normalItems(statePath);
+    QCOMPARE(items.size(), 3);
+    QCOMPARE(items[0].toObject().value(QStringLiteral("kind")).toString(),
+             QStringLiteral("picture"));
+    QCOMPARE(items[1].toObject().value(QStringLiteral("kind")).toString(), QStringLiteral("date"));
+    QCOMPARE(items[2].toObject().value(QStringLiteral("kind")).toString(),
+             QStringLiteral("animation"));
+    // The cross holds the pixels the application drew for its model.
+    const QImage drawn(TextBitmapPath(texte.dirtext, u"LD0"));
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(pictureRows(items[0].toObject()), LitPixelArt(drawn).trimmed());
+
+    // The history window lists the send.
+    app.main()->menuAction(QStringLiteral("History1"))->trigger();
+    TfrmHistory *history = app.windows->historyWindow();
+    QTRY_VERIFY(history->isVisible());
+    QCOMPARE(history->model()->rowCount(), 1);
+}
+
+QTEST_MAIN(TestE2eCommands)
+#include "tst_e2e_commands.moc"
