@@ -71,10 +71,25 @@ EditorCommandsWiring::EditorCommandsWiring(Session &session, Schedules &schedule
 
     Ttpform *main = windows.main;
     EditorCommands *commands = m_commands.get();
+    // START and Open end on the Texte page: the user types at once.
+    const auto typeText = [main] {
+        if (auto *text = main->findChild<QWidget *>(QStringLiteral("Memo2")))
+            text->setFocus();
+    };
     onClick(
-        main, "btn11", this, [commands] { commands->start(); }, true);
+        main, "btn11", this,
+        [commands, typeText] {
+            commands->start();
+            typeText();
+        },
+        true);
     onClick(
-        main, "btn12", this, [commands] { commands->openSpecial(); }, true);
+        main, "btn12", this,
+        [commands, typeText] {
+            commands->openSpecial();
+            typeText();
+        },
+        true);
     onClick(
         main, "btn13", this, [commands] { commands->guide(); }, true);
     onClick(main, "button6", this, [commands] { commands->sendProgramme(ProgrammeKind::Normal); });
