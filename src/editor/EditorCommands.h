@@ -85,7 +85,7 @@ private:
     void clearForNew(ProgrammeKind kind);
     void openLastSaved(ProgrammeKind kind);
     void startNew(ProgrammeKind kind);
-    // Offers to save the programme into its family's folder; false when a save failed.
+    // Offers the save dialog in the folder of the programme's family; a failed save is told.
     void offerSave(ProgrammeKind kind);
     void applyFamily();
     ProgrammeKind editedKind() const;
