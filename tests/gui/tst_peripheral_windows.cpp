@@ -420,8 +420,12 @@ void TestPeripheralWindows::noCaptionIsCutInTheSmallWindows()
     QVERIFY(app.start());
     app.windows->applyLanguage(language);
     PeripheralWindows &small = app.small();
+    // Opened as their menu entries open them, with what they show filled in.
+    small.showNames();
+    small.showSkin();
+    small.showContactPage();
     for (QWidget *window : small.windows()) {
-        window->show();
+        QVERIFY(window->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(window));
         saveScreenshot(window, language);
         QVERIFY2(window->width() >= window->minimumSizeHint().width(),
