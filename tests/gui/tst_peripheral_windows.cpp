@@ -314,6 +314,7 @@ void TestPeripheralWindows::skinAppliesAndStaysForTheNextStart()
     QCOMPARE(CurrentSkinStyle(), expected);
     app.trigger("N6");
     QCOMPARE(app.small().skinWindow()->skinList()->currentIndex(), chosen);
+    saveScreenshot(app.small().skinWindow(), stored.isEmpty() ? QStringLiteral("desktop") : stored);
     app.small().skinWindow()->reject();
 }
 
