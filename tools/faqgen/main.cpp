@@ -2,6 +2,7 @@
 // PDF, with the pictures it names (paths relative to the document). The file appears whole or
 // not at all; a picture that is missing or unreadable writes nothing.
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,15 +12,19 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -30,9 +35,29 @@ int fail(const QString &message)
 }
 
 // The pictures of our windows hold twice the screen's pixels (faqshots draws them so), so print
-// keeps them sharp; they are shown at their screen size, never wider than the text.
+// keeps them sharp. They are shown a little smaller than on screen (their text then matches a
+// small print size), never wider than the text.
 constexpr int PictureScale = 2;
+constexpr qreal PictureShown = 0.8;
 constexpr qreal TextWidth = 600; // in screen pixels; an A4 page's text is about 640 wide
+
+// Paths and commands (<tt>) do not break at their slashes and hyphens: a word joiner after each
+// keeps "/dev/ttyUSB0" on one line. It has no glyph, so text copied from the PDF stays clean.
+QString joinCode(const QString &html)
+{
+    static const QRegularExpression code(QStringLiteral("<tt>(.*?)</tt>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QString joined;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch &match : code.globalMatch(html)) {
+        joined += html.mid(from, match.capturedStart(1) - from);
+        QString text = match.captured(1);
+        text.replace(u'/', QStringLiteral("/\u2060")).replace(u'-', QStringLiteral("-\u2060"));
+        joined += text;
+        from = match.capturedEnd(1);
+    }
+    return joined + html.mid(from);
+}
 
 // Loads every picture the document names from `folder` into the document, sized to show as
 // the window did on screen. False with the picture's name when one cannot be read.
@@ -60,7 +85,7 @@ bool loadPictures(QTextDocument &document, const QString &folder, QString *missi
         }
         document.addResource(QTextDocument::ImageResource, QUrl(name), image);
         if (!picture.format.hasProperty(QTextFormat::ImageWidth)) {
-            const qreal width = qMin(qreal(image.width()) / PictureScale, TextWidth);
+            const qreal width = qMin(image.width() * PictureShown / PictureScale, TextWidth);
             picture.format.setWidth(width);
             picture.format.setHeight(width * image.height() / image.width());
         }
@@ -70,6 +95,70 @@ bool loadPictures(QTextDocument &document, const QString &folder, QString *missi
         cursor.setCharFormat(picture.format);
     }
     return true;
+}
+
+bool holdsPicture(const QTextBlock &block)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().isImageFormat())
+            return true;
+    return false;
+}
+
+// Moves to the next page a heading that would end a page without the first two lines of its
+// text, and a picture whose caption would go on without it. The document is laid out as print()
+// lays it out (its 2 cm margin, the writer's pages) and again after every move, as the pages after
+// it change.
+void keepTogether(QTextDocument &document, QPdfWriter &writer)
+{
+    for (int pass = 0; pass < 20; ++pass) {
+        const std::unique_ptr<QTextDocument> laid(document.clone());
+        QAbstractTextDocumentLayout *layout = laid->documentLayout();
+        layout->setPaintDevice(&writer);
+        // print()'s 2 cm margin; this layout scales it from the screen's resolution to the
+        // writer's, so it is given at the screen's 96 dots per inch.
+        QTextFrameFormat frame = laid->rootFrame()->frameFormat();
+        frame.setMargin(int((2 / 2.54) * 96));
+        laid->rootFrame()->setFrameFormat(frame);
+        laid->setPageSize(QSizeF(writer.width(), writer.height()));
+        const qreal page = laid->pageSize().height();
+        // print() lays the clone out again and may place a line a few points lower: a little
+        // room to spare (2.5 mm) at the foot of each page.
+        const qreal spare = writer.logicalDpiY() / 10.0;
+        // A point in the bottom margin belongs to the next page.
+        const qreal margin
+            = laid->rootFrame()->frameFormat().bottomMargin() * writer.logicalDpiY() / 96;
+        auto pageOf = [page, margin](qreal y) {
+            return int((y + margin) / page);
+        };
+
+        QTextBlock original = document.begin();
+        QTextBlock block = laid->begin();
+        for (; block.isValid() && original.isValid();
+             block = block.next(), original = original.next()) {
+            if (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                continue;
+            const QRectF box = layout->blockBoundingRect(block);
+            bool split = false;
+            if (block.blockFormat().headingLevel() > 0 && block.next().isValid()) {
+                const QTextBlock text = block.next();
+                const QTextLayout *lines = text.layout();
+                const int shown = qMin(lines->lineCount(), 2) - 1; // its first two lines
+                const qreal textStart = lines->position().y()
+                    + (shown >= 0 ? lines->lineAt(shown).rect().bottom() : 0);
+                split = pageOf(box.top()) != pageOf(textStart + spare);
+            } else if (holdsPicture(block)) {
+                split = pageOf(box.top()) != pageOf(box.bottom() + spare);
+            }
+            if (split)
+                break;
+        }
+        if (!block.isValid() || !original.isValid())
+            return;
+        QTextBlockFormat format = original.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(original).setBlockFormat(format);
+    }
 }
 
 } // namespace
@@ -88,7 +177,7 @@ int main(int argc, char *argv[])
 
     QTextDocument document;
     document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-    document.setHtml(html);
+    document.setHtml(joinCode(html));
     QString missing;
     if (!loadPictures(document, QFileInfo(args.at(1)).absolutePath(), &missing))
         return fail(QStringLiteral("%1 names the picture %2, which cannot be read "
@@ -105,6 +194,7 @@ int main(int argc, char *argv[])
         writer.setResolution(300);
         writer.setCreator(QStringLiteral("Tessaro"));
         writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
+        keepTogether(document, writer);
         // print() keeps its own 2 cm margin on every side, so the page layout adds none.
         document.print(&writer);
     }
