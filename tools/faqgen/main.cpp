@@ -60,8 +60,10 @@ QString joinCode(const QString &html)
 }
 
 // Loads every picture the document names from `folder` into the document, sized to show as
-// the window did on screen. False with the picture's name when one cannot be read.
-bool loadPictures(QTextDocument &document, const QString &folder, QString *missing)
+// the window did on screen, and lists the files read. False with the picture's name when one
+// cannot be read.
+bool loadPictures(QTextDocument &document, const QString &folder, QStringList &read,
+                  QString *missing)
 {
     struct Picture
     {
@@ -77,12 +79,13 @@ bool loadPictures(QTextDocument &document, const QString &folder, QString *missi
     for (Picture &picture : pictures) {
         const QString name = picture.format.name();
         // Opaque: the PDF then needs no transparency mask beside the picture.
-        const QImage image
-            = QImage(QDir(folder).filePath(name)).convertToFormat(QImage::Format_RGB32);
+        const QString path = QDir(folder).absoluteFilePath(name);
+        const QImage image = QImage(path).convertToFormat(QImage::Format_RGB32);
         if (image.isNull()) {
             *missing = name;
             return false;
         }
+        read.append(path);
         document.addResource(QTextDocument::ImageResource, QUrl(name), image);
         if (!picture.format.hasProperty(QTextFormat::ImageWidth)) {
             const qreal width = qMin(image.width() * PictureShown / PictureScale, TextWidth);
@@ -95,6 +98,21 @@ bool loadPictures(QTextDocument &document, const QString &folder, QString *missi
         cursor.setCharFormat(picture.format);
     }
     return true;
+}
+
+// The build's dependency file: the document is written again when its source or one of the
+// pictures it names changes, and when such a picture goes missing.
+bool writeDependencies(const QString &path, const QString &output, const QStringList &inputs)
+{
+    auto escaped = [](QString file) {
+        return file.replace(u' ', QLatin1String("\\ "));
+    };
+    QString text = escaped(output) + u':';
+    for (const QString &input : inputs)
+        text += u' ' + escaped(input);
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8() + '\n') >= 0
+        && file.commit();
 }
 
 bool holdsPicture(const QTextBlock &block)
@@ -167,8 +185,8 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     const QStringList args = QGuiApplication::arguments();
-    if (args.size() != 3)
-        return fail(QStringLiteral("usage: faqgen <document.html> <output.pdf>"));
+    if (args.size() != 3 && args.size() != 4)
+        return fail(QStringLiteral("usage: faqgen <document.html> <output.pdf> [<depfile>]"));
 
     QFile source(args.at(1));
     if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -178,8 +196,9 @@ int main(int argc, char *argv[])
     QTextDocument document;
     document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
     document.setHtml(joinCode(html));
+    QStringList inputs {QFileInfo(args.at(1)).absoluteFilePath()};
     QString missing;
-    if (!loadPictures(document, QFileInfo(args.at(1)).absolutePath(), &missing))
+    if (!loadPictures(document, QFileInfo(args.at(1)).absolutePath(), inputs, &missing))
         return fail(QStringLiteral("%1 names the picture %2, which cannot be read "
                                    "(scripts/faq-screenshots.sh draws the pictures)")
                         .arg(args.at(1), missing));
@@ -200,5 +219,8 @@ int main(int argc, char *argv[])
     }
     if (!output.commit())
         return fail(QStringLiteral("cannot write %1: %2").arg(args.at(2), output.errorString()));
+    if (args.size() == 4
+        && !writeDependencies(args.at(3), QFileInfo(args.at(2)).absoluteFilePath(), inputs))
+        return fail(QStringLiteral("cannot write %1").arg(args.at(3)));
     return 0;
 }
