@@ -36,8 +36,8 @@ using namespace tessaro;
 
 namespace {
 
-// Pictures are drawn at twice the screen's pixels, so the printed page stays sharp; the
-// documents show them at their screen size.
+// Pictures are drawn at twice the screen's pixels, so the printed page stays sharp (faqgen
+// sizes them on the page by this scale).
 constexpr int PictureScale = 2;
 
 const QStringList Crosses
@@ -167,7 +167,7 @@ private:
 
 void shootLanguage(ApplicationWindows &windows, Session &session, Shooter &shooter)
 {
-    // Pairing: the number printed on the cross, typed in.
+    // Pairing: the number printed on the CD of the cross, typed in.
     TRER *pairing = windows.pairingWindow();
     pairing->show();
     settle();
