@@ -54,4 +54,17 @@ DeviceOperation SyncOperation(QList<SyncAssignment> plan, PortSettings port)
     };
 }
 
+DeviceOperation TransmitterSequenceOperation(PortSettings port)
+{
+    return [port = std::move(port)](CrossPort &crossPort) {
+        crossPort.setPortSettings(port);
+        const ByteString sequence = ToBytes(ContactPageSequence);
+        OperationResult result;
+        result.ok = true;
+        for (int i = 0; i < ContactPageRepeats && result.ok; ++i)
+            result.ok = crossPort.SendRaw(sequence);
+        return result;
+    };
+}
+
 } // namespace tessaro

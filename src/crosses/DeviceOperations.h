@@ -28,4 +28,8 @@ DeviceOperation PairingOperation(QString crossNumber, PortSettings port,
 // per cross; ok when every cross answered.
 DeviceOperation SyncOperation(QList<SyncAssignment> plan, PortSettings port);
 
+// The contact page's sequence for the transmitter: the seven bytes written raw, twelve times,
+// nothing read back. ok when every write reached the port; it stops at the first that did not.
+DeviceOperation TransmitterSequenceOperation(PortSettings port);
+
 } // namespace tessaro

@@ -27,10 +27,26 @@ QString CurrentLanguage(const ProgramFolder &folder)
         .readString(QStringLiteral("Language"), QStringLiteral("Language"), DefaultLanguage);
 }
 
+QString DefaultSupportAddress(const QString &language)
+{
+    // Each language has its own desk; the others write to the English one.
+    static const struct
+    {
+        const char *language;
+        const char *address;
+    } desks[] = {{"FRANCAIS", "support.fr@tessaro.example"},
+                 {"NEDERLANDS", "support.nl@tessaro.example"},
+                 {"ITALIANO", "support.it@tessaro.example"}};
+    for (const auto &desk : desks)
+        if (language == QLatin1String(desk.language))
+            return QLatin1String(desk.address);
+    return QStringLiteral("support@tessaro.example");
+}
+
 QString SupportAddress(const ProgramFolder &folder, const QString &language)
 {
     return IniFile::load(folder.settingsFile())
-        .readString(QStringLiteral("support"), language, QStringLiteral("support@tessaro.example"));
+        .readString(QStringLiteral("support"), language, DefaultSupportAddress(language));
 }
 
 } // namespace tessaro

@@ -37,6 +37,7 @@
 #include "ui/localisation/WindowTranslator.h"
 #include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/PeripheralWindows.h"
 #include "ui/main/SplashWindow.h"
 #include "ui/programme/FiletypeForm.h"
 #include "ui/schedules/NewTime.h"
@@ -278,6 +279,9 @@ void ApplicationWindows::createRemainingWindows()
         = {m_main,      m_setform,      m_filetype,       m_brightform, m_progress, m_timeForm,
            m_language,  m_newBright,    m_pairing,        m_selection,  m_history,  m_newTime,
            m_portError, m_registerFail, m_animationFlash, m_upgrade,    m_deletion, m_masterSlave};
+    m_peripheral = new PeripheralWindows(m_session, *m_main, device, this);
+    for (QWidget *window : m_peripheral->windows())
+        m_translatable.append(window);
     m_translatable.append(m_commands->askOpenWindow());
 }
 
@@ -366,6 +370,7 @@ void ApplicationWindows::applyLanguage(const QString &language)
     m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));
     m_portError->setLanguage(language);
     m_history->languageChanged();
+    m_peripheral->languageApplied(language);
     m_editorArea->languageApplied(m_session.messages(),
                                   LanguageFile::load(m_session.folder(), language));
     QMutexLocker locked(&m_workerMessagesLock);

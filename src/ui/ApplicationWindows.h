@@ -48,6 +48,7 @@ class TfrmAnimationFlash;
 struct AnimationChoice;
 class EditorArea;
 class RestoreTargets;
+class PeripheralWindows;
 class EditorCommandsWiring;
 
 // Creates every window once, in start-up order, shows the splash, then the main window, and
@@ -96,6 +97,8 @@ public:
     // The history of sends; a send records itself here before its first frame.
     HistoryStore *historyStore() const { return m_historyStore; }
 
+    // The contact page, the animation names and the skin window.
+    PeripheralWindows *peripheralWindows() const { return m_peripheral; }
     TfrmAnimationFlash *animationChooser() const { return m_animationFlash; }
     // What the animation chooser opens on for a programme: the session's catalogue and
     // programmes, the limit of [system], the main window's texts in the interface language.
@@ -170,6 +173,7 @@ private:
     MessageTable m_workerMessages;
     TfrmHistory *m_history = nullptr;
     TfrmUpgrade *m_upgrade = nullptr;
+    PeripheralWindows *m_peripheral = nullptr;
     QList<QPointer<QWidget>> m_translatable;
     // Qt's own strings in the interface language, for as long as the windows live.
     QtTranslations m_qtTranslations;

@@ -12,9 +12,13 @@
 #include "ui/crosses/RegisterFailWindow.h"
 #include "ui/link/ProgressWindow.h"
 #include "ui/localisation/RadioGroup.h"
+#include "ui/main/ContactPage.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/PeripheralWindows.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -123,6 +127,7 @@ private slots:
     void pairingAnUnservedNumberWritesNothing();
     void masterSlaveReachesEverySimulatedCross();
     void hardwareOptionsReachTheChosenCross();
+    void contactPageSequenceReachesTheTransmitter();
 };
 
 void TestE2eCrosses::pairingRecordsTheCrossAndRestarts()
@@ -250,6 +255,39 @@ void TestE2eCrosses::hardwareOptionsReachTheChosenCross()
     QCOMPARE(hardware.value(QStringLiteral("temperatureCorrection")).toInt(), -10);
     QCOMPARE(hardware.value(QStringLiteral("driverType")).toInt(), 2);
     QCOMPARE(app.settings().readInt("system", "HardStyle", 0), 1);
+}
+
+void TestE2eCrosses::contactPageSequenceReachesTheTransmitter()
+{
+    QTemporaryDir stateDir;
+    const QString state = stateDir.filePath(QStringLiteral("state.json"));
+    SimulatorProcess simulator(simulatorPath(),
+                               {QStringLiteral("--state"), state, QStringLiteral("--cross"),
+                                QStringLiteral("LD010-0006")});
+    QVERIFY2(simulator.start(), qPrintable(simulator.diagnostics()));
+    Application app(simulator.portPath(), {QStringLiteral("LD010-0006")});
+    Ttpform main(app.session);
+    PeripheralWindows windows(app.session, main, app.device);
+    windows.contactPage()->show();
+    QFrame *panel = windows.contactPage()->versionPanel();
+    QTest::mouseDClick(panel, Qt::LeftButton, {}, QPoint(4, 4));
+    QVERIFY(!panel->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isEnabled(), 20000);
+
+    const auto sequences = [&state] {
+        QFile file(state);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        return QJsonDocument::fromJson(file.readAll())
+            .object()
+            .value(QStringLiteral("transmitterSequences"))
+            .toInt(-1);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(sequences(), 12, 5000);
+    // Nothing in it is a frame for a cross.
+    QFile file(state);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(file.readAll()).object().value("framesReceived").toInt(), 0);
 }
 
 QTEST_MAIN(TestE2eCrosses)

@@ -1,5 +1,6 @@
 #include "editor/Session.h"
 #include "link/StatusRelay.h"
+#include "localisation/LanguageFile.h"
 #include "ui/ApplicationWindows.h"
 #include "ui/link/PortErrorWindow.h"
 #include "ui/link/ProgressWindow.h"
@@ -12,8 +13,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +40,9 @@ private slots:
     void portErrorPanels();
     void faqDocumentsStaged_data();
     void faqDocumentsStaged();
+    void faqQuotesCaptionsOfItsLanguage_data();
+    void faqQuotesCaptionsOfItsLanguage();
+    void faqWithoutItsPictureWritesNothing();
     void faqOpensDocumentOfLanguage_data();
     void faqOpensDocumentOfLanguage();
 };
@@ -237,7 +244,8 @@ void TestShell::faqDocumentsStaged_data()
 }
 
 // The build writes the documents into the data that seeds program folders: whole PDF files
-// with a page and the embedded font of their text.
+// with a page, the embedded font of their text and the pictures of our windows, small enough
+// to send by mail.
 void TestShell::faqDocumentsStaged()
 {
     QFETCH(QString, file);
@@ -250,8 +258,83 @@ void TestShell::faqDocumentsStaged()
     QVERIFY(bytes.trimmed().endsWith("%%EOF"));
     QVERIFY(bytes.contains("/Type /Page"));
     QVERIFY(bytes.contains("/FontFile"));
-    // A page of text with its font subset, not an empty page.
-    QVERIFY2(bytes.size() > 10000, qPrintable(QString::number(bytes.size())));
+    QVERIFY2(bytes.count("/Subtype /Image") >= 7, "the pictures of the windows are missing");
+    QVERIFY2(bytes.size() < 2 * 1024 * 1024, qPrintable(QString::number(bytes.size())));
+}
+
+void TestShell::faqQuotesCaptionsOfItsLanguage_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("fr") << "FAQ_fr.html"
+                        << "FRANCAIS";
+    QTest::newRow("en") << "FAQ_en.html"
+                        << "ENGLISH";
+    QTest::newRow("hol") << "FAQ_hol.html"
+                         << "NEDERLANDS";
+    QTest::newRow("it") << "FAQ_it.html"
+                        << "ITALIANO";
+}
+
+// What a document shows in bold (a menu path, a button) or names in quotes under a picture (a
+// window) is a caption of its language file, so a renamed menu entry or window cannot leave the
+// document telling the user to look for a word that is not on screen.
+void TestShell::faqQuotesCaptionsOfItsLanguage()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, language);
+    QFile source(qEnvironmentVariable("TESSARO_FAQ_SOURCES") + u'/' + document);
+    QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(source.fileName()));
+    QString html = QString::fromUtf8(source.readAll());
+    html.replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&nbsp;"), QLatin1String(" "));
+
+    const LanguageFile file
+        = LanguageFile::load(ProgramFolder(qEnvironmentVariable("TESSARO_SEED_DIR")), language);
+    QVERIFY(file.exists());
+    QSet<QString> captions;
+    for (const QString &key : file.ini().keys(TranslationsSection))
+        captions.insert(file.ini().readString(TranslationsSection, key).remove(u'&'));
+
+    static const QRegularExpression quoted(
+        QStringLiteral("<b>(.*?)</b>|<i>[^<]*?“(.*?)”|<i>[^<]*?«(.*?)»"),
+        QRegularExpression::DotMatchesEverythingOption);
+    int checked = 0;
+    for (const QRegularExpressionMatch &match : quoted.globalMatch(html)) {
+        const QString words
+            = (match.captured(1) + match.captured(2) + match.captured(3)).simplified();
+        for (const QString &caption : words.split(QStringLiteral(" > "))) {
+            QVERIFY2(captions.contains(caption),
+                     qPrintable(QStringLiteral("%1 quotes \"%2\", which is no caption of %3")
+                                    .arg(document, caption, language)));
+            ++checked;
+        }
+    }
+    QVERIFY(checked > 10);
+}
+
+// faqgen stops with the name of a picture the document names but that cannot be read, and
+// writes no document.
+void TestShell::faqWithoutItsPictureWritesNothing()
+{
+    const QString faqgen = qEnvironmentVariable("TESSARO_FAQGEN");
+    QVERIFY2(!faqgen.isEmpty(), "TESSARO_FAQGEN is not set");
+    QTemporaryDir dir;
+    QFile source(dir.filePath(QStringLiteral("FAQ_xx.html")));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write("<html><body><h1>Title</h1><p><img src=\"images/xx/gone.png\"></p></body></html>");
+    source.close();
+    const QString output = dir.filePath(QStringLiteral("FAQ_xx.pdf"));
+
+    QProcess process;
+    process.start(faqgen, {source.fileName(), output});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QVERIFY(process.exitCode() != 0);
+    const QString error = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(error.contains(QLatin1String("images/xx/gone.png")), qPrintable(error));
+    QVERIFY(!QFile::exists(output));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList {"FAQ_xx.html"});
 }
 
 void TestShell::faqOpensDocumentOfLanguage_data()

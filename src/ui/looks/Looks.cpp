@@ -92,12 +92,42 @@ QIcon LooksStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *
     }
 }
 
+namespace {
+// Where the desktop's choice is kept once our style hides it: on the application object, which
+// lives exactly as long as the styles.
+constexpr char DesktopStyleProperty[] = "tessaroDesktopStyle";
+} // namespace
+
 void InstallLooks()
 {
     if (qobject_cast<LooksStyle *>(QApplication::style()))
         return;
     // Based on the style the platform chose.
-    QApplication::setStyle(new LooksStyle(QApplication::style()->name()));
+    const QString desktop = QApplication::style()->name();
+    qApp->setProperty(DesktopStyleProperty, desktop);
+    QApplication::setStyle(new LooksStyle(desktop));
+}
+
+QString DesktopStyleName()
+{
+    const QString stored = qApp->property(DesktopStyleProperty).toString();
+    return stored.isEmpty() ? QApplication::style()->name() : stored;
+}
+
+QString CurrentSkinStyle()
+{
+    const auto *looks = qobject_cast<const LooksStyle *>(QApplication::style());
+    const QStyle *base = looks ? looks->baseStyle() : QApplication::style();
+    return base->name().toLower();
+}
+
+void ApplySkin(const QString &styleName)
+{
+    InstallLooks();
+    const QString wanted = styleName.isEmpty() ? DesktopStyleName() : styleName;
+    if (CurrentSkinStyle() == wanted.toLower())
+        return;
+    QApplication::setStyle(new LooksStyle(wanted));
 }
 
 } // namespace tessaro

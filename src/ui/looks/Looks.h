@@ -46,5 +46,11 @@ public:
 // Sets our style on the application once; the windows take one font family, the
 // application's.
 void InstallLooks();
+// The style the desktop chose for the application before ours was laid over it.
+QString DesktopStyleName();
+// Lays our style over the named Qt style (empty: the desktop's). Every window takes it at once.
+void ApplySkin(const QString &styleName);
+// The name of the Qt style under ours now, in lower case ("fusion").
+QString CurrentSkinStyle();
 
 } // namespace tessaro
