@@ -1,6 +1,7 @@
 #include "ModalAnswers.h"
 #include "SeededFolder.h"
 #include "SimulatorProcess.h"
+#include "SimulatorState.h"
 
 #include "core/IniFile.h"
 #include "editor/EditorRules.h"
@@ -37,40 +38,6 @@ QString simulatorPath()
 {
     const QString fromEnvironment = qEnvironmentVariable("TESSARO_CROSSSIM");
     return fromEnvironment.isEmpty() ? QStringLiteral(CROSSSIM_PATH) : fromEnvironment;
-}
-
-QJsonArray normalItems(const QString &statePath)
-{
-    QFile file(statePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonArray crosses = QJsonDocument::fromJson(file.readAll())
-                                   .object()
-                                   .value(QStringLiteral("crosses"))
-                                   .toArray();
-    for (const QJsonValue &cross : crosses)
-        if (cross.toObject().value(QStringLiteral("number")).toString() == Cross)
-            return cross.toObject()
-                .value(QStringLiteral("items"))
-                .toObject()
-                .value(QStringLiteral("normal"))
-                .toArray();
-    return {};
-}
-
-// The frames of an item's picture side by side, as rows of '#' and '.'.
-QString pictureRows(const QJsonObject &item)
-{
-    QStringList rows;
-    for (const QJsonValue &frame : item.value(QStringLiteral("frames")).toArray()) {
-        const QJsonArray frameRows = frame.toArray();
-        for (int y = 0; y < frameRows.size(); ++y) {
-            if (rows.size() <= y)
-                rows.append(QString());
-            rows[y] += frameRows.at(y).toString();
-        }
-    }
-    return rows.join(u'\n');
 }
 
 // The application as a user starts it on the program folder.
@@ -175,7 +142,8 @@ void TestE2eCommands::pairStartComposeSend()
     // The first item is shown again.
     QCOMPARE(app.editor().currentItem(), 0);
 
-    const QJsonArray items = normalItems(statePath);
+    const QJsonArray items
+        = SimulatedItems(SimulatedCrossState(statePath, Cross), QStringLiteral("normal"));
     QCOMPARE(items.size(), 3);
     QCOMPARE(items[0].toObject().value(QStringLiteral("kind")).toString(),
              QStringLiteral("picture"));
@@ -185,7 +153,7 @@ void TestE2eCommands::pairStartComposeSend()
     // The cross holds the pixels the application drew for its model.
     const QImage drawn(TextBitmapPath(texte.dirtext, u"LD0"));
     QVERIFY(!drawn.isNull());
-    QCOMPARE(pictureRows(items[0].toObject()), LitPixelArt(drawn).trimmed());
+    QCOMPARE(SimulatedPictureRows(items[0].toObject()).join(u'\n'), LitPixelArt(drawn).trimmed());
 
     // The history window lists the send.
     app.main()->menuAction(QStringLiteral("History1"))->trigger();

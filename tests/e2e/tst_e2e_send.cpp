@@ -1,5 +1,6 @@
 #include "RecordingStatusSink.h"
 #include "SimulatorProcess.h"
+#include "SimulatorState.h"
 
 #include "core/IniFile.h"
 #include "core/PictureStore.h"
@@ -25,6 +26,10 @@
 
 using namespace tessaro;
 using tessaro::testing::RecordingStatusSink;
+using tessaro::testing::SimulatedCrossState;
+using tessaro::testing::SimulatedItems;
+using tessaro::testing::SimulatedPictureRows;
+using tessaro::testing::SimulatedState;
 using tessaro::testing::SimulatorProcess;
 
 namespace {
@@ -102,44 +107,6 @@ SendPlan demoPlan(const ProgrammeModel &model, const QString &settingsPath)
     return PlanSend(SendType::Programme, ProgrammeKind::Normal, model, record, selection, settings);
 }
 
-// The frames of every picture of an item, side by side, as rows of '#' and '.'.
-QStringList pictureRows(const QJsonObject &item)
-{
-    QStringList rows;
-    for (const QJsonValue &frame : item.value(QStringLiteral("frames")).toArray()) {
-        const QJsonArray frameRows = frame.toArray();
-        for (int y = 0; y < frameRows.size(); ++y) {
-            if (rows.size() <= y)
-                rows.append(QString());
-            rows[y] += frameRows.at(y).toString();
-        }
-    }
-    return rows;
-}
-
-QJsonObject readState(const QString &path)
-{
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-QJsonObject crossState(const QJsonObject &state, const QString &cross)
-{
-    for (const QJsonValue &value : state.value(QStringLiteral("crosses")).toArray())
-        if (value.toObject().value(QStringLiteral("number")).toString() == cross)
-            return value.toObject();
-    return {};
-}
-
-QJsonArray normalItems(const QJsonObject &cross)
-{
-    return cross.value(QStringLiteral("items"))
-        .toObject()
-        .value(QStringLiteral("normal"))
-        .toArray();
-}
-
 struct Line
 {
     SerialTransport transport;
@@ -177,11 +144,10 @@ void TestE2eSend::everyKindReachesBothCrosses()
     const SendOutcome outcome = SendFrames(line.port, plan);
     QVERIFY2(outcome.ok(), qPrintable(outcome.failedCrosses.join(u',') + simulator.diagnostics()));
 
-    const QJsonObject state = readState(statePath);
     for (const QString &cross : Crosses) {
-        const QJsonObject one = crossState(state, cross);
-        QVERIFY2(!one.isEmpty(), qPrintable(QJsonDocument(state).toJson()));
-        const QJsonArray items = normalItems(one);
+        const QJsonObject one = SimulatedCrossState(statePath, cross);
+        QVERIFY2(!one.isEmpty(), qPrintable(QJsonDocument(SimulatedState(statePath)).toJson()));
+        const QJsonArray items = SimulatedItems(one, QStringLiteral("normal"));
         QCOMPARE(items.size(), 6);
         const QStringList kinds {QStringLiteral("animation"), QStringLiteral("date"),
                                  QStringLiteral("time"),      QStringLiteral("temperature"),
@@ -191,9 +157,9 @@ void TestE2eSend::everyKindReachesBothCrosses()
         // Catalogue position 2 holds animation 7.
         QCOMPARE(items[0].toObject().value(QStringLiteral("animation")).toInt(), 7);
         // The pictures the cross decoded are the bitmaps the renderer drew.
-        QCOMPARE(pictureRows(items[4].toObject()).join(u'\n'),
+        QCOMPARE(SimulatedPictureRows(items[4].toObject()).join(u'\n'),
                  LitPixelArt(demo.texteLd0).trimmed());
-        QCOMPARE(pictureRows(items[5].toObject()).join(u'\n'),
+        QCOMPARE(SimulatedPictureRows(items[5].toObject()).join(u'\n'),
                  LitPixelArt(demo.text2Ld0).trimmed());
         QCOMPARE(one.value(QStringLiteral("brightness"))
                      .toObject()
@@ -210,8 +176,8 @@ void TestE2eSend::everyKindReachesBothCrosses()
                  qPrintable(clock.toString(Qt::ISODate)));
     }
     // "Startdisplay" has no envelope: the cross knows it is whole after a short silence.
-    QTRY_COMPARE_WITH_TIMEOUT(readState(statePath).value(QStringLiteral("startDisplays")).toInt(),
-                              1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        SimulatedState(statePath).value(QStringLiteral("startDisplays")).toInt(), 1, 5000);
 }
 
 void TestE2eSend::failingFirstAttemptsStillSucceed()
@@ -237,8 +203,8 @@ void TestE2eSend::failingFirstAttemptsStillSucceed()
     plan.type = SendType::Programme;
     const SendOutcome outcome = SendFrames(line.port, plan);
     QCOMPARE(outcome.failedCrosses, QStringList {Crosses[0]});
-    const QJsonObject cross = crossState(readState(statePath), Crosses[0]);
-    const QJsonArray items = normalItems(cross);
+    const QJsonObject cross = SimulatedCrossState(statePath, Crosses[0]);
+    const QJsonArray items = SimulatedItems(cross, QStringLiteral("normal"));
     QCOMPARE(items.size(), 6);
     for (const QJsonValue &item : items)
         if (item.toObject().value(QStringLiteral("kind")).toString() == u"picture")
@@ -261,7 +227,8 @@ void TestE2eSend::silentCrossIsNamedAndTheOtherGetsEverything()
     const SendOutcome outcome = SendFrames(line.port, plan);
     QCOMPARE(outcome.failedCrosses, QStringList {Crosses[0]});
     QVERIFY(line.status.statuses().last().text.contains(Crosses[0]));
-    const QJsonArray items = normalItems(crossState(readState(statePath), Crosses[1]));
+    const QJsonArray items
+        = SimulatedItems(SimulatedCrossState(statePath, Crosses[1]), QStringLiteral("normal"));
     QCOMPARE(items.size(), 2);
 }
 

@@ -1,5 +1,6 @@
 #include "ModalAnswers.h"
 #include "SeededFolder.h"
+#include "StartedApplication.h"
 
 #include "core/IniFile.h"
 #include "editor/EditorRules.h"
@@ -37,11 +38,8 @@ Q_DECLARE_METATYPE(tessaro::ModelFamily)
 namespace {
 
 // The application on a seeded program folder with the given crosses paired.
-struct Started
+struct Started : StartedApplication
 {
-    SeededFolder seeded;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<ApplicationWindows> windows;
 
     bool start(const QStringList &paired)
     {
@@ -63,14 +61,7 @@ struct Started
             if (!registry.save())
                 return false;
         }
-        session = std::make_unique<Session>(seeded.folder);
-        windows = std::make_unique<ApplicationWindows>(*session);
-        QSignalSpy ready(windows.get(), &ApplicationWindows::ready);
-        windows->start(false);
-        const QString language = qEnvironmentVariable("TESSARO_SCREENSHOT_LANGUAGE");
-        if (!language.isEmpty())
-            windows->applyLanguage(language);
-        return ready.size() == 1;
+        return openWhenReady();
     }
     Ttpform *main() const { return windows->mainWindow(); }
     ProgrammeEditor &editor() const { return windows->editorArea()->editor(); }

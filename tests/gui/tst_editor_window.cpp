@@ -1,4 +1,5 @@
 #include "SeededFolder.h"
+#include "StartedApplication.h"
 
 #include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
@@ -32,11 +33,8 @@ using namespace tessaro::testing;
 namespace {
 
 // A first start with five animations, two of them with a colourless form.
-struct Started
+struct Started : StartedApplication
 {
-    SeededFolder seeded;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<ApplicationWindows> windows;
 
     bool start()
     {
@@ -47,14 +45,7 @@ struct Started
             return false;
         settings.write("\n[AnimationList]\nLDList=1,2,3,4,5\nColorList=0,9,0,11,0\n");
         settings.close();
-        session = std::make_unique<Session>(seeded.folder);
-        windows = std::make_unique<ApplicationWindows>(*session);
-        QSignalSpy ready(windows.get(), &ApplicationWindows::ready);
-        windows->start(false);
-        const QString language = qEnvironmentVariable("TESSARO_SCREENSHOT_LANGUAGE");
-        if (!language.isEmpty())
-            windows->applyLanguage(language);
-        return ready.size() == 1;
+        return openWhenReady();
     }
     // What START does once the crosses are known: the catalogue of their family, then editing.
     void beginEditing(ProgrammeKind kind, ModelFamily family)

@@ -1,4 +1,5 @@
 #include "SeededFolder.h"
+#include "StartedApplication.h"
 
 #include "core/IniFile.h"
 #include "editor/Session.h"
@@ -35,29 +36,7 @@ Q_DECLARE_METATYPE(tessaro::LookIcon)
 
 namespace {
 
-// The application as it starts on a freshly seeded folder.
-struct Application
-{
-    SeededFolder seeded;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<ApplicationWindows> windows;
-
-    bool start()
-    {
-        if (!seeded.seed())
-            return false;
-        open();
-        return true;
-    }
-    // Starts again on the same folder, as the next run does.
-    void open()
-    {
-        windows.reset();
-        session = std::make_unique<Session>(seeded.folder);
-        windows = std::make_unique<ApplicationWindows>(*session);
-        windows->start(false);
-    }
-};
+using Application = tessaro::testing::StartedApplication;
 
 // Every window of the application: the main window and each dialog it owns.
 QList<QWidget *> everyWindow(const ApplicationWindows &windows)

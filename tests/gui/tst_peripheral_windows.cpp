@@ -1,6 +1,7 @@
 #include "RecordingStatusSink.h"
 #include "ScriptedTransport.h"
 #include "SeededFolder.h"
+#include "StartedApplication.h"
 
 #include "core/IniFile.h"
 #include "core/UnsavedSettings.h"
@@ -45,27 +46,8 @@ using tessaro::testing::SeededFolder;
 namespace {
 
 // The application as it starts on a freshly seeded folder.
-struct Application
+struct Application : tessaro::testing::StartedApplication
 {
-    SeededFolder seeded;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<ApplicationWindows> windows;
-
-    bool start()
-    {
-        if (!seeded.seed())
-            return false;
-        open();
-        return true;
-    }
-    // Starts again on the same folder, as the next run does.
-    void open()
-    {
-        windows.reset();
-        session = std::make_unique<Session>(seeded.folder);
-        windows = std::make_unique<ApplicationWindows>(*session);
-        windows->start(false);
-    }
     PeripheralWindows &small() const { return *windows->peripheralWindows(); }
     void trigger(const char *entry) const
     {
