@@ -43,6 +43,8 @@ TFRegeditShow::TFRegeditShow(Session &session, QWidget *parent)
     m_list->setMinimumHeight(140);
     KeepOwnText(m_list);
     layout->addWidget(m_list);
+    // Some styles draw the group's title above its frame: a gap keeps it off the list.
+    layout->addSpacing(layout->spacing() > 0 ? layout->spacing() : 6);
     connect(m_list, &QListWidget::itemChanged, this, &TFRegeditShow::itemChanged);
 
     m_group = new QGroupBox(QStringLiteral("Synchronization"), this);
