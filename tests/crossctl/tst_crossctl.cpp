@@ -235,6 +235,7 @@ void TestCrossCtl::badProgrammeJson_data()
     QTest::newRow("caption too long") << "caption" << QJsonValue(QString(51, u'x')) << "caption";
     QTest::newRow("number as text") << "inmode" << QJsonValue("3") << "inmode";
     QTest::newRow("fraction") << "stoptime" << QJsonValue(1.5) << "stoptime";
+    QTest::newRow("beyond any integer") << "outmode" << QJsonValue(5.5e86) << "outmode";
     QTest::newRow("kind not a number") << "name" << QJsonValue("Texte") << "name";
     QTest::newRow("short display window") << "date_time" << QJsonValue("0000") << "date_time";
     QTest::newRow("picture of no model")

@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace tessaro::crossctl {
 
 using paradox::FieldType;
@@ -110,8 +112,9 @@ std::optional<Value> fromJson(const paradox::Field &field, const QJsonValue &jso
     }
     case FieldType::Long: {
         const double number = json.toDouble(0.5);
-        if (!json.isDouble() || number != double(qint64(number)) || number < -2147483647.0
-            || number > 2147483647.0)
+        // The range first: converting a number beyond any integer type is undefined.
+        if (!json.isDouble() || !(number >= -2147483647.0 && number <= 2147483647.0)
+            || number != std::trunc(number))
             return refuse(QStringLiteral("must be a whole number"));
         if (isByteField(field.name) && (number < 0 || number > 255))
             return refuse(QStringLiteral("must be from 0 to 255 (the programme keeps it in one "
