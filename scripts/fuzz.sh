@@ -37,8 +37,10 @@ if [[ "${TESSARO_FUZZ_BUILD:-1}" != 0 ]]; then
 fi
 
 mkdir -p "$work/crashes" "$work/logs"
-# Leaks are reported at the end of each input; Qt's own one-time allocations are not ours.
-export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0"
+# Leaks are reported at the end of each input; Qt's own one-time allocations are not ours. One
+# input frees far less than 16 MB, so a smaller quarantine still catches a use after free within
+# it, and spares the page faults of cycling the default 256 MB (half the runs' time on this VM).
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0:quarantine_size_mb=16"
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen

@@ -7,6 +7,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// Readers warn about what they refuse; millions of inputs make that noise, not news. A fatal
+// message still ends the process (and so counts as a crash).
+void dropMessage(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+[[maybe_unused]] const QtMessageHandler previousHandler = qInstallMessageHandler(dropMessage);
+
+} // namespace
+
 namespace tessaro::fuzz {
 
 const QString &ScratchFolder()
