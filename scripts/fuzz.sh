@@ -55,10 +55,14 @@ for name in "${targets[@]}"; do
     echo "== $name: ${seconds} s"
     # -malloc_limit_mb: no single allocation over 64 MB. The RSS limit only guards the machine:
     # the sanitizers' shadow memory and quarantine alone take several hundred MB.
+    # The CPU time too: on a shared machine the wall-clock rate says more about the neighbours.
     set +e
-    build/fuzz/bin/fuzz_"$name" -max_total_time="$seconds" -timeout=1 -malloc_limit_mb=64 \
-        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$work/crashes/$name-" \
-        "$corpus" >"$log" 2>&1
+    TIMEFORMAT='%U %S'
+    {
+        time build/fuzz/bin/fuzz_"$name" -max_total_time="$seconds" -timeout=1 \
+            -malloc_limit_mb=64 -rss_limit_mb=2048 -print_final_stats=1 \
+            -artifact_prefix="$work/crashes/$name-" "$corpus" >"$log" 2>&1
+    } 2>"$work/logs/$name.cpu"
     code=$?
     set -e
     after=$(find "$work/crashes" -name "$name-*" | wc -l)
@@ -67,7 +71,9 @@ for name in "${targets[@]}"; do
     rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log" | tail -1)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
     features=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
-    line="$name: executions ${runs:-?}, cov ${cov:-?} edges, ft ${features:-?}, ${rate:-?} exec/s, peak rss ${rss:-?} MB, new crashes $((after - before)) (exit $code)"
+    cpu=$(awk '{ print $1 + $2 }' "$work/logs/$name.cpu")
+    per_cpu=$(awk -v n="${runs:-0}" -v c="$cpu" 'BEGIN { printf "%.0f", (c > 0 ? n / c : 0) }')
+    line="$name: executions ${runs:-?}, cov ${cov:-?} edges, ft ${features:-?}, ${rate:-?} exec/s (${per_cpu} per CPU second, ${cpu} s CPU), peak rss ${rss:-?} MB, new crashes $((after - before)) (exit $code)"
     echo "$line"
     echo "$(date -u +%FT%TZ) $seconds s $line" >>"$work/summary.txt"
     ((code == 0)) || status=1
