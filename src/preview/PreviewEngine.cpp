@@ -82,9 +82,16 @@ PreviewMatrix MatrixOfBitmap(const QImage &bitmap, int columns)
     return matrix;
 }
 
+// A text bitmap is a few rows by some thousand columns at most. Its size is taken from the
+// header first: a few damaged header bytes can ask for an image of any size.
+constexpr qint64 MaxBitmapPixels = 4 * 1024 * 1024;
+
 QImage ReadBitmap(const QString &path)
 {
     QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > MaxBitmapPixels)
+        return {};
     return reader.read();
 }
 
