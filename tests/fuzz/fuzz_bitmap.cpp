@@ -1,14 +1,14 @@
-// The bitmaps of text items, read from their files as the preview and the programme send read
-// them (any format the image reader knows, 4-bit BMP above all), then turned into what each
-// uses: the lit pixels of the preview and the packed bits of the item frames.
+// The bitmaps of text items, read from their files as the programme send and the preview read
+// them (any format the image reader knows, 4-bit BMP above all): the packed bits of the item
+// frames, and the standing and the sliding text of the preview.
 
 #include "FuzzSupport.h"
 
 #include "link/ProgrammeUpload.h"
-#include "programme/rendering/LedBitmap.h"
+#include "preview/PreviewEngine.h"
+#include "preview/PreviewScheduler.h"
 
 #include <QImage>
-#include <QImageReader>
 
 using namespace tessaro;
 
@@ -18,12 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzz::WriteScratchFile(path,
                            QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
 
-    QImage picture;
-    if (picture.load(path))
-        PictureToBytes(picture);
-    QImageReader reader(path);
-    const QImage bitmap = reader.read();
-    if (!bitmap.isNull())
-        ToLedBitmap(bitmap);
+    QString why;
+    if (const std::optional<QImage> picture = ReadItemPicture(path, &why))
+        PictureToBytes(*picture);
+    VirtualPreviewScheduler scheduler;
+    PreviewEngine engine(scheduler);
+    engine.startStandingText(0, path, 1, 1);
+    engine.startSlidingText(path, 4, 1);
     return 0;
 }
