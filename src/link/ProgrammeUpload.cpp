@@ -131,21 +131,29 @@ std::optional<QImage> ReadItemPicture(const QString &file, QString *why)
         *why = QStringLiteral("cannot be read");
         return std::nullopt;
     }
-    QImageReader reader(file);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.height() > MaxPictureHeight || size.width() > MaxPictureWidth)) {
+    // A BMP stored top down gives a negative height: the size counts without its sign.
+    const auto tooLarge = [why](QSize size) {
+        if (qAbs(size.height()) <= MaxPictureHeight && qAbs(size.width()) <= MaxPictureWidth)
+            return false;
         *why = QStringLiteral("is %1 x %2 pixels: no cross takes more than %3 rows or %4 columns")
-                   .arg(size.width())
-                   .arg(size.height())
+                   .arg(qAbs(size.width()))
+                   .arg(qAbs(size.height()))
                    .arg(MaxPictureHeight)
                    .arg(MaxPictureWidth);
+        return true;
+    };
+    QImageReader reader(file);
+    // No picture a cross takes needs a megabyte, in whatever format it is stored.
+    reader.setAllocationLimit(1);
+    if (tooLarge(reader.size()))
         return std::nullopt;
-    }
     QImage image = reader.read();
     if (image.isNull()) {
         *why = QStringLiteral("cannot be read");
         return std::nullopt;
     }
+    if (tooLarge(image.size()))
+        return std::nullopt;
     return image;
 }
 

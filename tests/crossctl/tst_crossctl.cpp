@@ -266,6 +266,11 @@ void TestCrossCtl::badProgrammeJson_data()
     QTest::newRow("picture whose header asks for 64 MB")
         << "pictures" << QJsonValue(QJsonObject {{"LD0", QString::fromLatin1(huge.toBase64())}})
         << "LD0 is 8192 x 8192 pixels";
+    QByteArray topDown = huge;
+    qToLittleEndian<qint32>(-8192, topDown.data() + 22);
+    QTest::newRow("picture stored top down whose header asks for 64 MB")
+        << "pictures" << QJsonValue(QJsonObject {{"LD0", QString::fromLatin1(topDown.toBase64())}})
+        << "LD0 is 8192 x 8192 pixels";
     QTest::newRow("picture taller than a cross")
         << "pictures"
         << QJsonValue(

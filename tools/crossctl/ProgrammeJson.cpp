@@ -340,8 +340,12 @@ std::optional<QList<Record>> ProgrammeRecordsFromJson(const QJsonObject &json, Q
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer, "BMP");
-            const QSize size = reader.size();
-            if (!size.isValid())
+            // No picture a cross takes needs a megabyte.
+            reader.setAllocationLimit(1);
+            // A BMP stored top down gives a negative height: the size counts without its sign.
+            const QSize header = reader.size();
+            const QSize size(qAbs(header.width()), qAbs(header.height()));
+            if (header == QSize() || size.isEmpty())
                 return fail(where + QStringLiteral("the picture of %1 is not a BMP").arg(it.key()));
             // Bounded by the widest picture the tallest matrix takes, not by each model's own:
             // the editor draws the 16-row pictures of a text made for HD crosses that wide too.
