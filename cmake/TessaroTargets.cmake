@@ -12,6 +12,13 @@ if(TESSARO_SANITIZE)
         -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     target_link_options(tessaro_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(TESSARO_FUZZ)
+    # Everything is instrumented for coverage; only the fuzz targets link libFuzzer's main().
+    target_compile_options(tessaro_options INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+        -fno-omit-frame-pointer)
+    target_link_options(tessaro_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # tessaro_library(<subsystem> SOURCES ... [DEPENDS ...])
 # Declares the library of one src/ subsystem as tessaro_<subsystem>, alias Tessaro::<subsystem>.

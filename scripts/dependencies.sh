@@ -12,17 +12,23 @@ TESSARO_PACKAGES=(
     dpkg-dev file man-db desktop-file-utils appstream lintian librsvg2-bin help2man
 )
 
+# The fuzz build only (scripts/fuzz.sh): clang with libFuzzer and its sanitizer runtimes.
+TESSARO_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+
+# Prints the packages of the named list (default TESSARO_PACKAGES) that are not installed.
 tessaro_missing_packages() {
+    local -n wanted="${1:-TESSARO_PACKAGES}"
     local package status
-    for package in "${TESSARO_PACKAGES[@]}"; do
+    for package in "${wanted[@]}"; do
         status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
         [[ "$status" == "install ok installed" ]] || printf '%s\n' "$package"
     done
 }
 
+# Installs what is missing of the named list (default TESSARO_PACKAGES).
 tessaro_install_dependencies() {
     local missing
-    mapfile -t missing < <(tessaro_missing_packages)
+    mapfile -t missing < <(tessaro_missing_packages "${1:-TESSARO_PACKAGES}")
     ((${#missing[@]} == 0)) && return 0
     echo "Installing missing packages: ${missing[*]}"
     local sudo=()
@@ -35,6 +41,10 @@ tessaro_install_dependencies() {
     fi
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+tessaro_install_fuzz_dependencies() {
+    tessaro_install_dependencies TESSARO_FUZZ_PACKAGES
 }
 
 if [[ "${BASH_SOURCE[0]}" == "$0" ]]; then

@@ -20,16 +20,17 @@ bool ReadRegularFile(const QString &path, qint64 limit, QByteArray *bytes, QStri
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
-    // The size is read as we go, not taken from the file system: a file may still grow.
+    // The size is read as we go, not taken from the file system: a file may still grow. A
+    // buffer of our own: reading by QIODevice::read(n) allocates n bytes for every chunk.
     QByteArray read;
-    constexpr qint64 Chunk = 64 * 1024;
+    char buffer[16 * 1024];
     while (true) {
-        const QByteArray chunk = file.read(Chunk);
-        if (chunk.isEmpty())
+        const qint64 got = file.read(buffer, sizeof buffer);
+        if (got <= 0)
             break;
-        if (read.size() + chunk.size() > limit)
+        if (read.size() + got > limit)
             return fail(QStringLiteral("it is too large (more than %1 bytes)").arg(limit));
-        read.append(chunk);
+        read.append(buffer, qsizetype(got));
     }
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());

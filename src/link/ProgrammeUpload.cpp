@@ -6,6 +6,7 @@
 #include "link/LinkClock.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace tessaro {
 
@@ -122,6 +123,38 @@ QString PerModelPictureFile(const QString &dirtext, const QString &crossNumber)
         model = crossNumber.left(3);
     return dirtext.left(qMax(0, dirtext.size() - 4)) + QLatin1Char('_') + model
         + QStringLiteral(".bmp");
+}
+
+std::optional<QImage> ReadItemPicture(const QString &file, QString *why)
+{
+    if (!QFileInfo(file).isFile()) {
+        *why = QStringLiteral("cannot be read");
+        return std::nullopt;
+    }
+    // A BMP stored top down gives a negative height: the size counts without its sign.
+    const auto tooLarge = [why](QSize size) {
+        if (qAbs(size.height()) <= MaxPictureHeight && qAbs(size.width()) <= MaxPictureWidth)
+            return false;
+        *why = QStringLiteral("is %1 x %2 pixels: no cross takes more than %3 rows or %4 columns")
+                   .arg(qAbs(size.width()))
+                   .arg(qAbs(size.height()))
+                   .arg(MaxPictureHeight)
+                   .arg(MaxPictureWidth);
+        return true;
+    };
+    QImageReader reader(file);
+    // No picture a cross takes needs a megabyte, in whatever format it is stored.
+    reader.setAllocationLimit(1);
+    if (tooLarge(reader.size()))
+        return std::nullopt;
+    QImage image = reader.read();
+    if (image.isNull()) {
+        *why = QStringLiteral("cannot be read");
+        return std::nullopt;
+    }
+    if (tooLarge(image.size()))
+        return std::nullopt;
+    return image;
 }
 
 ByteString PictureToBytes(const QImage &picture)
@@ -315,19 +348,19 @@ UploadOutcome UploadItems(CrossPort &port, const QList<UploadItem> &items,
         ByteString picture;
         if (isPicture(item.kindCode)) {
             const QString file = PerModelPictureFile(item.dirtext, context.crossNumber);
-            QImage image;
-            if (!QFileInfo(file).isFile() || !image.load(file)) {
+            QString why;
+            const std::optional<QImage> image = ReadItemPicture(file, &why);
+            if (!image) {
                 // The rest of the programme still goes out; the result names what was left.
-                const QString problem = QStringLiteral("item %1: picture \"%2\" cannot be read")
-                                            .arg(index + 1)
-                                            .arg(file);
+                const QString problem
+                    = QStringLiteral("item %1: picture \"%2\" %3").arg(index + 1).arg(file, why);
                 status.setStatus(problem, StatusColour::Red);
                 outcome.ok = false;
                 outcome.problems.append(problem);
                 ++sequence;
                 continue;
             }
-            picture = PictureToBytes(image);
+            picture = PictureToBytes(*image);
         }
         for (const ByteString &frame : BuildItemFrames(item, context, sequence, picture)) {
             const quint8 expected = static_cast<quint8>(frame.at(frame.size() - 3));

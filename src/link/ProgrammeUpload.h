@@ -65,6 +65,8 @@ inline constexpr quint8 PictureTypeRest = 0xF7;
 // bits) and is at most as tall as the tallest matrix, 24 rows.
 inline constexpr int MaxPictureFrames = 15;
 inline constexpr int MaxPictureHeight = 24;
+// The widest picture the tallest matrix takes: one column short of a sixteenth frame.
+inline constexpr int MaxPictureWidth = (MaxPictureFrames + 1) * 3 * MaxPictureHeight - 1;
 
 // 216 bytes per picture frame for HD crosses, 96 for the others.
 int FrameBytesForModel(const QString &crossNumber);
@@ -73,6 +75,10 @@ QString PerModelPictureFile(const QString &dirtext, const QString &crossNumber);
 // The frame count (width / (3 x height)) followed by the lit bits, column group by column group,
 // row by row, first pixel in the most significant bit.
 ByteString PictureToBytes(const QImage &picture);
+// Reads the picture file of an item. Its size is taken from the header first, and a picture no
+// cross takes (more than MaxPictureHeight rows or MaxPictureWidth columns) is refused before its
+// pixels are made: a few damaged header bytes can ask for an image of any size.
+std::optional<QImage> ReadItemPicture(const QString &file, QString *why);
 // The schedule block command of a programme kind.
 quint8 ScheduleBlockCommand(ScheduleBlock block, int programmeKind);
 

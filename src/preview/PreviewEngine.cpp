@@ -82,9 +82,19 @@ PreviewMatrix MatrixOfBitmap(const QImage &bitmap, int columns)
     return matrix;
 }
 
+// A text bitmap is a few rows by some thousand columns at most. Its size is taken from the
+// header first: a few damaged header bytes can ask for an image of any size.
+// A BMP stored top down gives a negative height: the size counts without its sign.
+constexpr qint64 MaxBitmapPixels = 4 * 1024 * 1024;
+constexpr int MaxBitmapMegabytes = 16; // those pixels at 32 bits, whatever the format
+
 QImage ReadBitmap(const QString &path)
 {
     QImageReader reader(path);
+    reader.setAllocationLimit(MaxBitmapMegabytes);
+    const QSize size = reader.size();
+    if (qint64(qAbs(size.width())) * qAbs(size.height()) > MaxBitmapPixels)
+        return {};
     return reader.read();
 }
 

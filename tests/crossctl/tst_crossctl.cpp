@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 using namespace tessaro;
 using namespace tessaro::crossctl;
@@ -235,6 +236,7 @@ void TestCrossCtl::badProgrammeJson_data()
     QTest::newRow("caption too long") << "caption" << QJsonValue(QString(51, u'x')) << "caption";
     QTest::newRow("number as text") << "inmode" << QJsonValue("3") << "inmode";
     QTest::newRow("fraction") << "stoptime" << QJsonValue(1.5) << "stoptime";
+    QTest::newRow("beyond any integer") << "outmode" << QJsonValue(5.5e86) << "outmode";
     QTest::newRow("kind not a number") << "name" << QJsonValue("Texte") << "name";
     QTest::newRow("short display window") << "date_time" << QJsonValue("0000") << "date_time";
     QTest::newRow("picture of no model")
@@ -257,6 +259,18 @@ void TestCrossCtl::badProgrammeJson_data()
         << QJsonValue(
                QJsonObject {{"HD1", QString::fromLatin1(BlackBitmapFile(1200, 24).toBase64())}})
         << "HD1 is 1200 x 24 pixels";
+    // Refused by its header, before 64 MB of pixels are made for it.
+    QByteArray huge = BlackBitmapFile(48, 16);
+    qToLittleEndian<qint32>(8192, huge.data() + 18);
+    qToLittleEndian<qint32>(8192, huge.data() + 22);
+    QTest::newRow("picture whose header asks for 64 MB")
+        << "pictures" << QJsonValue(QJsonObject {{"LD0", QString::fromLatin1(huge.toBase64())}})
+        << "LD0 is 8192 x 8192 pixels";
+    QByteArray topDown = huge;
+    qToLittleEndian<qint32>(-8192, topDown.data() + 22);
+    QTest::newRow("picture stored top down whose header asks for 64 MB")
+        << "pictures" << QJsonValue(QJsonObject {{"LD0", QString::fromLatin1(topDown.toBase64())}})
+        << "LD0 is 8192 x 8192 pixels";
     QTest::newRow("picture taller than a cross")
         << "pictures"
         << QJsonValue(

@@ -6,9 +6,12 @@
 #include "RecordingStatusSink.h"
 #include "ScriptedTransport.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 using namespace tessaro;
 using namespace tessaro::testing;
@@ -106,7 +109,7 @@ private slots:
     void perModelPictureFile();
     void uploadWritesOneGroup();
     void fiveWrongSumsEndTheCross();
-    void missingPictureIsSkippedAndNamed();
+    void unreadablePicturesAreSkippedAndNamed();
     void kindWithoutLayoutIsSkippedAndNamed_data();
     void kindWithoutLayoutIsSkippedAndNamed();
     void scheduleBlockRetriesAndTrailers();
@@ -312,21 +315,38 @@ void TestUpload::fiveWrongSumsEndTheCross()
     QVERIFY(rig.transport.written().startsWith(QByteArray::fromHex("55FF55FF00")));
 }
 
-void TestUpload::missingPictureIsSkippedAndNamed()
+void TestUpload::unreadablePicturesAreSkippedAndNamed()
 {
     QTemporaryDir dir;
     const QString present = dir.filePath(QStringLiteral("Texte.1.bmp"));
     QVERIFY(blackPicture(48, 16).save(dir.filePath(QStringLiteral("Texte.1_LD0.bmp")), "BMP"));
+    // A damaged header that asks for 8192 x 8192 pixels: refused by its size before 64 MB of
+    // pixels are made for it.
+    QByteArray huge;
+    {
+        QBuffer buffer(&huge);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(blackPicture(48, 16).save(&buffer, "BMP"));
+    }
+    qToLittleEndian<qint32>(8192, huge.data() + 18);
+    qToLittleEndian<qint32>(8192, huge.data() + 22);
+    QFile hugeFile(dir.filePath(QStringLiteral("Texte.2_LD0.bmp")));
+    QVERIFY(hugeFile.open(QIODevice::WriteOnly) && hugeFile.write(huge) == huge.size());
+    hugeFile.close();
     Rig rig;
     rig.answerSums();
     UploadContext context {Ld, 0, 1, true, QStringLiteral("FRANCAIS"), {}};
-    const UploadOutcome outcome = UploadItems(
-        rig.port, {picture(dir.filePath(QStringLiteral("Texte.0.bmp"))), picture(present)},
-        context);
+    const UploadOutcome outcome
+        = UploadItems(rig.port,
+                      {picture(dir.filePath(QStringLiteral("Texte.0.bmp"))), picture(present),
+                       picture(dir.filePath(QStringLiteral("Texte.2.bmp")))},
+                      context);
     QVERIFY(!outcome.ok);
-    QCOMPARE(outcome.problems.size(), 1);
+    QCOMPARE(outcome.problems.size(), 2);
     QVERIFY(outcome.problems.first().contains(QStringLiteral("Texte.0_LD0.bmp")));
-    QCOMPARE(rig.answered, 1); // the second item still went out
+    QVERIFY2(outcome.problems.last().contains(QStringLiteral("8192 x 8192")),
+             qPrintable(outcome.problems.last()));
+    QCOMPARE(rig.answered, 1); // the picture that could be read still went out
     QVERIFY(!rig.transport.isOpen());
 }
 

@@ -7,6 +7,7 @@
 
 #include "TinyGif.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -276,9 +277,23 @@ void TestPreview::standingText()
     QCOMPARE(preview.nextItems, 1);
 
     // A missing bitmap keeps the matrix; the timer starts as usual.
-    preview.engine.startStandingText(1, QStringLiteral("/nonexistent/Texte.0_1_LD0.bmp"), 3, 2);
+    QVERIFY(!preview.engine.startStandingText(1, QStringLiteral("/nonexistent/Texte.0_1_LD0.bmp"),
+                                              3, 2));
     QCOMPARE(preview.band(), band);
     QVERIFY(preview.scheduler.isActive(PreviewTimer::Step));
+
+    // So does one whose damaged header asks for 48 x 524289 pixels: refused by its size.
+    QTemporaryDir dir;
+    const QString huge = dir.filePath(QStringLiteral("Texte.1_1_LD0.bmp"));
+    QVERIFY(Bitmap(48, lit).convertToFormat(QImage::Format_Indexed8).save(huge, "BMP"));
+    QFile file(huge);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    file.seek(22);
+    const char height[4] = {0x01, 0x00, 0x08, 0x00};
+    QCOMPARE(file.write(height, 4), 4);
+    file.close();
+    QVERIFY(!preview.engine.startStandingText(1, huge, 3, 2));
+    QCOMPARE(preview.band(), band);
 }
 
 void TestPreview::blinkingText()

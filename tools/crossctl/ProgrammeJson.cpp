@@ -6,9 +6,13 @@
 #include "programme/ProgrammeFile.h"
 #include "programme/ProgrammeModel.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace tessaro::crossctl {
 
@@ -110,8 +114,9 @@ std::optional<Value> fromJson(const paradox::Field &field, const QJsonValue &jso
     }
     case FieldType::Long: {
         const double number = json.toDouble(0.5);
-        if (!json.isDouble() || number != double(qint64(number)) || number < -2147483647.0
-            || number > 2147483647.0)
+        // The range first: converting a number beyond any integer type is undefined.
+        if (!json.isDouble() || !(number >= -2147483647.0 && number <= 2147483647.0)
+            || number != std::trunc(number))
             return refuse(QStringLiteral("must be a whole number"));
         if (isByteField(field.name) && (number < 0 || number > 255))
             return refuse(QStringLiteral("must be from 0 to 255 (the programme keeps it in one "
@@ -329,21 +334,32 @@ std::optional<QList<Record>> ProgrammeRecordsFromJson(const QJsonObject &json, Q
             if (!it.value().isString() || !decoded || !LooksLikeBitmapFile(*decoded))
                 return fail(
                     where + QStringLiteral("the picture of %1 is not a base64 BMP").arg(it.key()));
-            const QImage picture = QImage::fromData(*decoded, "BMP");
-            if (picture.isNull())
+            // The size is checked from the header before the pixels are decoded: a few bytes
+            // can ask for an image of any size.
+            QByteArray bytes = *decoded;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer, "BMP");
+            // No picture a cross takes needs a megabyte.
+            reader.setAllocationLimit(1);
+            // A BMP stored top down gives a negative height: the size counts without its sign.
+            const QSize header = reader.size();
+            const QSize size(qAbs(header.width()), qAbs(header.height()));
+            if (header == QSize() || size.isEmpty())
                 return fail(where + QStringLiteral("the picture of %1 is not a BMP").arg(it.key()));
             // Bounded by the widest picture the tallest matrix takes, not by each model's own:
             // the editor draws the 16-row pictures of a text made for HD crosses that wide too.
-            const int widest = (MaxPictureFrames + 1) * 3 * MaxPictureHeight - 1;
-            if (picture.height() > MaxPictureHeight || picture.width() > widest)
+            if (size.height() > MaxPictureHeight || size.width() > MaxPictureWidth)
                 return fail(where
                             + QStringLiteral("the picture of %1 is %2 x %3 pixels: no cross takes "
                                              "more than %4 rows or %5 columns")
                                   .arg(it.key())
-                                  .arg(picture.width())
-                                  .arg(picture.height())
+                                  .arg(size.width())
+                                  .arg(size.height())
                                   .arg(MaxPictureHeight)
-                                  .arg(widest));
+                                  .arg(MaxPictureWidth));
+            if (reader.read().isNull())
+                return fail(where + QStringLiteral("the picture of %1 is not a BMP").arg(it.key()));
             record[fieldPosition(QStringLiteral("Picture%1").arg(k + 1))] = *decoded;
         }
         // The file holds the last item first.
