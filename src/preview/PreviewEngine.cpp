@@ -82,20 +82,28 @@ PreviewMatrix MatrixOfBitmap(const QImage &bitmap, int columns)
     return matrix;
 }
 
-// A text bitmap is a few rows by some thousand columns at most. Its size is taken from the
-// header first: a few damaged header bytes can ask for an image of any size.
-// A BMP stored top down gives a negative height: the size counts without its sign.
-constexpr qint64 MaxBitmapPixels = 4 * 1024 * 1024;
-constexpr int MaxBitmapMegabytes = 16; // those pixels at 32 bits, whatever the format
+// A text bitmap is a few rows by some thousand columns at most (the widest text is 1080
+// columns). Its size is taken from the header first: a few damaged header bytes can ask for an
+// image of any size, and a slide walks every column. A BMP stored top down gives a negative
+// height: the size counts without its sign.
+constexpr int MaxBitmapColumns = 4096;
+constexpr int MaxBitmapRows = 256;
+constexpr int MaxBitmapMegabytes = 4; // those pixels at 32 bits, whatever the format
+
+bool IsTextBitmapSize(QSize size)
+{
+    return qAbs(size.width()) <= MaxBitmapColumns && qAbs(size.height()) <= MaxBitmapRows;
+}
 
 QImage ReadBitmap(const QString &path)
 {
     QImageReader reader(path);
     reader.setAllocationLimit(MaxBitmapMegabytes);
-    const QSize size = reader.size();
-    if (qint64(qAbs(size.width())) * qAbs(size.height()) > MaxBitmapPixels)
+    if (!IsTextBitmapSize(reader.size()))
         return {};
-    return reader.read();
+    QImage bitmap = reader.read();
+    // A format whose header gives no size is checked once read.
+    return IsTextBitmapSize(bitmap.size()) ? bitmap : QImage();
 }
 
 } // namespace

@@ -294,6 +294,18 @@ void TestPreview::standingText()
     file.close();
     QVERIFY(!preview.engine.startStandingText(1, huge, 3, 2));
     QCOMPARE(preview.band(), band);
+
+    // And one a single row high but 458506 columns wide, which a slide would walk column by
+    // column: no text is that wide.
+    const QString wide = dir.filePath(QStringLiteral("Texte.2_1_LD0.bmp"));
+    QVERIFY(Bitmap(48, lit).convertToFormat(QImage::Format_Indexed8).save(wide, "BMP"));
+    QFile wideFile(wide);
+    QVERIFY(wideFile.open(QIODevice::ReadWrite));
+    wideFile.seek(18);
+    const char width[8] = {0x0a, char(0xff), 0x06, 0x00, 0x01, 0x00, 0x00, 0x00};
+    QCOMPARE(wideFile.write(width, 8), 8);
+    wideFile.close();
+    QVERIFY(!preview.engine.startSlidingText(wide, 3, 2));
 }
 
 void TestPreview::blinkingText()
