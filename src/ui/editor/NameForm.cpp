@@ -2,6 +2,7 @@
 
 #include "editor/AnimationNames.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/looks/Looks.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -52,20 +53,11 @@ TnameForm::TnameForm(QWidget *parent) : QDialog(parent)
         m_edits.append(edit);
     }
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("Button1"));
-    m_ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Button2"));
-    cancel->setAutoDefault(false);
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+    QDialogButtonBox *buttons = OkCancelButtons(this, &m_ok);
     connect(m_ok, &QPushButton::clicked, this, [this] {
         emit namesChosen(typedNames());
         accept();
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(intro);

@@ -2,6 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
 
 namespace tessaro {
 
@@ -128,6 +131,21 @@ void ApplySkin(const QString &styleName)
     if (CurrentSkinStyle() == wanted.toLower())
         return;
     QApplication::setStyle(new LooksStyle(wanted));
+}
+
+QDialogButtonBox *OkCancelButtons(QDialog *dialog, QPushButton **ok)
+{
+    *ok = new QPushButton(QStringLiteral("OK"), dialog);
+    (*ok)->setObjectName(QStringLiteral("Button1"));
+    (*ok)->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("Button2"));
+    cancel->setAutoDefault(false);
+    auto *buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(*ok, QDialogButtonBox::AcceptRole);
+    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return buttons;
 }
 
 } // namespace tessaro

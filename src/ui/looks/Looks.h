@@ -7,6 +7,10 @@
 #include <QIcon>
 #include <QProxyStyle>
 
+class QDialog;
+class QDialogButtonBox;
+class QPushButton;
+
 class QAbstractButton;
 
 namespace tessaro {
@@ -30,6 +34,11 @@ QFont StatusFont(const QFont &windowFont);
 // Gives a button that shows only a picture the name a screen reader says and its tool tip.
 // A change of language keeps the two together (the tool tip is the translated text).
 void NameIconButton(QAbstractButton *button, const QString &name);
+
+// The OK (`Button1`, the default) and Cancel (`Button2`, which rejects the dialog) pair of a
+// small settings window, in the desktop's order. OK only reaches `ok`; the window decides what
+// it stores before it accepts.
+QDialogButtonBox *OkCancelButtons(QDialog *dialog, QPushButton **ok);
 
 // The application's style with our pictures for the message boxes and the standard buttons, so
 // that no window falls back on Qt's own.

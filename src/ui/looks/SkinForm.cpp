@@ -1,6 +1,7 @@
 #include "ui/looks/SkinForm.h"
 
 #include "editor/Skin.h"
+#include "ui/looks/Looks.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -30,20 +31,11 @@ TsknForm::TsknForm(QWidget *parent) : QDialog(parent)
     note->setObjectName(QStringLiteral("Label2"));
     note->setWordWrap(true);
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("Button1"));
-    m_ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("Button2"));
-    cancel->setAutoDefault(false);
-    auto *buttons = new QDialogButtonBox(this);
-    buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
-    buttons->addButton(cancel, QDialogButtonBox::RejectRole);
+    QDialogButtonBox *buttons = OkCancelButtons(this, &m_ok);
     connect(m_ok, &QPushButton::clicked, this, [this] {
         emit skinChosen(chosenSkin());
         accept();
     });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
