@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 source scripts/dependencies.sh
 tessaro_install_dependencies
 
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
+mapfile -t launcher < <(tessaro_ccache_options)
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 cmake --build build/release --parallel "$(nproc)"
 
 real=0

@@ -5,7 +5,8 @@ cd "$(dirname "$0")"
 source scripts/dependencies.sh
 tessaro_install_dependencies
 
-cmake -S . -B build/test -G Ninja \
+mapfile -t launcher < <(tessaro_ccache_options)
+cmake -S . -B build/test -G Ninja "${launcher[@]}" \
     -DCMAKE_BUILD_TYPE=Debug -DTESSARO_SANITIZE=ON -DTESSARO_WARNINGS_AS_ERRORS=ON
 cmake --build build/test --parallel "$(nproc)"
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 TESSARO_PACKAGES=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config ccache
     qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite qt6-tools-dev-tools
     libqt6svg6 qt6-translations-l10n
     libsimpleini-dev libzip-dev pxlib-dev libbenchmark-dev libgif-dev
@@ -13,7 +13,7 @@ TESSARO_PACKAGES=(
 )
 
 # The fuzz build only (scripts/fuzz.sh): clang with libFuzzer and its sanitizer runtimes.
-TESSARO_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev libfuzzer-14-dev)
+TESSARO_FUZZ_PACKAGES=(ccache clang-14 libclang-rt-14-dev libfuzzer-14-dev)
 
 # Prints the packages of the named list (default TESSARO_PACKAGES) that are not installed.
 tessaro_missing_packages() {
@@ -42,6 +42,15 @@ tessaro_install_dependencies() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 }
+
+# Compiler launcher options for cmake: ccache, so that a rebuild after a small change takes
+# seconds. Sources are hashed relative to the clone, so clones and work trees share the cache.
+tessaro_ccache_options() {
+    command -v ccache >/dev/null || return 0
+    printf '%s\n' -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+}
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
+export CCACHE_NOHASHDIR=1
 
 tessaro_install_fuzz_dependencies() {
     tessaro_install_dependencies TESSARO_FUZZ_PACKAGES

@@ -11,6 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/dependencies.sh
+tessaro_install_dependencies
 tessaro_install_fuzz_dependencies
 
 target="${1:-all}"
@@ -31,7 +32,7 @@ fi
 if [[ "${TESSARO_FUZZ_BUILD:-1}" != 0 ]]; then
     cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-        -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+        $(tessaro_ccache_options) \
         -DTESSARO_FUZZ=ON -DTESSARO_BUILD_BENCHMARKS=OFF >/dev/null
     cmake --build build/fuzz --parallel "$(nproc)" --target "${targets[@]/#/fuzz_}"
 fi
