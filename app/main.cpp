@@ -2,8 +2,8 @@
 
 #include "core/ProgramFolder.h"
 #include "core/Version.h"
-#include "editor/Session.h"
-#include "editor/SingleInstance.h"
+#include "app/Session.h"
+#include "app/SingleInstance.h"
 #include "ui/ApplicationWindows.h"
 
 #include <QApplication>

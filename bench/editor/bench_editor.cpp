@@ -4,7 +4,7 @@
 // 60 Hz (16.7 ms); the aim is a median under half a frame (8 ms) and a worst under one.
 
 #include "editor/ProgrammeEditor.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "editor/TextPainting.h"
 #include "programme/rendering/TextItemRendering.h"
 #include "programme/rendering/TexteRenderer.h"

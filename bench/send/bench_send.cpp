@@ -6,7 +6,7 @@
 #include "core/IniFile.h"
 #include "core/PictureStore.h"
 #include "crosses/Selection.h"
-#include "editor/SendPlanner.h"
+#include "send/SendPlanner.h"
 #include "link/CrossPort.h"
 #include "link/DeviceOperationRunner.h"
 #include "link/Frames.h"

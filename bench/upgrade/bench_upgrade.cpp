@@ -4,7 +4,7 @@
 // after the firmware, 7000 ms after the animations), measured by the same LOAD on virtual time,
 // plus the wire time of every byte written and answered.
 
-#include "editor/UpgradePlanner.h"
+#include "send/UpgradePlanner.h"
 #include "link/CrossPort.h"
 #include "link/DeviceOperationRunner.h"
 #include "link/Frames.h"

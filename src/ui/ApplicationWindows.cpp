@@ -1,9 +1,9 @@
 #include "ui/ApplicationWindows.h"
 
 #include "core/IniFile.h"
-#include "editor/Faq.h"
+#include "app/Faq.h"
 #include "editor/ProgrammeEditor.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "history/HistoryStore.h"
 #include "history/adapters/HistoryAdapters.h"
 #include "link/DeviceLock.h"

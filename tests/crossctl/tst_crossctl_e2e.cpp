@@ -10,7 +10,7 @@
 #include "crosses/Brightness.h"
 #include "crosses/Registry.h"
 #include "crosses/Selection.h"
-#include "editor/SendPlanner.h"
+#include "send/SendPlanner.h"
 #include "link/CrossPort.h"
 #include "link/DeviceLock.h"
 #include "link/LinkClock.h"

@@ -6,7 +6,7 @@
 #include "core/IniFile.h"
 #include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "history/HistoryListModel.h"
 #include "programme/rendering/LedBitmap.h"
 #include "programme/rendering/TextBitmapFiles.h"

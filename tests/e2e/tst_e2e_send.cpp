@@ -5,7 +5,7 @@
 #include "core/IniFile.h"
 #include "core/PictureStore.h"
 #include "crosses/Selection.h"
-#include "editor/SendPlanner.h"
+#include "send/SendPlanner.h"
 #include "link/CrossPort.h"
 #include "link/LinkClock.h"
 #include "link/SendSequence.h"

@@ -7,8 +7,8 @@
 
 #include "core/IniFile.h"
 #include "crosses/Registry.h"
-#include "editor/Session.h"
-#include "editor/UpgradePlanner.h"
+#include "app/Session.h"
+#include "send/UpgradePlanner.h"
 #include "link/DeviceOperationRunner.h"
 #include "link/LinkClock.h"
 #include "link/SerialTransport.h"

@@ -2,12 +2,12 @@
 #include "core/Version.h"
 #include "crosses/Selection.h"
 #include "editor/AnimationCatalogue.h"
-#include "editor/Faq.h"
-#include "editor/Relaunch.h"
-#include "editor/SendPlanner.h"
-#include "editor/Session.h"
-#include "editor/SingleInstance.h"
-#include "editor/StartupSettings.h"
+#include "app/Faq.h"
+#include "core/Relaunch.h"
+#include "send/SendPlanner.h"
+#include "app/Session.h"
+#include "app/SingleInstance.h"
+#include "app/StartupSettings.h"
 #include "programme/ProgrammeModel.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "SeededFolder.h"
 
 #include "core/IniFile.h"
-#include "editor/EditorCommands.h"
+#include "app/EditorCommands.h"
 #include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "programme/ProgrammeFile.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "editor/UpgradePlanner.h"
+#include "send/UpgradePlanner.h"
 #include "link/CrossPort.h"
 #include "link/Frames.h"
 #include "link/LinkClock.h"

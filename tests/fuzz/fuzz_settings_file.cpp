@@ -8,7 +8,7 @@
 #include "crosses/Brightness.h"
 #include "crosses/HardwareOptions.h"
 #include "crosses/MasterSlave.h"
-#include "editor/StartupSettings.h"
+#include "app/StartupSettings.h"
 #include "schedules/IniOptions.h"
 #include "schedules/SpecialPeriods.h"
 #include "schedules/WeeklyHours.h"

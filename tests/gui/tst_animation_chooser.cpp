@@ -2,7 +2,7 @@
 #include "TinyGif.h"
 
 #include "core/IniFile.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/Languages.h"
 #include "ui/ApplicationWindows.h"

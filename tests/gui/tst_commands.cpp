@@ -5,7 +5,7 @@
 #include "core/IniFile.h"
 #include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "link/SendSequence.h"
 #include "programme/ProgrammeFile.h"
 #include "ui/ApplicationWindows.h"

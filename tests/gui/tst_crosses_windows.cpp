@@ -3,7 +3,7 @@
 #include "ScriptedTransport.h"
 
 #include "core/IniFile.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "link/DeviceOperationRunner.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/MessageTable.h"

@@ -3,7 +3,7 @@
 
 #include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "localisation/LanguageFile.h"
 #include "programme/ProgrammeFile.h"
 #include "ui/ApplicationWindows.h"

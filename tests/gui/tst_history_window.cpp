@@ -1,5 +1,5 @@
 #include "core/IniFile.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "history/HistoryListModel.h"
 #include "history/HistoryRestore.h"
 #include "history/HistoryStore.h"

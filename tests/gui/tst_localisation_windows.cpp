@@ -2,7 +2,7 @@
 
 #include "core/IniFile.h"
 #include "core/Version.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/Languages.h"
 #include "localisation/MessageTable.h"

@@ -2,7 +2,7 @@
 #include "StartedApplication.h"
 
 #include "core/IniFile.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "localisation/Languages.h"
 #include "ui/ApplicationWindows.h"
 #include "ui/crosses/PortSettingsWindow.h"

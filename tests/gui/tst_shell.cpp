@@ -1,4 +1,4 @@
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "link/StatusRelay.h"
 #include "localisation/LanguageFile.h"
 #include "ui/ApplicationWindows.h"

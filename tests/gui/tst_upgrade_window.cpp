@@ -1,8 +1,8 @@
 // The upgrade window on a scripted line and virtual time: the menu entry, a refused package,
 // and what the end of a LOAD does when the package replaces the program too.
 
-#include "editor/Relaunch.h"
-#include "editor/Session.h"
+#include "core/Relaunch.h"
+#include "app/Session.h"
 #include "link/DeviceOperationRunner.h"
 #include "link/Frames.h"
 #include "link/LinkClock.h"

@@ -2,7 +2,7 @@
 
 #include "SeededFolder.h"
 
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "ui/ApplicationWindows.h"
 
 #include <QSignalSpy>

@@ -12,7 +12,7 @@
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
 #include "crosses/Selection.h"
-#include "editor/SendPlanner.h"
+#include "send/SendPlanner.h"
 #include "history/HistoryStore.h"
 #include "history/SendHistory.h"
 #include "localisation/LanguageFile.h"

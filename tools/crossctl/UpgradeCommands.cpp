@@ -5,7 +5,7 @@
 #include "Progress.h"
 
 #include "crosses/PortDetection.h"
-#include "editor/UpgradePlanner.h"
+#include "send/UpgradePlanner.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "localisation/MessageTable.h"
 #include "ui/ApplicationWindows.h"
 #include "ui/crosses/PairingWindow.h"

@@ -1,7 +1,7 @@
 #include "ui/crosses/BrightnessWindows.h"
 
 #include "core/IniFile.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

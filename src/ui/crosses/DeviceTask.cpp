@@ -1,6 +1,6 @@
 #include "ui/crosses/DeviceTask.h"
 
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "ui/link/ProgressWindow.h"
 
 #include <QMessageBox>

@@ -5,7 +5,7 @@
 #include "crosses/MasterSlave.h"
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "link/Frames.h"
 #include "localisation/MessageTable.h"
 #include "ui/link/ProgressWindow.h"

@@ -4,8 +4,8 @@
 #include "crosses/Pairing.h"
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
-#include "editor/Faq.h"
-#include "editor/Session.h"
+#include "app/Faq.h"
+#include "app/Session.h"
 #include "ui/crosses/RegisterFailWindow.h"
 #include "ui/localisation/ControlKinds.h"
 

@@ -4,7 +4,7 @@
 #include "crosses/DeviceOperations.h"
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/RadioGroup.h"

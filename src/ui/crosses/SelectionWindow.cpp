@@ -1,7 +1,7 @@
 #include "ui/crosses/SelectionWindow.h"
 
 #include "crosses/Registry.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/RadioGroup.h"

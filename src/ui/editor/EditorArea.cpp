@@ -2,7 +2,7 @@
 
 #include "core/IniFile.h"
 #include "editor/AnimationCatalogue.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/MessageTable.h"
 #include "preview/PreviewEngine.h"

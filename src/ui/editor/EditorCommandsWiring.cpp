@@ -1,6 +1,6 @@
 #include "ui/editor/EditorCommandsWiring.h"
 
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "link/SendSequence.h"
 #include "preview/PreviewEngine.h"
 #include "schedules/adapters/ProgrammeSchedules.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/EditorCommands.h"
+#include "app/EditorCommands.h"
 
 #include <QObject>
 

@@ -2,8 +2,8 @@
 
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
-#include "editor/Faq.h"
-#include "editor/Session.h"
+#include "app/Faq.h"
+#include "app/Session.h"
 #include "link/StatusRelay.h"
 #include "link/UpgradePackage.h"
 #include "localisation/LanguageFile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/UpgradePlanner.h"
+#include "send/UpgradePlanner.h"
 #include "ui/crosses/DeviceTask.h"
 
 #include <QAbstractTableModel>

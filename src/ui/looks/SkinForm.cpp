@@ -1,6 +1,6 @@
 #include "ui/looks/SkinForm.h"
 
-#include "editor/Skin.h"
+#include "app/Skin.h"
 #include "ui/looks/Looks.h"
 
 #include <QComboBox>

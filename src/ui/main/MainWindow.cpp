@@ -1,7 +1,7 @@
 #include "ui/main/MainWindow.h"
 
-#include "editor/Session.h"
-#include "editor/StartupSettings.h"
+#include "app/Session.h"
+#include "app/StartupSettings.h"
 #include "ui/localisation/ControlKinds.h"
 
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "editor/SingleInstance.h"
+#include "app/SingleInstance.h"
 
 #include <QDir>
 #include <QLocalServer>

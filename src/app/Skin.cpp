@@ -1,4 +1,4 @@
-#include "editor/Skin.h"
+#include "app/Skin.h"
 
 #include "core/IniFile.h"
 #include "editor/SettingsWrite.h"

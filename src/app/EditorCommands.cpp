@@ -1,8 +1,8 @@
-#include "editor/EditorCommands.h"
+#include "app/EditorCommands.h"
 
 #include "crosses/Registry.h"
 #include "editor/ProgrammeEditor.h"
-#include "editor/Session.h"
+#include "app/Session.h"
 #include "programme/ProgrammeFile.h"
 #include "programme/rendering/ModelCodes.h"
 

@@ -1,4 +1,4 @@
-#include "editor/StartupSettings.h"
+#include "app/StartupSettings.h"
 
 #include "crosses/Registry.h"
 

@@ -1,4 +1,4 @@
-#include "editor/SendPlanner.h"
+#include "send/SendPlanner.h"
 
 #include "core/IniFile.h"
 #include "crosses/Selection.h"

@@ -1,7 +1,7 @@
-#include "editor/Faq.h"
+#include "app/Faq.h"
 
 #include "core/IniFile.h"
-#include "editor/StartupSettings.h"
+#include "app/StartupSettings.h"
 
 namespace tessaro {
 

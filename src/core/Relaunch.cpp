@@ -1,4 +1,4 @@
-#include "editor/Relaunch.h"
+#include "core/Relaunch.h"
 
 #include <QProcess>
 

@@ -1,8 +1,8 @@
-#include "editor/Session.h"
+#include "app/Session.h"
 
 #include "core/AtomicFile.h"
 #include "core/IniFile.h"
-#include "editor/Faq.h"
+#include "app/Faq.h"
 #include "localisation/LanguageFile.h"
 
 #include <QBuffer>

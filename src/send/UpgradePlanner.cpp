@@ -1,10 +1,10 @@
-#include "editor/UpgradePlanner.h"
+#include "send/UpgradePlanner.h"
 
 #include "core/CrossNumber.h"
 #include "core/IniFile.h"
 #include "core/StatusSink.h"
 #include "editor/AnmiConfigIniOptions.h"
-#include "editor/Relaunch.h"
+#include "core/Relaunch.h"
 #include "link/LinkClock.h"
 #include "link/UpgradePackage.h"
 

@@ -7,8 +7,8 @@
 #include "core/WrittenFiles.h"
 #include "crosses/Selection.h"
 #include "editor/AnimationCatalogue.h"
-#include "editor/Relaunch.h"
-#include "editor/StartupSettings.h"
+#include "core/Relaunch.h"
+#include "app/StartupSettings.h"
 #include "localisation/MessageTable.h"
 #include "programme/ProgrammeModel.h"
 
