@@ -1,9 +1,10 @@
 #include "ui/editor/EditorArea.h"
 
+#include "app/Session.h"
 #include "core/IniFile.h"
 #include "editor/AnimationCatalogue.h"
-#include "app/Session.h"
 #include "localisation/LanguageFile.h"
+#include "localisation/Languages.h"
 #include "localisation/MessageTable.h"
 #include "preview/PreviewEngine.h"
 #include "preview/PreviewScheduler.h"
@@ -606,11 +607,8 @@ void EditorArea::languageApplied(const MessageTable &messages, const LanguageFil
                                                   m_settings.timeCaption);
     m_settings.temperatureCaption = language.translation(
         QStringLiteral("filetypeForm.ComboBox1Items.5"), m_settings.temperatureCaption);
-    m_languageEffectNames.clear();
     // Read whatever the order of the settings and the language: at most 18 effects are listed.
-    for (int i = 0; i < 18; ++i)
-        m_languageEffectNames.append(
-            language.translation(QStringLiteral("tpform.lst2Items.%1").arg(i), QString()));
+    m_languageEffectNames = LanguageEffectNames(language, 18);
     m_settings.effectNames = effectNamesShown();
     m_editor->setSettings(m_settings);
     apply();
