@@ -1,14 +1,15 @@
 #include "ui/crosses/MasterSlaveWindow.h"
 
+#include "app/Session.h"
 #include "core/IniFile.h"
 #include "crosses/DeviceOperations.h"
 #include "crosses/MasterSlave.h"
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
-#include "app/Session.h"
 #include "link/Frames.h"
 #include "localisation/MessageTable.h"
 #include "ui/link/ProgressWindow.h"
+#include "ui/localisation/PlainText.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -111,7 +112,7 @@ void TFormSetMain::setClick()
     WriteMasterSettings(settings, master);
     QString error;
     if (!settings.save(&error))
-        QMessageBox::warning(this, windowTitle(), error);
+        WarnPlain(this, windowTitle(), error);
     if (!chosen)
         return;
     sendPlan(MasterSlavePlan(listed(), master.master));
@@ -125,7 +126,7 @@ void TFormSetMain::unsetClick()
     WriteMasterSettings(settings, {0, QString::fromLatin1(NoSyncAddress)});
     QString error;
     if (!settings.save(&error))
-        QMessageBox::warning(this, windowTitle(), error);
+        WarnPlain(this, windowTitle(), error);
     sendPlan(ClearMasterPlan(listed()));
 }
 

@@ -1,6 +1,7 @@
 #include "ui/editor/AnimationFlash.h"
 
 #include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/localisation/RadioGroup.h"
 #include "ui/preview/TGifPlayer.h"
 
@@ -136,6 +137,8 @@ TfrmAnimationFlash::TfrmAnimationFlash(QWidget *parent)
     connect(m_timer, &QTimer::timeout, this, [this] { MovieTimerTimer(); });
     connect(m_ok, &QPushButton::clicked, this, [this] { OKClick(); });
     connect(this, &QDialog::finished, m_timer, &QTimer::stop);
+    // Its captions come from the language file.
+    MakeLabelsPlain(this);
 }
 
 void TfrmAnimationFlash::FormShow(const AnimationChoice &choice)
@@ -223,8 +226,8 @@ void TfrmAnimationFlash::CheckListClickCheck(QListWidgetItem *item)
     refreshTicks();
     if (accepted)
         return;
-    auto *box = new QMessageBox(QMessageBox::Information, windowTitle(),
-                                m_choice.texts.limitMessage, QMessageBox::Ok, this);
+    QMessageBox *box = NewPlainMessageBox(QMessageBox::Information, windowTitle(),
+                                          m_choice.texts.limitMessage, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("AnimationLimitBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -10,6 +10,7 @@
 #include "preview/PreviewScheduler.h"
 #include "ui/editor/ItemListModel.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/localisation/RadioGroup.h"
 #include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
@@ -585,17 +586,14 @@ void EditorArea::buildLists()
 
 bool EditorArea::confirmDeleteAll()
 {
-    QMessageBox box(QMessageBox::Question, message(QStringLiteral("SystemMSG"), QString()),
-                    message(QStringLiteral("DeleteALL"), QStringLiteral("Delete all?")),
-                    QMessageBox::Yes | QMessageBox::No, &m_window);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return AskPlain(&m_window, message(QStringLiteral("SystemMSG"), QString()),
+                    message(QStringLiteral("DeleteALL"), QStringLiteral("Delete all?")));
 }
 
 void EditorArea::tellSelectItem()
 {
-    QMessageBox::information(&m_window, m_window.windowTitle(),
-                             message(QStringLiteral("selectAfun"), QStringLiteral("?")));
+    InformPlain(&m_window, m_window.windowTitle(),
+                message(QStringLiteral("selectAfun"), QStringLiteral("?")));
 }
 
 void EditorArea::languageApplied(const MessageTable &messages, const LanguageFile &language)
