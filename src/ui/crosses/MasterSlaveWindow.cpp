@@ -86,6 +86,7 @@ void TFormSetMain::listCrosses()
         m_group->addButton(choice, i);
         auto *label = new QLabel(m_box);
         label->setObjectName(QStringLiteral("Status%1").arg(i + 1));
+        label->setTextFormat(Qt::PlainText); // it shows messages of the language file
         label->setGeometry(110, i * 20 + 2, 160, 18);
         m_choices.append(choice);
         m_labels.append(label);
