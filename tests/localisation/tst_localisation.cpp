@@ -318,7 +318,7 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "NewMessage:PortNoPortTitle NewMessage:PortNoPortHelp NewMessage:PortNotFoundTitle "
           "NewMessage:PortNotFoundHelp NewMessage:PortDeniedTitle NewMessage:PortDeniedHelp "
           "NewMessage:PortBusyTitle NewMessage:PortBusyHelp NewMessage:PortLineHelp "
-          "NewMessage:PortOpenHelp NewMessage:PortSystemText";
+          "NewMessage:PortOpenHelp NewMessage:PortSystemText NewMessage:MovieRefused";
     QCOMPARE(table.join(u' '), expected);
     QVERIFY(MessageTable::isKey(QStringLiteral("AskTimeClose")));
     QVERIFY(!MessageTable::isKey(QStringLiteral("NoSuchMessage")));

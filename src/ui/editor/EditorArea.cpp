@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -103,6 +104,9 @@ EditorArea::EditorArea(Ttpform &window, Session &session)
     m_scheduler = std::make_unique<QtPreviewScheduler>();
     m_engine = new PreviewEngine(*m_scheduler, {}, this);
     m_engine->setNextItemHandler([this] { m_editor->nextPreviewItem(); });
+    // The window never waits for a movie to be decoded.
+    m_engine->movie().cache().setDecodeInBackground(true);
+    connect(m_engine, &PreviewEngine::movieRefused, this, &EditorArea::tellMovieRefused);
 
     buildPreview();
     buildKindButtons(window.areaB());
@@ -155,6 +159,7 @@ void EditorArea::buildPreview()
     m_player = new TGifPlayer(m_previewStack);
     m_player->setObjectName(QStringLiteral("ShockwaveFlash1"));
     m_player->showClip(&m_engine->movie());
+    m_engine->movie().setFrameSize(QSize(CrossView::PictureSize, CrossView::PictureSize));
     connect(m_engine, &PreviewEngine::movieChanged, m_player, [this] { m_player->update(); });
     m_previewStack->addWidget(m_cross);
     m_previewStack->addWidget(m_player);
@@ -167,6 +172,7 @@ void EditorArea::buildPreview()
     m_crossDown->setObjectName(QStringLiteral("Cross_down"));
     for (TGifPlayer *player : {m_crossUp, m_crossDown}) {
         player->setFixedSize(64, 64);
+        connect(player, &TGifPlayer::movieRefused, this, &EditorArea::tellMovieRefused);
         outline->addWidget(player);
     }
     outline->addStretch(1);
@@ -588,6 +594,21 @@ bool EditorArea::confirmDeleteAll()
 {
     return AskPlain(&m_window, message(QStringLiteral("SystemMSG"), QString()),
                     message(QStringLiteral("DeleteALL"), QStringLiteral("Delete all?")));
+}
+
+void EditorArea::tellMovieRefused(const QString &path)
+{
+    // Once per file: the preview asks for the same movie at every change of the item.
+    if (m_refusedMovies.contains(path))
+        return;
+    m_refusedMovies.insert(path);
+    const QString text
+        = message(Msg::MovieRefused, QStringLiteral("%1")).arg(QFileInfo(path).fileName());
+    QMessageBox *box = NewPlainMessageBox(QMessageBox::Warning, m_window.windowTitle(), text,
+                                          QMessageBox::Ok, &m_window);
+    box->setObjectName(QStringLiteral("MovieRefusedBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void EditorArea::tellSelectItem()
