@@ -1,7 +1,7 @@
 #include "ui/crosses/SelectionWindow.h"
 
-#include "crosses/Registry.h"
 #include "app/Session.h"
+#include "crosses/Registry.h"
 #include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/RadioGroup.h"
@@ -155,11 +155,11 @@ void TFRegeditShow::okClick()
 {
     // One send reaches at most 61 crosses: rather than leave some out without a word, the window
     // stays open until no more are ticked.
-    if (m_ticks.tickedCount() > SendDatabase::MaxCrosses) {
+    if (m_ticks.tickedCount() > MaxSendCrosses) {
         QMessageBox::warning(this, windowTitle(),
                              m_session.messages()
                                  .text(Msg::TooManyCrosses)
-                                 .arg(SendDatabase::MaxCrosses)
+                                 .arg(MaxSendCrosses)
                                  .arg(m_ticks.tickedCount()));
         return;
     }
@@ -170,7 +170,7 @@ void TFRegeditShow::okClick()
             qWarning("%s", qPrintable(error));
     }
     SelectionState &selection = m_session.selection();
-    ConfirmSelection(m_ticks, m_choice->itemIndex() == Yes, m_session.sendDatabase(), selection);
+    ConfirmSelection(m_ticks, m_choice->itemIndex() == Yes, selection);
     m_session.modelFamily = selection.family;
     // The answer is saved with the programme (its synchronise flag).
     m_session.programmes().isyesorno = selection.syncChosen;

@@ -1,8 +1,8 @@
 #include "ui/editor/EditorArea.h"
 
+#include "app/Session.h"
 #include "core/IniFile.h"
 #include "editor/AnimationCatalogue.h"
-#include "app/Session.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/MessageTable.h"
 #include "preview/PreviewEngine.h"
@@ -650,9 +650,6 @@ void EditorArea::readSettings()
 
 void EditorArea::apply()
 {
-    // The other windows read the programme being edited from the session.
-    if (const std::optional<ProgrammeKind> kind = m_editor->editedKind())
-        m_session.programmeKind = int(*kind);
     const bool wasApplying = m_applying;
     m_applying = true;
     applyPage();

@@ -17,12 +17,11 @@
 
 namespace tessaro {
 
-TnewTime::TnewTime(SpecialPeriodsEditor &periods, SendDatabase &send, QWidget *parent)
+TnewTime::TnewTime(SpecialPeriodsEditor &periods, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_periods(periods)
-    , m_send(send)
 {
     setObjectName(QStringLiteral("newTime"));
     setWindowTitle(QStringLiteral("PERIODES DE GARDE"));
@@ -172,7 +171,7 @@ void TnewTime::showEvent(QShowEvent *event)
 void TnewTime::Button1Click()
 {
     QString error;
-    if (!m_periods.validate(m_send, &error)) {
+    if (!m_periods.validate(m_payloads, &error)) {
         showError(error);
         return;
     }
