@@ -1,8 +1,8 @@
 #include "app/EditorCommands.h"
 
+#include "app/Session.h"
 #include "crosses/Registry.h"
 #include "editor/ProgrammeEditor.h"
-#include "app/Session.h"
 #include "programme/ProgrammeFile.h"
 #include "programme/rendering/ModelCodes.h"
 
@@ -28,7 +28,7 @@ QStringList EditorCommands::pairedCrosses() const
 
 ProgrammeKind EditorCommands::editedKind() const
 {
-    return m_session.programmeKind == 1 ? ProgrammeKind::Special : ProgrammeKind::Normal;
+    return m_editor.editedKind().value_or(ProgrammeKind::Normal);
 }
 
 ModelFamily EditorCommands::selectedFamily() const
@@ -49,12 +49,12 @@ bool EditorCommands::prepareSelectedCrosses()
         selection.fp = family == ModelFamily::FP;
         m_session.GetAnimationList(family, selection.fp);
     } else {
-        m_session.sendDatabase().clearSelection();
+        selection.crosses.clear();
         selection.cancelled = false;
         const bool confirmed = m_questions.selectCrosses(crosses);
         // Only a selection that names crosses spares the next send its question: a cancelled
         // window would otherwise leave a send to nobody.
-        selection.made = confirmed && !selection.cancelled && m_session.sendDatabase().Count > 0;
+        selection.made = confirmed && !selection.cancelled && !selection.crosses.isEmpty();
     }
     m_session.modelFamily = selection.family;
     applyFamily();
@@ -139,7 +139,6 @@ void EditorCommands::startNew(ProgrammeKind kind)
 {
     if (pairedCrosses().isEmpty())
         return;
-    m_session.programmeKind = static_cast<int>(kind);
     prepareSelectedCrosses();
     clearForNew(kind);
     m_editor.beginEditing(kind, selectedFamily());
@@ -162,7 +161,6 @@ void EditorCommands::guide()
         return;
     const ProgrammeKind kind
         = m_questions.askWhichProgramme() == 1 ? ProgrammeKind::Normal : ProgrammeKind::Special;
-    m_session.programmeKind = static_cast<int>(kind);
     prepareSelectedCrosses();
     openLastSaved(kind);
     m_editor.beginEditing(kind, selectedFamily());

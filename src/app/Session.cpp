@@ -1,8 +1,8 @@
 #include "app/Session.h"
 
+#include "app/Faq.h"
 #include "core/AtomicFile.h"
 #include "core/IniFile.h"
-#include "app/Faq.h"
 #include "localisation/LanguageFile.h"
 
 #include <QBuffer>
@@ -39,7 +39,6 @@ bool Session::create(QString *error)
     commPort = read.commPort;
     registrationState = read.registrationState;
     style = read.style;
-    programmeKind = -1;
     modelFamily = -1;
     m_programmes.Ctimeflag = 1;
 

@@ -3,7 +3,6 @@
 #include "core/CrossNumber.h"
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
-#include "core/SendDatabase.h"
 #include "core/TextEncoding.h"
 
 #include <QDir>
@@ -60,7 +59,6 @@ private slots:
     void storedPathsAndPlainNames_data();
     void storedPathsAndPlainNames();
 
-    void sendDatabaseHoldsAtMost61Crosses();
     void byteStringsKeepLowBytes();
 };
 
@@ -372,22 +370,6 @@ void TestCore::storedPathsAndPlainNames()
     QFETCH(bool, plainName);
     QCOMPARE(ProgramFolder(QStringLiteral("/r")).path(stored), underRoot);
     QCOMPARE(IsPlainFileName(stored), plainName);
-}
-
-void TestCore::sendDatabaseHoldsAtMost61Crosses()
-{
-    SendDatabase record;
-    record.Brightness = "\x01";
-    for (int i = 0; i < SendDatabase::MaxCrosses; ++i)
-        QVERIFY(record.addCross(QStringLiteral("LD010-%1").arg(i, 4, 10, QLatin1Char('0'))));
-    QVERIFY(!record.addCross(QStringLiteral("LD010-9999")));
-    QCOMPARE(record.Count, 61);
-    QCOMPARE(record.Number.size(), 61);
-    QCOMPARE(record.Style, QByteArray(61, '\0'));
-
-    record.clearSelection();
-    QCOMPARE(record.Count, 0);
-    QCOMPARE(record.Brightness, QByteArray("\x01"));
 }
 
 void TestCore::byteStringsKeepLowBytes()

@@ -10,7 +10,6 @@
 #include "crosses/Brightness.h"
 #include "crosses/Registry.h"
 #include "crosses/Selection.h"
-#include "send/SendPlanner.h"
 #include "link/CrossPort.h"
 #include "link/DeviceLock.h"
 #include "link/LinkClock.h"
@@ -21,6 +20,7 @@
 #include "programme/rendering/TextBitmapFiles.h"
 #include "programme/rendering/TexteRenderer.h"
 #include "schedules/WeeklyHours.h"
+#include "send/SendPlanner.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -382,17 +382,13 @@ void TestCrossCtlE2E::sendPutsTheApplicationsFramesOnTheLine()
                                                 {appFolder, nullptr, ModelFamily::HD}, programme);
     QVERIFY2(loaded.loaded, qPrintable(loaded.error));
     const IniFile settings = IniFile::load(appFolder.settingsFile());
-    SendDatabase record;
-    record.addCross(cross);
-    record.Brightness = BrightnessPayload(ProgrammeKind::Normal, 0);
+    SendChoices choices;
+    choices.selection.crosses = {cross};
+    choices.selection.family = static_cast<int>(ModelFamily::HD);
+    choices.brightness = BrightnessPayload(ProgrammeKind::Normal, 0);
     const WeeklyHours hours = ReadWeeklyHours(settings);
-    record.Timeness = WeeklyHoursPayload(hours);
-    record.TimeStop = SwitchOffPayload(hours);
-    record.TimeStart = SwitchOnPayload(hours);
-    SelectionState selection;
-    selection.family = static_cast<int>(ModelFamily::HD);
-    const SendPlan plan
-        = PlanSend(SendType::Programme, ProgrammeKind::Normal, model, record, selection, settings);
+    choices.schedule = {WeeklyHoursPayload(hours), SwitchOffPayload(hours), SwitchOnPayload(hours)};
+    const SendPlan plan = PlanSend(choices, model, settings);
 
     const QString stateB = dir.filePath(QStringLiteral("b.json"));
     SimulatorProcess second(QStringLiteral(CROSSSIM_PATH), {"--cross", cross, "--state", stateB});

@@ -3,7 +3,6 @@
 #include "ScriptedTransport.h"
 
 #include "core/IniFile.h"
-#include "core/SendDatabase.h"
 #include "core/UnsavedSettings.h"
 #include "crosses/Brightness.h"
 #include "crosses/DeviceOperations.h"
@@ -571,18 +570,13 @@ void TestCrosses::confirmedSelectionFillsTheSendRecord()
     QCOMPARE(SyncFieldText(ticks, QStringLiteral("is the master")),
              QStringLiteral("LD010-0006 is the master"));
 
-    SendDatabase record;
-    record.Brightness = bytes({0xDC, '1', 0xFF, 0x27});
-    record.addCross(QStringLiteral("BC000-0001"));
     SelectionState state;
+    state.crosses = {QStringLiteral("BC000-0001")};
     state.cancelled = true;
-    QCOMPARE(ConfirmSelection(ticks, true, record, state), 2);
+    QCOMPARE(ConfirmSelection(ticks, true, state), 2);
     // Confirmed twice, the crosses are still there once.
-    QCOMPARE(ConfirmSelection(ticks, true, record, state), 2);
-    QCOMPARE(record.Count, 2);
-    QCOMPARE(record.Number, (QStringList {"LD010-0006", "LD010-0007"}));
-    QCOMPARE(record.Style, ByteString(2, '\0'));
-    QCOMPARE(record.Brightness, bytes({0xDC, '1', 0xFF, 0x27}));
+    QCOMPARE(ConfirmSelection(ticks, true, state), 2);
+    QCOMPARE(state.crosses, (QStringList {"LD010-0006", "LD010-0007"}));
     QVERIFY(state.syncAllowed);
     QVERIFY(state.syncChosen);
     QCOMPARE(state.syncAddress, QStringLiteral("LD010-0006"));
@@ -593,8 +587,8 @@ void TestCrosses::confirmedSelectionFillsTheSendRecord()
     ticks.setTicked(1, true);
     QVERIFY(!ticks.syncAllowed());
     QCOMPARE(SyncFieldText(ticks, QStringLiteral("x")), QString());
-    ConfirmSelection(ticks, false, record, state);
-    QCOMPARE(record.Number, QStringList {"GB105-0001"});
+    ConfirmSelection(ticks, false, state);
+    QCOMPARE(state.crosses, QStringList {"GB105-0001"});
     QCOMPARE(state.family, 1);
     QVERIFY(state.nonHd);
     QVERIFY(!state.fp);

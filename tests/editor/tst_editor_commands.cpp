@@ -1,10 +1,10 @@
 #include "SeededFolder.h"
 
-#include "core/IniFile.h"
 #include "app/EditorCommands.h"
+#include "app/Session.h"
+#include "core/IniFile.h"
 #include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
-#include "app/Session.h"
 #include "programme/ProgrammeFile.h"
 
 #include <QDir>
@@ -192,7 +192,7 @@ void TestEditorCommands::oneCrossGivesTheFamily()
     QCOMPARE(rig.session->selection().family, static_cast<int>(family));
     QCOMPARE(rig.session->selection().fp, fp);
     QCOMPARE(rig.widthLimit, widthLimit);
-    QCOMPARE(rig.session->programmeKind, 0);
+    QCOMPARE(rig.editor->editedKind(), std::optional(ProgrammeKind::Normal));
     // START runs the Texte button: a pending Texte item on the Texte page.
     QCOMPARE(rig.editor->pageState().page, std::optional(EditorPage::Text));
     QCOMPARE(rig.editor->pendingKind(), std::optional(ProgrammeKind::Normal));
@@ -215,15 +215,15 @@ void TestEditorCommands::severalCrossesAskTheSelection()
     QFETCH(bool, confirmed);
     QFETCH(bool, made);
     Rig rig({QStringLiteral("LD010-0006"), QStringLiteral("GB010-0007")});
-    rig.session->sendDatabase().addCross(QStringLiteral("LD010-0009"));
+    rig.session->selection().crosses = {QStringLiteral("LD010-0009")};
     QStringList listed;
     rig.questions.selection = [&](const QStringList &crosses) {
         listed = crosses;
-        // The window sees an empty record; its OK fills it and sets the family.
-        if (rig.session->sendDatabase().Count != 0)
+        // The window sees an empty selection; its OK fills it and sets the family.
+        if (!rig.session->selection().crosses.isEmpty())
             return false;
         if (confirmed) {
-            rig.session->sendDatabase().addCross(crosses.first());
+            rig.session->selection().crosses = {crosses.first()};
             rig.session->selection().family = 1;
             rig.session->selection().nonHd = true;
         }
@@ -232,7 +232,7 @@ void TestEditorCommands::severalCrossesAskTheSelection()
     rig.commands->openSpecial();
     QCOMPARE(listed, QStringList({QStringLiteral("GB010-0007"), QStringLiteral("LD010-0006")}));
     QCOMPARE(rig.session->selection().made, made);
-    QCOMPARE(rig.session->programmeKind, 1);
+    QCOMPARE(rig.editor->editedKind(), std::optional(ProgrammeKind::Special));
     QCOMPARE(rig.editor->pendingKind(), std::optional(ProgrammeKind::Special));
     if (confirmed) {
         QCOMPARE(rig.session->modelFamily, 1);
@@ -248,7 +248,7 @@ void TestEditorCommands::nothingPairedDoesNothing()
     rig.commands->openSpecial();
     rig.commands->guide();
     QVERIFY(rig.questions.asked.isEmpty());
-    QCOMPARE(rig.session->programmeKind, -1);
+    QCOMPARE(rig.editor->editedKind(), std::nullopt);
     QVERIFY(!rig.editor->pageState().kindButtonsEnabled);
     QVERIFY(!rig.editor->pageState().page);
 }
@@ -347,7 +347,7 @@ void TestEditorCommands::guideOpensTheLastSavedProgramme()
     QCOMPARE(rig.questions.asked, QStringList({"AskOpen", "open dialog"}));
     QCOMPARE(rig.questions.dialogFolder, rig.seeded.folder.path(folder));
     QVERIFY2(rig.questions.errors.isEmpty(), qPrintable(rig.questions.errors.join(u'\n')));
-    QCOMPARE(rig.session->programmeKind, static_cast<int>(kind));
+    QCOMPARE(rig.editor->editedKind(), std::optional(kind));
     QCOMPARE(rig.committed(kind), 3);
     // Guide ends on the animation page with a pending animation.
     QCOMPARE(rig.editor->pageState().page, std::optional(EditorPage::Animation));

@@ -46,8 +46,7 @@ void BeginProgress(const DeviceAccess &access, const QString &text, bool closing
     if (!access.progress)
         return;
     access.progress->setClosingAllowed(closingAllowed);
-    access.progress->setProgress(0);
-    access.progress->setStatus(text, StatusColour::Green);
+    access.progress->startOperation(text);
     access.progress->show();
     access.progress->setOkEnabled(false);
     access.progress->raise();

@@ -156,11 +156,11 @@ void TFRegeditShow::okClick()
 {
     // One send reaches at most 61 crosses: rather than leave some out without a word, the window
     // stays open until no more are ticked.
-    if (m_ticks.tickedCount() > SendDatabase::MaxCrosses) {
+    if (m_ticks.tickedCount() > MaxSendCrosses) {
         WarnPlain(this, windowTitle(),
                   m_session.messages()
                       .text(Msg::TooManyCrosses)
-                      .arg(SendDatabase::MaxCrosses)
+                      .arg(MaxSendCrosses)
                       .arg(m_ticks.tickedCount()));
         return;
     }
@@ -171,7 +171,7 @@ void TFRegeditShow::okClick()
             qWarning("%s", qPrintable(error));
     }
     SelectionState &selection = m_session.selection();
-    ConfirmSelection(m_ticks, m_choice->itemIndex() == Yes, m_session.sendDatabase(), selection);
+    ConfirmSelection(m_ticks, m_choice->itemIndex() == Yes, selection);
     m_session.modelFamily = selection.family;
     // The answer is saved with the programme (its synchronise flag).
     m_session.programmes().isyesorno = selection.syncChosen;

@@ -667,9 +667,6 @@ void EditorArea::readSettings()
 
 void EditorArea::apply()
 {
-    // The other windows read the programme being edited from the session.
-    if (const std::optional<ProgrammeKind> kind = m_editor->editedKind())
-        m_session.programmeKind = int(*kind);
     const bool wasApplying = m_applying;
     m_applying = true;
     applyPage();

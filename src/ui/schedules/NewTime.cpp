@@ -18,12 +18,11 @@
 
 namespace tessaro {
 
-TnewTime::TnewTime(SpecialPeriodsEditor &periods, SendDatabase &send, QWidget *parent)
+TnewTime::TnewTime(SpecialPeriodsEditor &periods, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_periods(periods)
-    , m_send(send)
 {
     setObjectName(QStringLiteral("newTime"));
     setWindowTitle(QStringLiteral("PERIODES DE GARDE"));
@@ -173,7 +172,7 @@ void TnewTime::showEvent(QShowEvent *event)
 void TnewTime::Button1Click()
 {
     QString error;
-    if (!m_periods.validate(m_send, &error)) {
+    if (!m_periods.validate(m_payloads, &error)) {
         showError(error);
         return;
     }

@@ -25,12 +25,11 @@ const char *const DayNames[]
 
 } // namespace
 
-TtimeForm::TtimeForm(OpeningHours &hours, SendDatabase &send, QWidget *parent)
+TtimeForm::TtimeForm(OpeningHours &hours, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_hours(hours)
-    , m_send(send)
 {
     setObjectName(QStringLiteral("timeForm"));
     setWindowTitle(QStringLiteral("Heures d'ouverture"));
@@ -218,7 +217,7 @@ void TtimeForm::moveFocusOn(int number)
 void TtimeForm::Button9Click()
 {
     QString error;
-    if (!m_hours.validate(m_send, &error)) {
+    if (!m_hours.validate(m_payloads, &error)) {
         showError(error);
         return;
     }
