@@ -4,6 +4,7 @@
 #include "crosses/Registry.h"
 #include "editor/ProgrammeEditor.h"
 #include "programme/ProgrammeFile.h"
+#include "programme/paradox/ParadoxTable.h"
 #include "programme/rendering/ModelCodes.h"
 
 #include <QDir>
@@ -113,6 +114,8 @@ void EditorCommands::openLastSaved(ProgrammeKind kind)
         offerSave(kind);
     const QString folder = ProgrammeFolderName(kind, family);
     QDir().mkpath(m_session.folder().path(folder));
+    // A save killed before its files took their names is finished, so the file is listed.
+    paradox::FinishInterruptedSaves(m_session.folder().path(folder));
     const QString chosen = m_questions.chooseOpenFile(m_session.folder().path(folder));
     // Nothing is cleared before a file was chosen, and a file that fails to load brings the
     // programme back: the user never loses it to a cancelled dialog.
@@ -183,6 +186,7 @@ void EditorCommands::openFile()
     const QString folder = m_session.folder().path(
         kind == ProgrammeKind::Normal ? QStringLiteral("Data1") : QStringLiteral("Data2"));
     QDir().mkpath(folder);
+    paradox::FinishInterruptedSaves(folder);
     const QString chosen = m_questions.chooseOpenFile(folder);
     if (chosen.isEmpty())
         return;

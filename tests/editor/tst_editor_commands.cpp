@@ -6,6 +6,7 @@
 #include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
 #include "programme/ProgrammeFile.h"
+#include "programme/paradox/ParadoxTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,7 @@ public:
     QString openChoice; // likewise
     int whichProgramme = 1;
     QString dialogFolder;
+    QStringList listed; // the programme files the open dialog showed
     std::function<bool(const QStringList &)> selection = [](const QStringList &) {
         return false;
     };
@@ -57,6 +59,7 @@ public:
     {
         asked.append(QStringLiteral("open dialog"));
         dialogFolder = startFolder;
+        listed = QDir(startFolder).entryList({QStringLiteral("*.db")}, QDir::Files);
         return openChoice.isEmpty() ? QString() : startFolder + u'/' + openChoice;
     }
     int askWhichProgramme() override
@@ -311,9 +314,11 @@ void TestEditorCommands::guideOpensTheLastSavedProgramme_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<ProgrammeKind>("kind");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("normal") << 1 << ProgrammeKind::Normal << "Data1/HD";
-    QTest::newRow("special") << 2 << ProgrammeKind::Special << "Data2/HD";
-    QTest::newRow("closed") << 0 << ProgrammeKind::Special << "Data2/HD";
+    QTest::addColumn<bool>("killed"); // the save stopped before its files took their names
+    QTest::newRow("normal") << 1 << ProgrammeKind::Normal << "Data1/HD" << false;
+    QTest::newRow("special") << 2 << ProgrammeKind::Special << "Data2/HD" << false;
+    QTest::newRow("closed") << 0 << ProgrammeKind::Special << "Data2/HD" << false;
+    QTest::newRow("normal, save killed") << 1 << ProgrammeKind::Normal << "Data1/HD" << true;
 }
 
 void TestEditorCommands::guideOpensTheLastSavedProgramme()
@@ -321,6 +326,7 @@ void TestEditorCommands::guideOpensTheLastSavedProgramme()
     QFETCH(int, answer);
     QFETCH(ProgrammeKind, kind);
     QFETCH(QString, folder);
+    QFETCH(bool, killed);
     Rig rig({QStringLiteral("LD010-0006")});
     // A programme of three items saved earlier in the family's folder.
     {
@@ -341,11 +347,19 @@ void TestEditorCommands::guideOpensTheLastSavedProgramme()
                                    &error),
                  qPrintable(error));
     }
+    if (killed) {
+        // Its files complete under the names they have until they take their place.
+        for (const QString &name : {QStringLiteral("/last.db"), QStringLiteral("/last.mb")}) {
+            const QString path = rig.seeded.folder.path(folder + name);
+            QVERIFY(QFile::rename(path, path + paradox::NewFileSuffix));
+        }
+    }
     rig.questions.whichProgramme = answer;
     rig.questions.openChoice = QStringLiteral("last.db");
     rig.commands->guide();
     QCOMPARE(rig.questions.asked, QStringList({"AskOpen", "open dialog"}));
     QCOMPARE(rig.questions.dialogFolder, rig.seeded.folder.path(folder));
+    QCOMPARE(rig.questions.listed, QStringList {QStringLiteral("last.db")});
     QVERIFY2(rig.questions.errors.isEmpty(), qPrintable(rig.questions.errors.join(u'\n')));
     QCOMPARE(rig.editor->editedKind(), std::optional(kind));
     QCOMPARE(rig.committed(kind), 3);

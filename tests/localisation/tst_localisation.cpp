@@ -572,9 +572,10 @@ void TestLocalisation::portTroubleTexts_data()
                                << "Check that the transmitter is plugged in, or choose its port "
                                   "in the port settings.\nThe system says: gone";
     QTest::newRow("busy") << int(PortProblem::Busy)
-                          << "Another program is using the transmitter's port /dev/tty%2."
-                          << "Close the other program (another Tessaro, tessaroctl, a terminal "
-                             "program) and try again.\nThe system says: gone";
+                          << "The transmitter's port /dev/tty%2 is in use by another program."
+                          << "Wait until its operation with the crosses ends, or close it "
+                             "(another Tessaro, tessaroctl, a terminal program), then try "
+                             "again.\nThe system says: gone";
     QTest::newRow("driver") << int(PortProblem::Other) << ""
                             << "The port /dev/tty%2 could not be opened.\nThe system says: gone";
 }

@@ -275,7 +275,8 @@ QString UsageText()
         "\n"
         "Progress goes to standard error, results to standard output.\n"
         "Exit status: 0 every cross acknowledged every frame, 1 some cross failed (named),\n"
-        "2 usage or configuration error (bad cross number, unreadable file, no port).\n");
+        "2 usage or configuration error (bad cross number, unreadable file, no port,\n"
+        "the transmitter in use, more than 61 crosses paired and none named with --cross).\n");
 }
 
 } // namespace tessaro::crossctl
