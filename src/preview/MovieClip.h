@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ProgramFolder.h"
+
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -40,6 +42,9 @@ public:
     // The file the movie is played from: the file name lower-cased, ".swf" becoming ".gif";
     // backslashes are folder separators.
     static QString moviePath(const QString &path);
+    // The file a stored movie name ("video\\date\\Date-s.swf") plays from: the program folder's
+    // copy when the user put one there, else the installed movie.
+    static QString movieFile(const ProgramFolder &folder, const QString &stored);
 
     // Loads the movie at frame 0. When no such file exists or it cannot be decoded nothing
     // changes and the previous movie stays; false then.

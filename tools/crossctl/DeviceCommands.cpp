@@ -12,7 +12,6 @@
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
 #include "crosses/Selection.h"
-#include "send/SendPlanner.h"
 #include "history/HistoryStore.h"
 #include "history/SendHistory.h"
 #include "localisation/LanguageFile.h"
@@ -22,6 +21,7 @@
 #include "programme/ScheduleSnapshotSource.h"
 #include "schedules/OpeningHours.h"
 #include "schedules/ScheduleSettings.h"
+#include "send/SendPlanner.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -131,7 +131,7 @@ int LaunchPlan(const Workspace &workspace, SendPlan plan, SendHistoryInput input
 int RunSimpleSend(const Workspace &workspace, SendType type, ProgrammeKind kind,
                   SendDatabase record, const std::function<QDateTime()> &now)
 {
-    const IniFile settings = IniFile::load(workspace.folder.settingsFile());
+    const IniFile settings = workspace.folder.readSettings();
     Schedules schedules(workspace.folder.settingsFile());
     schedules.snapshots().lastWorkingHours = schedules.snapshotForProgramme(0);
     const SelectionState selection = SelectionOf(record.Number);
@@ -357,7 +357,7 @@ int SendCommand(const Workspace &workspace)
         }
         periods.close();
     }
-    const IniFile settings = IniFile::load(workspace.folder.settingsFile());
+    const IniFile settings = workspace.folder.readSettings();
     record.Brightness = BrightnessPayload(kind, BrightnessLevelOf(LoadBrightness(settings, kind)));
 
     TickRule ticks(*crosses);

@@ -208,7 +208,7 @@ void TfrmAnimationFlash::showEntry(const ChooserEntryView &view)
     m_timer->stop();
     m_clip.clear();
     if (!view.movie.isEmpty())
-        m_clip.setMovie(m_choice.folder.path(view.movie));
+        m_clip.setMovie(MovieClip::movieFile(m_choice.folder, view.movie));
     m_player->Paint();
     m_passes = 0;
     m_passLimit = ChooserPassLimit(view.stoptime, m_clip.frameCount(), view.inspeed);

@@ -1,8 +1,8 @@
 #include "ui/editor/EditorArea.h"
 
+#include "app/Session.h"
 #include "core/IniFile.h"
 #include "editor/AnimationCatalogue.h"
-#include "app/Session.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/MessageTable.h"
 #include "preview/PreviewEngine.h"
@@ -641,7 +641,7 @@ void EditorArea::setSettings(EditorSettings settings)
 
 void EditorArea::readSettings()
 {
-    const IniFile settings = IniFile::load(m_session.folder().settingsFile());
+    const IniFile settings = m_session.folder().readSettings();
     m_editor->setAnimations(CatalogueAnimationChoices(m_session.catalogue()));
     setSettings(ReadEditorSettings(settings));
 }
@@ -772,7 +772,7 @@ void EditorArea::applyPage()
     // The outline movie is read when it changes, not at every keystroke.
     if (page.outlinePlayersShown && page.outlineMovie != m_outlineMovie) {
         m_outlineMovie = page.outlineMovie;
-        const QString path = m_session.folder().path(page.outlineMovie);
+        const QString path = MovieClip::movieFile(m_session.folder(), page.outlineMovie);
         m_crossUp->SetMovie(path);
         m_crossDown->SetMovie(path);
     }

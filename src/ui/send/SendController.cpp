@@ -1,11 +1,10 @@
 #include "ui/send/SendController.h"
 
+#include "app/Session.h"
 #include "core/IniFile.h"
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
 #include "crosses/Selection.h"
-#include "send/SendPlanner.h"
-#include "app/Session.h"
 #include "history/HistoryStore.h"
 #include "history/adapters/HistoryAdapters.h"
 #include "link/DeviceOperationRunner.h"
@@ -13,6 +12,7 @@
 #include "programme/ProgrammeFile.h"
 #include "schedules/OpeningHours.h"
 #include "schedules/adapters/ProgrammeSchedules.h"
+#include "send/SendPlanner.h"
 #include "ui/crosses/BrightnessWindows.h"
 #include "ui/crosses/DeviceTask.h"
 #include "ui/crosses/SelectionWindow.h"
@@ -223,7 +223,7 @@ void SendController::SendRecord()
     if (m_sendType == SendType::Brightness)
         m_windows.progress->setOkEnabled(true);
 
-    const IniFile settings = IniFile::load(m_session.folder().settingsFile());
+    const IniFile settings = m_session.folder().readSettings();
     SendPlan plan = PlanSend(m_sendType, m_kind, m_session.programmes(), m_session.sendDatabase(),
                              m_session.selection(), settings);
     plan.portSettings = m_port;
