@@ -6,6 +6,7 @@
 #include "core/ProgramFolder.h"
 #include "core/Version.h"
 #include "ui/ApplicationWindows.h"
+#include "ui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QDir>

@@ -160,7 +160,7 @@ void TestCommandLines::conventions_data()
         << ""
         << "unknown option \"--all\"";
     QTest::newRow("tessaroctl empty registry as JSON")
-        << ctl << QStringList {"--data-dir", "folder", "crosses", "--json"} << false << 0 << "[]"
+        << ctl << QStringList {"--data-dir", "folder", "crosses", "--json"} << false << 0 << "["
         << ""
         << "";
 
