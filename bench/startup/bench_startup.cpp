@@ -60,6 +60,7 @@ std::optional<Start> StartOnce(const QString &home, const QStringList &arguments
     QProcess process;
     process.setProcessEnvironment(EnvironmentIn(home));
     process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setReadChannel(QProcess::StandardError); // where the report comes
     QElapsedTimer timer;
     timer.start();
     process.start(QStringLiteral(TESSARO_PATH), arguments);
