@@ -67,7 +67,7 @@ Session::FirstShow Session::firstShow(QString *error)
     if (writePlaceholderBitmap(placeholder, error))
         m_writtenFiles.record(placeholder);
 
-    const IniFile settings = IniFile::load(m_folder.settingsFile());
+    const IniFile settings = m_folder.readSettings();
     show.settings = ReadShowSettings(settings);
     m_catalogue.buildStartup(settings);
     m_catalogue.setLanguage(show.settings.language);
@@ -80,8 +80,8 @@ Session::FirstShow Session::firstShow(QString *error)
 void Session::GetAnimationList(ModelFamily family, bool fpFlag)
 {
     const QString language = CurrentLanguage(m_folder);
-    m_catalogue.GetAnimationList(IniFile::load(m_folder.settingsFile()),
-                                 LanguageFile::load(m_folder, language), language, family, fpFlag);
+    m_catalogue.GetAnimationList(m_folder.readSettings(), LanguageFile::load(m_folder, language),
+                                 language, family, fpFlag);
 }
 
 QStringList Session::shutdown()

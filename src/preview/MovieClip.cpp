@@ -156,6 +156,11 @@ QString MovieClip::moviePath(const QString &path)
     return normalised.left(slash + 1) + name;
 }
 
+QString MovieClip::movieFile(const ProgramFolder &folder, const QString &stored)
+{
+    return folder.shippedFile(moviePath(stored));
+}
+
 bool MovieClip::setMovie(const QString &path)
 {
     const QString file = moviePath(path);

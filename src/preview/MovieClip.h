@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ProgramFolder.h"
+
 #include <QDateTime>
 #include <QIODevice>
 #include <QImage>
@@ -102,6 +104,9 @@ public:
     // The file the movie is played from: the file name lower-cased, ".swf" becoming ".gif";
     // backslashes are folder separators.
     static QString moviePath(const QString &path);
+    // The file a stored movie name ("video\\date\\Date-s.swf") plays from: the program folder's
+    // copy when the user put one there, else the installed movie.
+    static QString movieFile(const ProgramFolder &folder, const QString &stored);
 
     // The size of the control that shows the movie: larger frames are reduced to it as read.
     void setFrameSize(QSize size) { m_frameSize = size; }

@@ -82,6 +82,22 @@ void TestCrossCtl::parsing_data()
                                                   "a.bmp",  "--text2", "AB\\nCD"}
                                   << "render"
                                   << "";
+    QTest::newRow("-- ends the options")
+        << QStringList {"--data-dir", "/tmp/x", "--", "history"} << "history"
+        << "";
+    QTest::newRow("a file named like an option after --")
+        << QStringList {"programme", "show", "--", "--odd.db"} << "programme show"
+        << "";
+    QTest::newRow("an option after -- is a word") << QStringList {"--", "--version"} << ""
+                                                  << "unknown command \"--version\"";
+    QTest::newRow("render to standard output")
+        << QStringList {"render", "--model", "LD0", "--out", "-", "--text", "A"} << "render"
+        << "";
+    QTest::newRow("export to standard output")
+        << QStringList {"programme", "export", "a.db", "-"} << "programme export"
+        << "";
+    QTest::newRow("help of a command") << QStringList {"send", "--help"} << "send"
+                                       << "";
     QTest::newRow("no command") << QStringList {"--json"} << ""
                                 << "no command";
     QTest::newRow("unknown command") << QStringList {"reboot"} << ""

@@ -85,15 +85,12 @@ QMap<QString, QByteArray> folderContents(const QString &root)
     return contents;
 }
 
-// A program folder seeded like the application's, with crosses recorded as paired.
+// A program folder opened as tessaroctl opens it (on the build tree's data), with crosses
+// recorded as paired: a command that is refused must find nothing left to add.
 ProgramFolder pairedFolder(const QString &path, const QStringList &crosses)
 {
-    const ProgramFolder folder(path);
-    folder.seedFrom(qEnvironmentVariable("TESSARO_SEED_DIR"));
-    // What tessaroctl itself seeds a folder with (the staged data and its movies): a command
-    // that is refused must find nothing left to add.
-    folder.seedFrom(
-        ProgramFolder::seedDirectory(QFileInfo(QStringLiteral(TESSAROCTL_PATH)).absolutePath()));
+    const ProgramFolder folder = ProgramFolder::open(
+        path, QFileInfo(QStringLiteral(TESSAROCTL_PATH)).absolutePath(), QString());
     RegistrationState state;
     for (const QString &cross : crosses)
         CrossRegistry(folder).PairCross(cross, state);
@@ -224,7 +221,7 @@ void TestCrossCtlE2E::failuresAndRefusals()
         {port + QStringList {"set-time", "--cross", "LD010-0099"}, "LD010-0099 is not paired"},
         {port + QStringList {"pair", "LD01-0006"}, "not a cross number"},
         {port + QStringList {"send", dir.filePath("missing.db")}, "cannot read"},
-        {port + QStringList {"programme", "show", dir.filePath("missing.db")}, "cannot read"},
+        {port + QStringList {"programme", "show", dir.filePath("missing.db")}, "Cannot read"},
         {{"--port", dir.filePath("no-such-tty"), "set-time", "--cross", "LD010-0006"},
          "could not be opened"},
         {port + QStringList {"unpair", "LD010-0099"}, "not paired"},

@@ -89,6 +89,7 @@ private slots:
     void missingOrUnsafeLanguageFileTranslatesNothing();
     void windows1252FileKeepsAccents();
     void languageListLeavesOutMarbletix();
+    void installedLanguagesAreReadAndTheUsersCopyWins();
     void yesNoSplit_data();
     void yesNoSplit();
     void yesNoOnlyForTheFourLanguages_data();
@@ -191,6 +192,30 @@ void TestLocalisation::languageListLeavesOutMarbletix()
 
     QTemporaryDir empty;
     QVERIFY(ListLanguages(ProgramFolder(empty.path())).isEmpty());
+}
+
+void TestLocalisation::installedLanguagesAreReadAndTheUsersCopyWins()
+{
+    QTemporaryDir installed;
+    QTemporaryDir user;
+    QVERIFY(QDir(installed.path()).mkpath(QStringLiteral("language")));
+    QVERIFY(QDir(user.path()).mkpath(QStringLiteral("language")));
+    const ProgramFolder folder(user.path(), installed.path());
+    const QString key = QStringLiteral("tpform.TimeMenu.Caption");
+    // A language a newer package brought, and one the user changed in the program folder.
+    writeBytes(installed.filePath(QStringLiteral("language/DEUTSCH.ini")),
+               "[Translations]\ntpform.TimeMenu.Caption=Uhrzeit\n");
+    writeBytes(installed.filePath(QStringLiteral("language/ENGLISH.ini")),
+               "[Translations]\ntpform.TimeMenu.Caption=Set the time\n");
+    writeBytes(folder.path(QStringLiteral("language/ENGLISH.ini")),
+               "[Translations]\ntpform.TimeMenu.Caption=Clock\n");
+
+    QCOMPARE(ListLanguages(folder),
+             QStringList({QStringLiteral("DEUTSCH"), QStringLiteral("ENGLISH")}));
+    QCOMPARE(LanguageFile::load(folder, QStringLiteral("DEUTSCH")).translation(key, QString()),
+             QStringLiteral("Uhrzeit"));
+    QCOMPARE(LanguageFile::load(folder, QStringLiteral("ENGLISH")).translation(key, QString()),
+             QStringLiteral("Clock"));
 }
 
 void TestLocalisation::yesNoSplit_data()

@@ -189,7 +189,7 @@ int LaunchPlan(const Workspace &workspace, SendPlan plan, SendHistoryInput input
 int RunSimpleSend(const Workspace &workspace, SendRequest request,
                   const std::function<QDateTime()> &now)
 {
-    const IniFile settings = IniFile::load(workspace.folder.settingsFile());
+    const IniFile settings = workspace.folder.readSettings();
     Schedules schedules(workspace.folder.settingsFile());
     schedules.snapshots().lastWorkingHours = schedules.snapshotForProgramme(0);
     CommandLineQuestions questions(workspace.console);
@@ -427,7 +427,7 @@ int SendCommand(const Workspace &workspace)
         }
         periods.close();
     }
-    const IniFile settings = IniFile::load(workspace.folder.settingsFile());
+    const IniFile settings = workspace.folder.readSettings();
     const BrightnessPair pair = LoadBrightness(settings, kind);
 
     TickRule ticks(*crosses);

@@ -218,7 +218,7 @@ void TfrmAnimationFlash::showEntry(const ChooserEntryView &view)
     m_clip.clear();
     m_shown = view;
     if (!view.movie.isEmpty())
-        m_clip.setMovie(m_choice.folder.path(view.movie));
+        m_clip.setMovie(MovieClip::movieFile(m_choice.folder, view.movie));
     startMovie();
 }
 

@@ -658,7 +658,7 @@ void EditorArea::setSettings(EditorSettings settings)
 
 void EditorArea::readSettings()
 {
-    const IniFile settings = IniFile::load(m_session.folder().settingsFile());
+    const IniFile settings = m_session.folder().readSettings();
     m_editor->setAnimations(CatalogueAnimationChoices(m_session.catalogue()));
     setSettings(ReadEditorSettings(settings));
 }
@@ -786,7 +786,7 @@ void EditorArea::applyPage()
     // The outline movie is read when it changes, not at every keystroke.
     if (page.outlinePlayersShown && page.outlineMovie != m_outlineMovie) {
         m_outlineMovie = page.outlineMovie;
-        const QString path = m_session.folder().path(page.outlineMovie);
+        const QString path = MovieClip::movieFile(m_session.folder(), page.outlineMovie);
         m_crossUp->SetMovie(path);
         m_crossDown->SetMovie(path);
     }

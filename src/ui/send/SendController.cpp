@@ -243,7 +243,7 @@ void SendController::launch(const SendChoices &choices)
     BeginProgress(access, message("SendPreparing"));
     m_windows.progress->setCancelShown(true);
 
-    const IniFile settings = IniFile::load(m_session.folder().settingsFile());
+    const IniFile settings = m_session.folder().readSettings();
     SendPlan plan = PlanSend(choices, m_session.programmes(), settings);
     plan.portSettings = m_port;
     plan.detectPort = RedetectTransmitter(m_port, m_session.folder().settingsFile());
