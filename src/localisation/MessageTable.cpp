@@ -25,7 +25,7 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
               &Msg::PortNoPortTitle,   &Msg::PortNoPortHelp,  &Msg::PortNotFoundTitle,
               &Msg::PortNotFoundHelp,  &Msg::PortDeniedTitle, &Msg::PortDeniedHelp,
               &Msg::PortBusyTitle,     &Msg::PortBusyHelp,    &Msg::PortLineHelp,
-              &Msg::PortOpenHelp,      &Msg::PortSystemText})
+              &Msg::PortOpenHelp,      &Msg::PortSystemText,  &Msg::MovieRefused})
             list.append({*key, NewMessageSection});
         return list;
     }();

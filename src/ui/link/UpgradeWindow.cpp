@@ -7,6 +7,7 @@
 #include "link/StatusRelay.h"
 #include "link/UpgradePackage.h"
 #include "localisation/LanguageFile.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/looks/Looks.h"
 
 #include <QFileDialog>
@@ -202,8 +203,8 @@ void TfrmUpgrade::showMessage(const QString &message, bool failure,
             afterwards();
         return;
     }
-    auto *box = new QMessageBox(failure ? QMessageBox::Warning : QMessageBox::Information,
-                                windowTitle(), message, QMessageBox::Ok, this);
+    QMessageBox *box = NewPlainMessageBox(failure ? QMessageBox::Warning : QMessageBox::Information,
+                                          windowTitle(), message, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     if (afterwards)
         connect(box, &QMessageBox::finished, this, [afterwards](int) { afterwards(); });

@@ -2,6 +2,7 @@
 
 #include "schedules/OpeningHours.h"
 #include "schedules/ScheduleSettings.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/schedules/TimeField.h"
 
 #include <QCheckBox>
@@ -226,9 +227,9 @@ void TtimeForm::Button9Click()
 
 void TtimeForm::btn1Click()
 {
-    auto *box = new QMessageBox(QMessageBox::Question, QString(),
-                                m_message ? m_message(QStringLiteral("AskTimeClose")) : QString(),
-                                QMessageBox::Ok, this);
+    QMessageBox *box = NewPlainMessageBox(
+        QMessageBox::Question, QString(),
+        m_message ? m_message(QStringLiteral("AskTimeClose")) : QString(), QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("AskTimeCloseBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -236,7 +237,8 @@ void TtimeForm::btn1Click()
 
 void TtimeForm::showError(const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    QMessageBox *box
+        = NewPlainMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("ScheduleErrorBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
