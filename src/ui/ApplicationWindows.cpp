@@ -1,9 +1,9 @@
 #include "ui/ApplicationWindows.h"
 
-#include "core/IniFile.h"
 #include "app/Faq.h"
-#include "editor/ProgrammeEditor.h"
 #include "app/Session.h"
+#include "core/IniFile.h"
+#include "editor/ProgrammeEditor.h"
 #include "history/HistoryStore.h"
 #include "history/adapters/HistoryAdapters.h"
 #include "link/DeviceLock.h"
@@ -38,6 +38,7 @@
 #include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PeripheralWindows.h"
+#include "ui/main/ScreenFit.h"
 #include "ui/main/SplashWindow.h"
 #include "ui/programme/FiletypeForm.h"
 #include "ui/schedules/NewTime.h"
@@ -47,6 +48,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -119,6 +121,8 @@ void ApplicationWindows::createFirstWindows()
 
     m_schedules = std::make_unique<Schedules>(m_session.folder().settingsFile());
     m_newTime = new TnewTime(m_schedules->specialPeriods(), m_session.sendDatabase(), m_main);
+    m_newTime->setMessageLookup(
+        [this](const QString &key) { return m_session.messages().text(key); });
 
     m_historyStore = new HistoryStore(m_session.folder(), this);
     m_history = new TfrmHistory(*m_historyStore, m_main);
@@ -365,10 +369,16 @@ void ApplicationWindows::applyLanguage(const QString &language)
 {
     // Qt's own strings first, so the windows' texts and Qt's buttons change together.
     m_qtTranslations.apply(language);
+    for (QWidget *window : translatableWindows())
+        window->setLocale(QLocale());
+    m_language->setCurrentLanguage(language);
     ApplyLanguageToWindows(translatableWindows(), LanguageFile::load(m_session.folder(), language),
                            language, m_session.messages());
     m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));
     m_portError->setLanguage(language);
+    for (QWidget *window : translatableWindows())
+        if (window != m_main)
+            MakeRoomForTitle(window);
     m_history->languageChanged();
     m_peripheral->languageApplied(language);
     m_editorArea->languageApplied(m_session.messages(),
@@ -425,10 +435,21 @@ void ApplicationWindows::openFaq()
     if (document.isEmpty() || !QFileInfo::exists(document))
         return;
     const QUrl url = QUrl::fromLocalFile(document);
-    if (m_openDocument)
-        m_openDocument(url);
-    else
-        QDesktopServices::openUrl(url);
+    const bool shown = m_openDocument ? m_openDocument(url) : QDesktopServices::openUrl(url);
+    if (shown)
+        return;
+    // No viewer for the document: say where it is, so it can be opened some other way.
+    QString text = m_session.messages().text(Msg::FaqNotShown);
+    if (text.isEmpty())
+        text = QStringLiteral("Aucun programme de cet ordinateur ne sait afficher le guide. "
+                              "Il se trouve ici :\n%1");
+    auto *box
+        = new QMessageBox(QMessageBox::Information, m_main->windowTitle(),
+                          text.arg(QDir::toNativeSeparators(document)), QMessageBox::Ok, m_main);
+    box->setObjectName(QStringLiteral("FaqNotShownBox"));
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 } // namespace tessaro

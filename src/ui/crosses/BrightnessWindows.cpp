@@ -1,7 +1,7 @@
 #include "ui/crosses/BrightnessWindows.h"
 
-#include "core/IniFile.h"
 #include "app/Session.h"
+#include "core/IniFile.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -187,8 +187,17 @@ TfrmNewBright::TfrmNewBright(Session &session, Tbrightform *settingsForm, QWidge
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("Button1"));
     m_ok->setDefault(true);
-    layout->addWidget(m_ok, 0, Qt::AlignRight);
+    // Cancel closes as the window's close button does: the send that asked stops.
+    auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, &TfrmNewBright::okClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     mark(0);
 }
 
