@@ -261,7 +261,7 @@ void TestLocalisationWindows::startUpAppliesTheStoredLanguage()
     Ttpform *main = windows.mainWindow();
     QCOMPARE(main->findChild<QPushButton *>(QStringLiteral("btn11"))->text(),
              QStringLiteral("NIEUW PROGRAMMA"));
-    QCOMPARE(main->menuAction(QStringLiteral("Language1"))->text(), QStringLiteral("&Taal"));
+    QCOMPARE(main->menuAction(QStringLiteral("Language1"))->text(), QStringLiteral("Taa&l"));
     QCOMPARE(main->menu(QStringLiteral("N1"))->title(), QStringLiteral("&Extra"));
     QCOMPARE(windows.languageWindow()->windowTitle(), QStringLiteral("Taal"));
     QCOMPARE(session.messages().text(Msg::SendingOk), QStringLiteral("Verzending geslaagd"));

@@ -25,8 +25,13 @@ TimeField::TimeField(const QString &name, QWidget *parent) : QLineEdit(parent)
     // Room for "00:00" and the arrow, in the font the window uses.
     const QFontMetrics metrics(font());
     setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00:00")) + metrics.height() + 28);
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(this, &QLineEdit::editingFinished, this, &TimeField::takeTypedText);
+}
+
+QSize TimeField::sizeHint() const
+{
+    return {minimumWidth(), QLineEdit::sizeHint().height()};
 }
 
 void TimeField::showTime(const QString &hour, const QString &minute)

@@ -34,6 +34,10 @@ public:
     // The tooltip of the arrow that opens the pick list.
     void setPickListName(const QString &name);
 
+    // As wide as "00:00" and its arrow need, not as a line of text: seven days of four fields
+    // must fit a small screen.
+    QSize sizeHint() const override;
+
     // Opens the pick list below the field, on the stored hour.
     QMenu *openPickList();
 
