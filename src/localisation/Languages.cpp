@@ -70,6 +70,19 @@ int EditorOkFontSize(const QString &language)
     return language == u"ITALIANO" ? 7 : 8;
 }
 
+QStringList LanguageEffectNames(const LanguageFile &language, int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        QString name
+            = language.translation(QStringLiteral("tpform.ComboBox1Items.%1").arg(i), QString());
+        if (name.isEmpty())
+            name = language.translation(QStringLiteral("tpform.lst2Items.%1").arg(i), QString());
+        names.append(name);
+    }
+    return names;
+}
+
 bool StoreLanguage(const ProgramFolder &folder, const QString &language, QString *error)
 {
     QString readError;

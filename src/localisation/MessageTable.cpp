@@ -25,8 +25,8 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
               &Msg::PortNoPortTitle,   &Msg::PortNoPortHelp,  &Msg::PortNotFoundTitle,
               &Msg::PortNotFoundHelp,  &Msg::PortDeniedTitle, &Msg::PortDeniedHelp,
               &Msg::PortBusyTitle,     &Msg::PortBusyHelp,    &Msg::PortLineHelp,
-              &Msg::PortOpenHelp,      &Msg::PortSystemText,  &Msg::AskDeleteCrosses,
-              &Msg::FaqNotShown})
+              &Msg::PortOpenHelp,      &Msg::PortSystemText,  &Msg::MovieRefused,
+              &Msg::AskDeleteCrosses,  &Msg::FaqNotShown})
             list.append({*key, NewMessageSection});
         // The schedule windows' time fields: why a time is refused, and their pick list.
         for (const char *key : {"TimeNotATime", "TimeOffStep", "TimeBeforePrevious",

@@ -68,6 +68,8 @@ inline const QString PortLineHelp = QStringLiteral("PortLineHelp");
 inline const QString PortOpenHelp = QStringLiteral("PortOpenHelp");
 // What the system said, %1, below the advice.
 inline const QString PortSystemText = QStringLiteral("PortSystemText");
+// A preview movie over what a movie may cost; %1 is its file name.
+inline const QString MovieRefused = QStringLiteral("MovieRefused");
 } // namespace Msg
 
 // The texts the code shows in message boxes, questions and the progress window, by key. It

@@ -34,6 +34,7 @@
 #include "ui/link/UpgradeWindow.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/LanguageWindow.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/localisation/WindowTranslator.h"
 #include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
@@ -353,8 +354,8 @@ void ApplicationWindows::onFirstShown()
     applyLanguage(language);
 
     if (show.registry == RegistryCheck::Corrupted) {
-        auto *box = new QMessageBox(QMessageBox::Warning, show.settings.caption,
-                                    CorruptedRegistryMessage, QMessageBox::Ok, m_main);
+        QMessageBox *box = NewPlainMessageBox(QMessageBox::Warning, show.settings.caption,
+                                              CorruptedRegistryMessage, QMessageBox::Ok, m_main);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }
@@ -392,8 +393,8 @@ void ApplicationWindows::changeLanguage(const QString &language)
     applyLanguage(language);
     QString error;
     if (!StoreLanguage(m_session.folder(), language, &error)) {
-        QMessageBox::warning(m_language, m_main->windowTitle(),
-                             QStringLiteral("The language could not be stored: %1").arg(error));
+        WarnPlain(m_language, m_main->windowTitle(),
+                  QStringLiteral("The language could not be stored: %1").arg(error));
     }
 }
 
@@ -402,7 +403,7 @@ void ApplicationWindows::writeTranslationTemplate()
     QString error;
     const QString path = m_session.folder().path(TranslationTemplateFile);
     if (!WriteWindowsTemplate(translatableWindows(), m_session.messages(), path, &error))
-        QMessageBox::warning(m_main, m_main->windowTitle(), error);
+        WarnPlain(m_main, m_main->windowTitle(), error);
 }
 
 void ApplicationWindows::showPortError(const PortTrouble &trouble)
@@ -447,6 +448,7 @@ void ApplicationWindows::openFaq()
         = new QMessageBox(QMessageBox::Information, m_main->windowTitle(),
                           text.arg(QDir::toNativeSeparators(document)), QMessageBox::Ok, m_main);
     box->setObjectName(QStringLiteral("FaqNotShownBox"));
+    box->setTextFormat(Qt::PlainText);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace tessaro;
 using tessaro::testing::bytes;
 using tessaro::testing::RecordingStatusSink;
@@ -97,6 +99,8 @@ private slots:
     void listingAndDeletion();
     void namesThatAreNotCrossesAreIgnored_data();
     void namesThatAreNotCrossesAreIgnored();
+    void onlyRegularFilesAreRegistryFiles_data();
+    void onlyRegularFilesAreRegistryFiles();
     void pairingFields_data();
     void pairingFields();
     void pairingOkRule_data();
@@ -302,6 +306,50 @@ void TestCrosses::namesThatAreNotCrossesAreIgnored()
     QVERIFY(f.registry.DeleteCrosses(f.registry.registryNames()).isEmpty());
     QVERIFY(f.registry.ListPairedCrosses().isEmpty());
     QCOMPARE(f.registry.ignoredRegistryNames(), QStringList {name});
+}
+
+void TestCrosses::onlyRegularFilesAreRegistryFiles_data()
+{
+    // How LD010-0014.ini is made beside the paired LD010-0006.ini.
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to /dev/zero") << "device link";
+    QTest::newRow("a link to a registry file elsewhere") << "file link";
+    QTest::newRow("a link to nothing") << "dangling link";
+    QTest::newRow("a pipe") << "fifo";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a link to a folder") << "folder link";
+}
+
+void TestCrosses::onlyRegularFilesAreRegistryFiles()
+{
+    QFETCH(QString, kind);
+    Folder f;
+    f.addRegistryFile(QStringLiteral("LD010-0006"));
+    const QString path = f.folder.path(QStringLiteral("Regedit/LD010-0014.ini"));
+    const QString elsewhere = f.dir.filePath(QStringLiteral("elsewhere.ini"));
+    if (kind == u"device link") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == u"file link") {
+        QFile file(elsewhere);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[system]\ncheck=1\n");
+        file.close();
+        QVERIFY(QFile::link(elsewhere, path));
+    } else if (kind == u"dangling link") {
+        QVERIFY(QFile::link(elsewhere, path));
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == u"folder link") {
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QFile::link(elsewhere, path));
+    }
+
+    QCOMPARE(f.registry.ListPairedCrosses(), QStringList {"LD010-0006"});
+    QCOMPARE(f.registry.registryNames(), QStringList {"LD010-0006"});
+    QVERIFY(f.registry.ignoredRegistryNames().isEmpty());
+    QVERIFY(!f.registry.isUsing(QStringLiteral("LD010-0014")));
 }
 
 void TestCrosses::pairingFields_data()

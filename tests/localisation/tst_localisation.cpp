@@ -104,6 +104,8 @@ private slots:
     void storeLanguageKeepsOtherSettings();
     void shippedFilesHoldEveryMessage_data();
     void shippedFilesHoldEveryMessage();
+    void effectNamesFromEitherKey_data();
+    void effectNamesFromEitherKey();
     void shippedFilesNameEveryAnimationAndEffect_data();
     void shippedFilesNameEveryAnimationAndEffect();
 };
@@ -316,10 +318,11 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "NewMessage:PortNoPortTitle NewMessage:PortNoPortHelp NewMessage:PortNotFoundTitle "
           "NewMessage:PortNotFoundHelp NewMessage:PortDeniedTitle NewMessage:PortDeniedHelp "
           "NewMessage:PortBusyTitle NewMessage:PortBusyHelp NewMessage:PortLineHelp "
-          "NewMessage:PortOpenHelp NewMessage:PortSystemText NewMessage:AskDeleteCrosses "
-          "NewMessage:FaqNotShown NewMessage:TimeNotATime NewMessage:TimeOffStep "
-          "NewMessage:TimeBeforePrevious NewMessage:TimeBeforeLatestClosing "
-          "NewMessage:TimeAfterSwitchOff NewMessage:TimePickList";
+          "NewMessage:PortOpenHelp NewMessage:PortSystemText NewMessage:MovieRefused "
+          "NewMessage:AskDeleteCrosses NewMessage:FaqNotShown NewMessage:TimeNotATime "
+          "NewMessage:TimeOffStep NewMessage:TimeBeforePrevious "
+          "NewMessage:TimeBeforeLatestClosing NewMessage:TimeAfterSwitchOff "
+          "NewMessage:TimePickList";
     QCOMPARE(table.join(u' '), expected);
     QVERIFY(MessageTable::isKey(QStringLiteral("AskTimeClose")));
     QVERIFY(!MessageTable::isKey(QStringLiteral("NoSuchMessage")));
@@ -530,12 +533,36 @@ void TestLocalisation::shippedFilesNameEveryAnimationAndEffect()
         QVERIFY2(!entry.isEmpty(), qPrintable(QStringLiteral("effect %1").arg(n)));
         QCOMPARE(names.readString(translations, QStringLiteral("tpform.ComboBox2Items.%1").arg(n)),
                  entry);
-        QCOMPARE(names.readString(translations, QStringLiteral("tpform.lst2Items.%1").arg(n - 1)),
-                 entry);
         QVERIFY2(!effects.contains(entry), qPrintable(entry + QStringLiteral(" named twice")));
         effects.insert(entry);
     }
     QVERIFY(!names.readString(translations, QStringLiteral("tpform.ComboBox2Items.0")).isEmpty());
+}
+
+void TestLocalisation::effectNamesFromEitherKey_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("names");
+    const QStringList none {QString(), QString(), QString()};
+    QTest::newRow("the selector's key") << QByteArray("tpform.ComboBox1Items.0=Fixed\n"
+                                                      "tpform.ComboBox1Items.2=Fade\n")
+                                        << QStringList {"Fixed", "", "Fade"};
+    QTest::newRow("only the older key") << QByteArray("tpform.lst2Items.0=Still\n"
+                                                      "tpform.lst2Items.1=Blink\n")
+                                        << QStringList {"Still", "Blink", ""};
+    QTest::newRow("the selector's key first, the older one where it is missing or empty")
+        << QByteArray("tpform.ComboBox1Items.0=Fixed\ntpform.ComboBox1Items.1=\n"
+                      "tpform.lst2Items.0=Still\ntpform.lst2Items.1=Blink\n"
+                      "tpform.lst2Items.2=Fade\n")
+        << QStringList {"Fixed", "Blink", "Fade"};
+    QTest::newRow("neither") << QByteArray("tpform.ComboBox2Items.1=Out\n") << none;
+}
+
+void TestLocalisation::effectNamesFromEitherKey()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, names);
+    QCOMPARE(LanguageEffectNames(languageFrom("[Translations]\n" + file), 3), names);
 }
 
 void TestLocalisation::portTroubleTexts_data()

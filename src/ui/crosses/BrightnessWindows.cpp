@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "core/IniFile.h"
+#include "ui/localisation/PlainText.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -92,7 +93,7 @@ Tbrightform::Tbrightform(Session &session, QWidget *parent) : QDialog(parent), m
     connect(validate, &QPushButton::clicked, this, [this] {
         QString error;
         if (!store(&error)) {
-            QMessageBox::warning(this, windowTitle(), error);
+            WarnPlain(this, windowTitle(), error);
             return;
         }
         accept();
@@ -232,7 +233,7 @@ void TfrmNewBright::okClick()
     if (m_form) {
         m_form->setLevel(m_marked);
         if (!m_form->store(&error))
-            QMessageBox::warning(this, windowTitle(), error);
+            WarnPlain(this, windowTitle(), error);
     }
     const ProgrammeKind kind = CurrentProgrammeKind(m_session);
     const BrightnessPair pair

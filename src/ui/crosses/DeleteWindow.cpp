@@ -7,6 +7,7 @@
 #include "link/Frames.h"
 #include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -94,7 +95,7 @@ void Tfrmdel::deleteSelected()
     const QStringList failed = CrossRegistry(m_session.folder()).DeleteCrosses(names);
     refresh();
     if (!failed.isEmpty())
-        QMessageBox::warning(
+        WarnPlain(
             this, windowTitle(),
             m_session.messages().text(Msg::DeleteFailed).arg(failed.join(QStringLiteral(", "))));
 }
@@ -110,6 +111,7 @@ bool Tfrmdel::confirmDeletion(const QStringList &names)
     QMessageBox box(QMessageBox::Question, windowTitle(), question.arg(names.size()),
                     QMessageBox::Yes | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("AskDeleteCrossesBox"));
+    box.setTextFormat(Qt::PlainText);
     box.setInformativeText(names.join(QLatin1Char('\n')));
     box.button(QMessageBox::Yes)->setText(m_delete->text());
     box.setDefaultButton(QMessageBox::Cancel);

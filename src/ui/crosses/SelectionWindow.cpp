@@ -1,9 +1,10 @@
 #include "ui/crosses/SelectionWindow.h"
 
-#include "crosses/Registry.h"
 #include "app/Session.h"
+#include "crosses/Registry.h"
 #include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/localisation/RadioGroup.h"
 
 #include <QGroupBox>
@@ -156,11 +157,11 @@ void TFRegeditShow::okClick()
     // One send reaches at most 61 crosses: rather than leave some out without a word, the window
     // stays open until no more are ticked.
     if (m_ticks.tickedCount() > SendDatabase::MaxCrosses) {
-        QMessageBox::warning(this, windowTitle(),
-                             m_session.messages()
-                                 .text(Msg::TooManyCrosses)
-                                 .arg(SendDatabase::MaxCrosses)
-                                 .arg(m_ticks.tickedCount()));
+        WarnPlain(this, windowTitle(),
+                  m_session.messages()
+                      .text(Msg::TooManyCrosses)
+                      .arg(SendDatabase::MaxCrosses)
+                      .arg(m_ticks.tickedCount()));
         return;
     }
     const CrossRegistry registry(m_session.folder());

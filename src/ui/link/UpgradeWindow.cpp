@@ -1,12 +1,13 @@
 #include "ui/link/UpgradeWindow.h"
 
-#include "crosses/PortDetection.h"
-#include "crosses/Registry.h"
 #include "app/Faq.h"
 #include "app/Session.h"
+#include "crosses/PortDetection.h"
+#include "crosses/Registry.h"
 #include "link/StatusRelay.h"
 #include "link/UpgradePackage.h"
 #include "localisation/LanguageFile.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/looks/Looks.h"
 
 #include <QFileDialog>
@@ -200,8 +201,8 @@ void TfrmUpgrade::showMessage(const QString &message, bool failure,
             afterwards();
         return;
     }
-    auto *box = new QMessageBox(failure ? QMessageBox::Warning : QMessageBox::Information,
-                                windowTitle(), message, QMessageBox::Ok, this);
+    QMessageBox *box = NewPlainMessageBox(failure ? QMessageBox::Warning : QMessageBox::Information,
+                                          windowTitle(), message, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     if (afterwards)
         connect(box, &QMessageBox::finished, this, [afterwards](int) { afterwards(); });

@@ -2,6 +2,7 @@
 
 #include "schedules/OpeningHours.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/schedules/TimeField.h"
 
 #include <QCalendarWidget>
@@ -123,6 +124,7 @@ void TnewTime::build()
     m_entryError = new QLabel(this);
     m_entryError->setObjectName(QStringLiteral("lblEntryError"));
     m_entryError->setWordWrap(true);
+    m_entryError->setTextFormat(Qt::PlainText);
     QPalette red = m_entryError->palette();
     red.setColor(QPalette::WindowText, QColor(170, 0, 0));
     m_entryError->setPalette(red);
@@ -234,7 +236,8 @@ void TnewTime::Button1Click()
 
 void TnewTime::showError(const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    QMessageBox *box
+        = NewPlainMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("ScheduleErrorBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -1,6 +1,7 @@
 #include "ui/schedules/TimeField.h"
 
 #include "schedules/ScheduleSettings.h"
+#include "ui/localisation/PlainText.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -61,7 +62,7 @@ void TimeField::showRefusal(const QString &reason)
     marked.setColor(QPalette::Base, QColor(255, 220, 220));
     marked.setColor(QPalette::Text, Qt::black);
     setPalette(marked);
-    setToolTip(reason);
+    SetPlainToolTip(this, reason);
     setAccessibleDescription(reason);
 }
 

@@ -3,6 +3,7 @@
 #include "schedules/OpeningHours.h"
 #include "schedules/ScheduleSettings.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/schedules/TimeField.h"
 
 #include <QCheckBox>
@@ -135,6 +136,7 @@ void TtimeForm::build()
     m_entryError = new QLabel(this);
     m_entryError->setObjectName(QStringLiteral("lblEntryError"));
     m_entryError->setWordWrap(true);
+    m_entryError->setTextFormat(Qt::PlainText);
     QPalette red = m_entryError->palette();
     red.setColor(QPalette::WindowText, QColor(170, 0, 0));
     m_entryError->setPalette(red);
@@ -286,9 +288,9 @@ void TtimeForm::Button9Click()
 
 void TtimeForm::btn1Click()
 {
-    auto *box = new QMessageBox(QMessageBox::Question, QString(),
-                                m_message ? m_message(QStringLiteral("AskTimeClose")) : QString(),
-                                QMessageBox::Ok, this);
+    QMessageBox *box = NewPlainMessageBox(
+        QMessageBox::Question, QString(),
+        m_message ? m_message(QStringLiteral("AskTimeClose")) : QString(), QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("AskTimeCloseBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -296,7 +298,8 @@ void TtimeForm::btn1Click()
 
 void TtimeForm::showError(const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    QMessageBox *box
+        = NewPlainMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("ScheduleErrorBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -1,11 +1,10 @@
 #include "ui/send/SendController.h"
 
+#include "app/Session.h"
 #include "core/IniFile.h"
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
 #include "crosses/Selection.h"
-#include "send/SendPlanner.h"
-#include "app/Session.h"
 #include "history/HistoryStore.h"
 #include "history/adapters/HistoryAdapters.h"
 #include "link/DeviceOperationRunner.h"
@@ -13,10 +12,12 @@
 #include "programme/ProgrammeFile.h"
 #include "schedules/OpeningHours.h"
 #include "schedules/adapters/ProgrammeSchedules.h"
+#include "send/SendPlanner.h"
 #include "ui/crosses/BrightnessWindows.h"
 #include "ui/crosses/DeviceTask.h"
 #include "ui/crosses/SelectionWindow.h"
 #include "ui/link/ProgressWindow.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/main/MainWindow.h"
 #include "ui/schedules/NewTime.h"
 #include "ui/schedules/TimeForm.h"
@@ -56,7 +57,7 @@ bool SendController::transmitterFree()
     QString refusal = QString::fromLatin1(OperationBusyText);
     if (!m_sending && m_runner.isAvailable(&refusal))
         return true;
-    QMessageBox::warning(m_windows.main, m_windows.main->windowTitle(), refusal);
+    WarnPlain(m_windows.main, m_windows.main->windowTitle(), refusal);
     return false;
 }
 
@@ -209,7 +210,7 @@ bool SendController::askAndSaveProgramme()
         return false;
     QString error;
     if (!SaveProgrammeFile(model, m_kind, context, path, &error)) {
-        QMessageBox::warning(m_windows.main, m_windows.main->windowTitle(), error);
+        WarnPlain(m_windows.main, m_windows.main->windowTitle(), error);
         return false;
     }
     return true;
@@ -268,7 +269,7 @@ void SendController::SendRecord()
         m_sending = false;
         m_windows.progress->setStatus(launch.error, StatusColour::Red);
         EndProgress(access);
-        QMessageBox::warning(m_windows.main, m_windows.main->windowTitle(), launch.error);
+        WarnPlain(m_windows.main, m_windows.main->windowTitle(), launch.error);
         cancelSend();
         return;
     }
