@@ -34,8 +34,12 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
               &Msg::SendPendingItem,    &Msg::StatusPortFound,    &Msg::StatusPortManual,
               &Msg::StatusPortMissing,  &Msg::StatusPortNone,     &Msg::StatusCrosses,
               &Msg::StatusNoSend,       &Msg::StatusLastSendOk,   &Msg::StatusLastSendFailed,
-              &Msg::MovieRefused})
+              &Msg::MovieRefused,       &Msg::AskDeleteCrosses,   &Msg::FaqNotShown})
             list.append({*key, NewMessageSection});
+        // The schedule windows' time fields: why a time is refused, and their pick list.
+        for (const char *key : {"TimeNotATime", "TimeOffStep", "TimeBeforePrevious",
+                                "TimeBeforeLatestClosing", "TimeAfterSwitchOff", "TimePickList"})
+            list.append({QString::fromLatin1(key), NewMessageSection});
         return list;
     }();
     return table;

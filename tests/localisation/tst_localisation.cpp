@@ -343,7 +343,11 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "NewMessage:PortNoPortTitle NewMessage:PortNoPortHelp NewMessage:PortNotFoundTitle "
           "NewMessage:PortNotFoundHelp NewMessage:PortDeniedTitle NewMessage:PortDeniedHelp "
           "NewMessage:PortBusyTitle NewMessage:PortBusyHelp NewMessage:PortLineHelp "
-          "NewMessage:PortOpenHelp NewMessage:PortSystemText NewMessage:MovieRefused";
+          "NewMessage:PortOpenHelp NewMessage:PortSystemText NewMessage:MovieRefused "
+          "NewMessage:AskDeleteCrosses NewMessage:FaqNotShown NewMessage:TimeNotATime "
+          "NewMessage:TimeOffStep NewMessage:TimeBeforePrevious "
+          "NewMessage:TimeBeforeLatestClosing NewMessage:TimeAfterSwitchOff "
+          "NewMessage:TimePickList";
     QCOMPARE(table.join(u' '), expected);
     QVERIFY(MessageTable::isKey(QStringLiteral("AskTimeClose")));
     QVERIFY(!MessageTable::isKey(QStringLiteral("NoSuchMessage")));
