@@ -710,7 +710,7 @@ void TestLocalisationWindows::portErrorSaysWhatHappened_data()
     QTest::newRow("busy, Italian")
         << "ITALIANO" << int(PortProblem::Busy)
         << "Un altro programma sta usando la porta /dev/ttyUSB7 del trasmettitore."
-        << "Chiudete l'altro programma";
+        << "oppure chiudetelo";
     QTest::newRow("no port, English")
         << "ENGLISH" << int(PortProblem::NoPort) << "No port is set for the transmitter."
         << "port settings";

@@ -242,7 +242,7 @@ void TestScheduleWindows::timeFormRefusesVisibly()
     QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button9")), Qt::LeftButton);
     QCOMPARE(validated.size(), 0);
     QVERIFY(form.isVisible());
-    QVERIFY(send.Timeness.isEmpty());
+    QVERIFY(form.payloads().hours.isEmpty());
     // Escape puts back the stored time; a time taken clears the refusal.
     closes->setFocus();
     QTest::keyClick(closes, Qt::Key_Escape);

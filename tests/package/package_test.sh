@@ -197,7 +197,7 @@ for page in tessaro tessaroctl crosssim; do
         man --warnings -E UTF-8 -l "$unpacked/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
     [[ -z "$warnings" ]] || fail "man page $page: $warnings"
 done
-zgrep -q -- '--data-dir' "$unpacked/share/man/man1/tessaroctl.1.gz" \
+zgrep -q -e '--data-dir' -e 'data\\-dir' "$unpacked/share/man/man1/tessaroctl.1.gz" \
     || fail "the tessaroctl man page does not describe its options"
 for page in tessaro tessaroctl crosssim; do
     text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$unpacked/share/man/man1/$page.1.gz" 2>/dev/null)

@@ -34,6 +34,8 @@ void paint(QLabel *label, bool wrong)
 
 void ShowStatusLine(QStatusBar *bar, const StatusLineTexts &texts)
 {
+    // No size grip: it makes the line three pixels taller, and the window's frame resizes it.
+    bar->setSizeGripEnabled(false);
     QLabel *port = label(bar, "StatusPort", 2);
     QLabel *crosses = label(bar, "StatusCrosses", 1);
     QLabel *last = label(bar, "StatusLastSend", 2);
