@@ -19,13 +19,17 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
               &Msg::AnotherRester})
             list.append({*key, MessageSection});
         for (const QString *key :
-             {&Msg::ProgramName,       &Msg::ProgramCName,    &Msg::AskSavetext,
-              &Msg::HISTORYTIME,       &Msg::HISTORYNAME,     &Msg::AskTimeClose,
-              &Msg::SendFailedCrosses, &Msg::TooManyCrosses,  &Msg::DeleteFailed,
-              &Msg::PortNoPortTitle,   &Msg::PortNoPortHelp,  &Msg::PortNotFoundTitle,
-              &Msg::PortNotFoundHelp,  &Msg::PortDeniedTitle, &Msg::PortDeniedHelp,
-              &Msg::PortBusyTitle,     &Msg::PortBusyHelp,    &Msg::PortLineHelp,
-              &Msg::PortOpenHelp,      &Msg::PortSystemText})
+             {&Msg::ProgramName,       &Msg::ProgramCName,        &Msg::AskSavetext,
+              &Msg::HISTORYTIME,       &Msg::HISTORYNAME,         &Msg::AskTimeClose,
+              &Msg::SendFailedCrosses, &Msg::TooManyCrosses,      &Msg::DeleteFailed,
+              &Msg::PortNoPortTitle,   &Msg::PortNoPortHelp,      &Msg::PortNotFoundTitle,
+              &Msg::PortNotFoundHelp,  &Msg::PortDeniedTitle,     &Msg::PortDeniedHelp,
+              &Msg::PortBusyTitle,     &Msg::PortBusyHelp,        &Msg::PortLineHelp,
+              &Msg::PortOpenHelp,      &Msg::PortSystemText,      &Msg::HISTORYCROSSES,
+              &Msg::HISTORYRESULT,     &Msg::HistoryAcknowledged, &Msg::HistoryFailed,
+              &Msg::HistoryNotReached, &Msg::HistoryCancelled,    &Msg::HistoryEmptyAsk,
+              &Msg::HistoryDamaged,    &Msg::HistoryLocked,       &Msg::HistorySetAsideDone,
+              &Msg::HistoryNotRecorded})
             list.append({*key, NewMessageSection});
         return list;
     }();

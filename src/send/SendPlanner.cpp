@@ -61,24 +61,14 @@ SendPlan PlanSend(SendType type, ProgrammeKind kind, const ProgrammeModel &model
     return plan;
 }
 
-SendLaunch LaunchSend(DeviceOperationRunner &runner, HistoryStore &history, const SendPlan &plan,
-                      const SendHistoryInput &record)
+SendLaunch LaunchSend(DeviceOperationRunner &runner, const SendPlan &plan)
 {
     SendLaunch launch;
-    // The worker and the transmitter are claimed before the record is written: a send refused
-    // because another operation holds them leaves no record behind.
-    if (!runner.reserve(&launch.error))
-        return launch;
-    const SendHistoryResult recorded = RecordSend(history, record);
-    if (!recorded.ok) {
-        runner.release();
-        launch.error = recorded.error;
-        return launch;
-    }
-    launch.record = recorded.number;
     launch.started = runner.start(
-        [plan](CrossPort &port) {
+        [plan, opened = launch.portOpened](CrossPort &port) {
+            const int opensBefore = port.openCount();
             const SendOutcome outcome = SendFrames(port, plan);
+            opened->store(port.openCount() > opensBefore);
             OperationResult result;
             result.ok = outcome.ok();
             result.detail = outcome.problems.join(QLatin1Char('\n'));
@@ -87,6 +77,19 @@ SendLaunch LaunchSend(DeviceOperationRunner &runner, HistoryStore &history, cons
         },
         &launch.error);
     return launch;
+}
+
+SendHistoryResult RecordFinishedSend(HistoryStore &history, SendHistoryInput record,
+                                     const SendPlan &plan, const OperationResult &result,
+                                     bool portOpened)
+{
+    if (!portOpened) {
+        SendHistoryResult nothing;
+        nothing.ok = true;
+        return nothing;
+    }
+    record.crosses = CrossResultsOf(plan.record.Number, result.value.toStringList());
+    return RecordSend(history, record);
 }
 
 } // namespace tessaro

@@ -9,6 +9,9 @@
 
 #include <QList>
 
+#include <atomic>
+#include <memory>
+
 namespace tessaro {
 
 class IniFile;
@@ -29,20 +32,28 @@ SendPlan PlanSend(SendType type, ProgrammeKind kind, const ProgrammeModel &model
 
 class DeviceOperationRunner;
 class HistoryStore;
+struct OperationResult;
 
-// Whether a send could start; when it did, `record` is its history record number.
+// Whether a send could start.
 struct SendLaunch
 {
     bool started = false;
     QString error;
-    int record = 0;
+    // Set on the device worker when the send ends: whether the port opened at all. Read it once
+    // the runner's finished() signal has arrived.
+    std::shared_ptr<std::atomic<bool>> portOpened = std::make_shared<std::atomic<bool>>(false);
 };
 
-// Records the send in the history, then writes its frames on the device worker; the runner's
-// finished() signal carries the outcome (ok, the failed crosses as a QStringList value). Nothing is
-// recorded and nothing is sent when the worker is busy, another program holds the transmitter or
-// the history cannot be written.
-SendLaunch LaunchSend(DeviceOperationRunner &runner, HistoryStore &history, const SendPlan &plan,
-                      const SendHistoryInput &record);
+// Writes the send's frames on the device worker; the runner's finished() signal carries the
+// outcome (ok, the failed crosses as a QStringList value). Nothing is sent when the worker is
+// busy or another program holds the transmitter.
+SendLaunch LaunchSend(DeviceOperationRunner &runner, const SendPlan &plan);
+
+// Records a finished send in the history with how it ended for each of its crosses. A send whose
+// port never opened leaves no record (ok, number 0). A history that cannot be written never
+// holds a send back: the result says why, for the caller to warn.
+SendHistoryResult RecordFinishedSend(HistoryStore &history, SendHistoryInput record,
+                                     const SendPlan &plan, const OperationResult &result,
+                                     bool portOpened);
 
 } // namespace tessaro

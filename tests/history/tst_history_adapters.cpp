@@ -1,4 +1,5 @@
 #include "core/IniFile.h"
+#include "core/SendDatabase.h"
 #include "history/HistoryRestore.h"
 #include "history/HistoryStore.h"
 #include "history/SendHistory.h"
@@ -118,7 +119,7 @@ SendHistoryResult TestHistoryAdapters::recordProgramme(ProgrammeKind kind)
     SendHistoryInput input;
     input.sendType = 0;
     input.programmeKind = int(kind);
-    input.send = &send;
+    input.crosses = CrossResultsOf(send.Number, {});
     input.pending = PendingHistory(2, 3, m_schedules->snapshots());
     input.names.normalProgramme = QStringLiteral("Programme normal");
     input.names.specialProgramme = QStringLiteral("Programme de garde");
@@ -142,7 +143,7 @@ void TestHistoryAdapters::brightnessRecordWritesBrightKeys()
     send.addCross(QStringLiteral("LD010-0006"));
     SendHistoryInput input;
     input.sendType = 2;
-    input.send = &send;
+    input.crosses = CrossResultsOf(send.Number, {});
     input.pending = PendingHistory(2, 3, m_schedules->snapshots());
     const SendHistoryResult recorded = RecordSend(*m_store, input);
     QVERIFY2(recorded.ok, qPrintable(recorded.error));

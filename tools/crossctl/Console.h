@@ -17,6 +17,10 @@ public:
     void result(const QString &line);
     void progress(const QString &line);
     void error(const QString &line);
+    // Something the user must know though the command goes on; red on a terminal.
+    void warning(const QString &line);
+    // Text on standard output as it is, without a line end.
+    void resultText(const QString &text);
 
 private:
     void write(std::FILE *stream, const QString &text);

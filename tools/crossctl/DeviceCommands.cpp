@@ -12,16 +12,17 @@
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
 #include "crosses/Selection.h"
-#include "send/SendPlanner.h"
 #include "history/HistoryStore.h"
 #include "history/SendHistory.h"
 #include "localisation/LanguageFile.h"
+#include "localisation/Languages.h"
 #include "localisation/MessageTable.h"
 #include "programme/ProgrammeFile.h"
 #include "programme/ProgrammeModel.h"
 #include "programme/ScheduleSnapshotSource.h"
 #include "schedules/OpeningHours.h"
 #include "schedules/ScheduleSettings.h"
+#include "send/SendPlanner.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,12 +57,12 @@ HistoryNames NamesOf(const ProgramFolder &folder, const IniFile &settings)
     const LanguageFile language = LanguageFile::load(
         folder, settings.readString(QStringLiteral("Language"), QStringLiteral("Language")));
     HistoryNames names;
-    names.clock = language.translation(QStringLiteral("tpform.TimeMenu.Caption"),
-                                       QStringLiteral("Set the time of the crosses"));
-    names.brightness
-        = language.translation(QStringLiteral("brightform.Caption"),
-                               language.translation(QStringLiteral("tpform.BrightMenu.Caption"),
-                                                    QStringLiteral("Brightness control")));
+    names.clock = WithoutMnemonic(language.translation(
+        QStringLiteral("tpform.TimeMenu.Caption"), QStringLiteral("Set the time of the crosses")));
+    names.brightness = WithoutMnemonic(
+        language.translation(QStringLiteral("brightform.Caption"),
+                             language.translation(QStringLiteral("tpform.BrightMenu.Caption"),
+                                                  QStringLiteral("Brightness control"))));
     names.workingHours
         = language.translation(QStringLiteral("timeForm.Caption"), QStringLiteral("Opening hours"));
     MessageTable messages;
@@ -88,7 +89,7 @@ SaveHistory PendingOf(const IniFile &settings, ProgrammeKind kind,
     return pending;
 }
 
-// Records the send in the history, then writes its frames; reports the outcome.
+// Writes the send's frames, then records it in the history; reports the outcome.
 int LaunchPlan(const Workspace &workspace, SendPlan plan, SendHistoryInput input)
 {
     Console &console = workspace.console;
@@ -101,15 +102,12 @@ int LaunchPlan(const Workspace &workspace, SendPlan plan, SendHistoryInput input
     plan.portSettings = *port;
     plan.detectPort = RedetectTransmitter(*port, workspace.folder.settingsFile());
 
-    input.send = &plan.record;
-    HistoryStore history(workspace.folder);
     ProgressSink progress(console, PlanSteps(plan));
-    int record = 0;
+    SendLaunch launch;
     const std::optional<DeviceRun> device = RunOnDevice(
         progress,
         [&](DeviceOperationRunner &runner, QString *refusal) {
-            const SendLaunch launch = LaunchSend(runner, history, plan, input);
-            record = launch.record;
+            launch = LaunchSend(runner, plan);
             if (!launch.started && refusal)
                 *refusal = launch.error;
             return launch.started;
@@ -119,8 +117,16 @@ int LaunchPlan(const Workspace &workspace, SendPlan plan, SendHistoryInput input
         console.error(error);
         return ExitUsage;
     }
-    if (record > 0)
-        console.progress(QStringLiteral("history record %1").arg(record));
+    // The record is written once the send has ended, with how it ended for each cross; a
+    // history that cannot be written is a warning, never a failed send.
+    HistoryStore history(workspace.folder);
+    const SendHistoryResult recorded
+        = RecordFinishedSend(history, input, plan, device->result, launch.portOpened->load());
+    if (!recorded.ok)
+        console.warning(
+            QStringLiteral("the history could not be recorded: %1").arg(recorded.error));
+    else if (recorded.number > 0)
+        console.progress(QStringLiteral("history record %1").arg(recorded.number));
     const int status = ReportDeviceRun(workspace, *device, plan.record.Number);
     if (status == ExitOk)
         for (const QString &cross : std::as_const(plan.record.Number))

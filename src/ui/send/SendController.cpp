@@ -1,11 +1,10 @@
 #include "ui/send/SendController.h"
 
+#include "app/Session.h"
 #include "core/IniFile.h"
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
 #include "crosses/Selection.h"
-#include "send/SendPlanner.h"
-#include "app/Session.h"
 #include "history/HistoryStore.h"
 #include "history/adapters/HistoryAdapters.h"
 #include "link/DeviceOperationRunner.h"
@@ -13,6 +12,7 @@
 #include "programme/ProgrammeFile.h"
 #include "schedules/OpeningHours.h"
 #include "schedules/adapters/ProgrammeSchedules.h"
+#include "send/SendPlanner.h"
 #include "ui/crosses/BrightnessWindows.h"
 #include "ui/crosses/DeviceTask.h"
 #include "ui/crosses/SelectionWindow.h"
@@ -232,7 +232,6 @@ void SendController::SendRecord()
     SendHistoryInput record;
     record.sendType = static_cast<int>(m_sendType);
     record.programmeKind = static_cast<int>(m_kind);
-    record.send = &m_session.sendDatabase();
     record.synchronise = m_session.selection().syncAllowed && m_session.selection().syncChosen;
     const BrightnessPair brightness = m_windows.brightness->lastPair();
     record.pending
@@ -243,26 +242,34 @@ void SendController::SendRecord()
     record.names.workingHours = m_windows.hours->windowTitle();
     record.names.normalProgramme = message("ProgramName");
     record.names.specialProgramme = message("ProgramCName");
+    // The record is written once the send has ended; it keeps the programme as it was sent.
     auto snapshots = std::make_shared<ProgrammeSchedules>(m_schedules);
+    auto programmes = std::make_shared<ProgrammeModel>(m_session.programmes());
     const ProgrammeFileContext context {m_session.folder(), snapshots.get(),
                                         ModelFamilyFromInt(m_session.selection().family),
                                         &m_session.pictures()};
-    record.writeProgrammeCopy = ProgrammeCopyWriter(m_session.programmes(), m_kind, context);
+    auto writer = ProgrammeCopyWriter(*programmes, m_kind, context);
+    record.writeProgrammeCopy
+        = [writer, snapshots, programmes](const QString &path, QString *error) {
+              return writer(path, error);
+          };
 
     // Only the result of our own operation counts.
     auto connection = std::make_shared<QMetaObject::Connection>();
     auto accepted = std::make_shared<bool>(false);
+    auto portOpened = std::make_shared<std::shared_ptr<std::atomic<bool>>>();
     *connection = connect(
         &m_runner, &DeviceOperationRunner::finished, this,
-        [this, connection, accepted](const OperationResult &result) {
+        [this, connection, accepted, portOpened, plan, record](const OperationResult &result) {
             if (!*accepted)
                 return;
             disconnect(*connection);
+            recordSend(record, plan, result, (*portOpened)->load());
             finishSend(result.ok, result.value.toStringList());
         },
         Qt::QueuedConnection);
     m_sending = true;
-    const SendLaunch launch = LaunchSend(m_runner, m_history, plan, record);
+    const SendLaunch launch = LaunchSend(m_runner, plan);
     if (!launch.started) {
         disconnect(*connection);
         m_sending = false;
@@ -272,7 +279,25 @@ void SendController::SendRecord()
         cancelSend();
         return;
     }
+    *portOpened = launch.portOpened;
     *accepted = true;
+}
+
+void SendController::recordSend(const SendHistoryInput &record, const SendPlan &plan,
+                                const OperationResult &result, bool portOpened)
+{
+    const SendHistoryResult recorded
+        = RecordFinishedSend(m_history, record, plan, result, portOpened);
+    if (recorded.ok)
+        return;
+    // The send went out all the same; the window says, below its outcome, what was not kept.
+    QString warning = message("HistoryNotRecorded");
+    if (warning.isEmpty())
+        warning = QStringLiteral("The history could not be recorded: %1");
+    const QString shown = m_windows.progress->statusText();
+    m_windows.progress->setStatus((shown.isEmpty() ? QString() : shown + u'\n')
+                                      + warning.arg(recorded.error),
+                                  StatusColour::Red);
 }
 
 void SendController::cancelSend()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ProgrammeKind.h"
+#include "history/SendHistory.h"
 #include "link/PortName.h"
 #include "link/SendSequence.h"
 
@@ -10,6 +11,7 @@
 namespace tessaro {
 
 class DeviceOperationRunner;
+struct OperationResult;
 class HistoryStore;
 class Schedules;
 class Session;
@@ -74,6 +76,8 @@ private:
     bool askAndSaveProgramme();
     void cancelSend();
     void finishSend(bool ok, const QStringList &failedCrosses);
+    void recordSend(const SendHistoryInput &record, const SendPlan &plan,
+                    const OperationResult &result, bool portOpened);
     QString message(const char *key) const;
 
     Session &m_session;
