@@ -303,6 +303,9 @@ public:
     // The preview's Next item: the item after the selected one, the first after the last.
     void nextPreviewItem();
 
+    // The item not confirmed with OK goes (a send whose user chose not to add it).
+    void dropPending();
+
 private:
     Programme &programme();
     const Programme &programme() const;
@@ -310,7 +313,6 @@ private:
     int aniLimit() const;
     int animationCount() const;
 
-    void dropPending();
     // Loads the current item into the page and restarts its preview.
     void load(PreviewCause cause = PreviewCause::Load);
     void openPage(EditorPage page);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CrossOutcome.h"
 #include "core/ProgramFolder.h"
 
 #include <QDate>
@@ -26,13 +27,6 @@ enum class HistoryKind {
 // The kind of a stored ID; nullopt for a value no record has.
 std::optional<HistoryKind> HistoryKindFromId(int id);
 
-// How a send ended for one cross.
-enum class CrossOutcome {
-    Acknowledged, // the cross answered its last frame
-    Failed, // a frame went unanswered or was refused
-    NotReached, // the send ended before this cross's turn
-    Cancelled, // the user stopped the send before or during this cross
-};
 // The word a cross's outcome is stored and written as: "acknowledged", "failed", "not-reached",
 // "cancelled".
 QString CrossOutcomeKey(CrossOutcome outcome);

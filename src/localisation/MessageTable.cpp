@@ -19,17 +19,25 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
               &Msg::AnotherRester})
             list.append({*key, MessageSection});
         for (const QString *key :
-             {&Msg::ProgramName,       &Msg::ProgramCName,        &Msg::AskSavetext,
-              &Msg::HISTORYTIME,       &Msg::HISTORYNAME,         &Msg::AskTimeClose,
-              &Msg::SendFailedCrosses, &Msg::TooManyCrosses,      &Msg::DeleteFailed,
-              &Msg::PortNoPortTitle,   &Msg::PortNoPortHelp,      &Msg::PortNotFoundTitle,
-              &Msg::PortNotFoundHelp,  &Msg::PortDeniedTitle,     &Msg::PortDeniedHelp,
-              &Msg::PortBusyTitle,     &Msg::PortBusyHelp,        &Msg::PortLineHelp,
-              &Msg::PortOpenHelp,      &Msg::PortSystemText,      &Msg::HISTORYCROSSES,
-              &Msg::HISTORYRESULT,     &Msg::HistoryAcknowledged, &Msg::HistoryFailed,
-              &Msg::HistoryNotReached, &Msg::HistoryCancelled,    &Msg::HistoryEmptyAsk,
-              &Msg::HistoryDamaged,    &Msg::HistoryLocked,       &Msg::HistorySetAsideDone,
-              &Msg::HistoryNotRecorded})
+             {&Msg::ProgramName,         &Msg::ProgramCName,        &Msg::AskSavetext,
+              &Msg::HISTORYTIME,         &Msg::HISTORYNAME,         &Msg::AskTimeClose,
+              &Msg::SendFailedCrosses,   &Msg::TooManyCrosses,      &Msg::DeleteFailed,
+              &Msg::PortNoPortTitle,     &Msg::PortNoPortHelp,      &Msg::PortNotFoundTitle,
+              &Msg::PortNotFoundHelp,    &Msg::PortDeniedTitle,     &Msg::PortDeniedHelp,
+              &Msg::PortBusyTitle,       &Msg::PortBusyHelp,        &Msg::PortLineHelp,
+              &Msg::PortOpenHelp,        &Msg::PortSystemText,      &Msg::SendPreparing,
+              &Msg::SendingTo,           &Msg::SendStepSync,        &Msg::SendStepClock,
+              &Msg::SendStepBrightness,  &Msg::SendStepHours,       &Msg::SendStepSwitchOff,
+              &Msg::SendStepSwitchOn,    &Msg::SendStepPeriods,     &Msg::SendStepItems,
+              &Msg::SendStepItem,        &Msg::SendStopping,        &Msg::SendCancelled,
+              &Msg::SendPortLost,        &Msg::SendStoppedCrosses,  &Msg::SendNotReached,
+              &Msg::SendPendingItem,     &Msg::StatusPortFound,     &Msg::StatusPortManual,
+              &Msg::StatusPortMissing,   &Msg::StatusPortNone,      &Msg::StatusCrosses,
+              &Msg::StatusNoSend,        &Msg::StatusLastSendOk,    &Msg::StatusLastSendFailed,
+              &Msg::MovieRefused,        &Msg::HISTORYCROSSES,      &Msg::HISTORYRESULT,
+              &Msg::HistoryAcknowledged, &Msg::HistoryFailed,       &Msg::HistoryNotReached,
+              &Msg::HistoryCancelled,    &Msg::HistoryEmptyAsk,     &Msg::HistoryDamaged,
+              &Msg::HistoryLocked,       &Msg::HistorySetAsideDone, &Msg::HistoryNotRecorded})
             list.append({*key, NewMessageSection});
         return list;
     }();

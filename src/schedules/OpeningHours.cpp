@@ -1,7 +1,7 @@
 #include "schedules/OpeningHours.h"
 
 #include "core/IniFile.h"
-#include "core/SendDatabase.h"
+#include "core/SchedulePayloads.h"
 #include "schedules/ScheduleSettings.h"
 
 namespace tessaro {
@@ -72,15 +72,15 @@ bool OpeningHours::writeSettings(QString *error) const
         m_settingsPath, [this](IniFile &settings) { WriteWeeklyHours(settings, m_hours); }, error);
 }
 
-bool OpeningHours::validate(SendDatabase &send, QString *error)
+bool OpeningHours::validate(SchedulePayloads &send, QString *error)
 {
     // Times that are not times (a hand-edited settings file) would reach the crosses, which
     // then refuse the whole block; nothing is stored or sent.
     if (!CheckWeeklyHours(m_hours, error) || !writeSettings(error))
         return false;
-    send.Timeness = WeeklyHoursPayload(m_hours);
-    send.TimeStop = SwitchOffPayload(m_hours);
-    send.TimeStart = SwitchOnPayload(m_hours);
+    send.hours = WeeklyHoursPayload(m_hours);
+    send.switchOff = SwitchOffPayload(m_hours);
+    send.switchOn = SwitchOnPayload(m_hours);
     m_snapshots.current = snapshot();
     m_shownNotValidated = false;
     return true;
@@ -153,11 +153,11 @@ bool SpecialPeriodsEditor::writeSettings(QString *error) const
         error);
 }
 
-bool SpecialPeriodsEditor::validate(SendDatabase &send, QString *error)
+bool SpecialPeriodsEditor::validate(SchedulePayloads &send, QString *error)
 {
     if (!writeSettings(error))
         return false;
-    send.Timeness = SpecialPeriodsPayload(m_periods);
+    send.hours = SpecialPeriodsPayload(m_periods);
     m_snapshots.current = snapshot();
     m_shownNotValidated = false;
     return true;

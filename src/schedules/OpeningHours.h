@@ -8,7 +8,7 @@
 
 namespace tessaro {
 
-struct SendDatabase;
+struct SchedulePayloads;
 
 // The schedule snapshots that outlive the windows.
 struct ScheduleSnapshots
@@ -46,7 +46,7 @@ public:
     // Fills Timeness, TimeStop and TimeStart, writes [time], makes the snapshot current and
     // clears the shown-not-validated mark. When a time is not a time of day (CheckWeeklyHours)
     // or the settings cannot be written, nothing of this happens and the reason is returned.
-    bool validate(SendDatabase &send, QString *error = nullptr);
+    bool validate(SchedulePayloads &send, QString *error = nullptr);
     // Writeini: the hours of a snapshot, written to the settings file; nothing is sent and the
     // current snapshot stays. An empty snapshot (a programme without items stores none) holds
     // nothing to restore. False with the reason, and nothing changed, when the snapshot is
@@ -89,7 +89,7 @@ public:
 
     // Fills Timeness, writes [time], makes the snapshot current and clears the mark. When the
     // settings cannot be written, nothing of this happens and the reason is returned.
-    bool validate(SendDatabase &send, QString *error = nullptr);
+    bool validate(SchedulePayloads &send, QString *error = nullptr);
     // Writeini. A snapshot without "-" is ignored; a damaged one changes nothing and gives
     // "time:" + snapshot + line break + "dd-MM-yyyy". A failed write is refused likewise, with
     // its reason.

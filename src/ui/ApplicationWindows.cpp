@@ -1,9 +1,9 @@
 #include "ui/ApplicationWindows.h"
 
-#include "core/IniFile.h"
 #include "app/Faq.h"
-#include "editor/ProgrammeEditor.h"
 #include "app/Session.h"
+#include "core/IniFile.h"
+#include "editor/ProgrammeEditor.h"
 #include "history/HistoryStore.h"
 #include "history/adapters/HistoryAdapters.h"
 #include "link/DeviceLock.h"
@@ -34,11 +34,13 @@
 #include "ui/link/UpgradeWindow.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/LanguageWindow.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/localisation/WindowTranslator.h"
 #include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PeripheralWindows.h"
 #include "ui/main/SplashWindow.h"
+#include "ui/main/StatusLineView.h"
 #include "ui/programme/FiletypeForm.h"
 #include "ui/schedules/NewTime.h"
 #include "ui/schedules/TimeForm.h"
@@ -118,7 +120,7 @@ void ApplicationWindows::createFirstWindows()
     m_editorArea = new EditorArea(*m_main, m_session);
 
     m_schedules = std::make_unique<Schedules>(m_session.folder().settingsFile());
-    m_newTime = new TnewTime(m_schedules->specialPeriods(), m_session.sendDatabase(), m_main);
+    m_newTime = new TnewTime(m_schedules->specialPeriods(), m_main);
 
     m_historyStore = new HistoryStore(m_session.folder(), this);
     m_history = new TfrmHistory(*m_historyStore, m_main);
@@ -166,7 +168,7 @@ void ApplicationWindows::createRemainingWindows()
     m_setform = new Tsetform(m_session, device, m_main);
     connectMenu(m_main, QStringLiteral("ReglerHeure1"), m_setform, &QDialog::open);
 
-    m_timeForm = new TtimeForm(m_schedules->openingHours(), m_session.sendDatabase(), m_main);
+    m_timeForm = new TtimeForm(m_schedules->openingHours(), m_main);
     m_timeForm->setMessageLookup(
         [this](const QString &key) { return m_session.messages().text(key); });
     // The item type chooser: the editor's kind buttons press its OK without showing it.
@@ -174,8 +176,10 @@ void ApplicationWindows::createRemainingWindows()
     m_animationFlash = new TfrmAnimationFlash(m_main);
     m_brightform = new Tbrightform(m_session, m_main);
     // OK in the editor reloads the brightness of the programme it committed to.
-    m_editorArea->editor().setBrightnessReload(
-        [this](ProgrammeKind) { m_brightform->reflectStored(); });
+    m_editorArea->editor().setBrightnessReload([this](ProgrammeKind kind) {
+        m_brightform->setProgrammeKind(kind);
+        m_brightform->reflectStored();
+    });
     // A mouse press on the Animation kind button opens the chooser; its OK replaces the
     // animations of the programme being edited, which the editor then shows.
     m_editorArea->setAnimationChooser([this] {
@@ -241,6 +245,23 @@ void ApplicationWindows::createRemainingWindows()
     connectMenu(m_main, QStringLiteral("BrightMenu"), m_send, &SendController::brightnessMenu);
     connectMenu(m_main, QStringLiteral("HourMenu"), m_send, &SendController::hoursMenu);
     connectMenu(m_main, QStringLiteral("N2"), m_send, &SendController::N2Click);
+    // The status line: the port, the paired crosses and how the last send ended, kept up to date.
+    m_statusLine = new StatusLine(m_session, this);
+    connect(m_statusLine, &StatusLine::changed, m_main,
+            [main = m_main](const StatusLineTexts &texts) {
+                ShowStatusLine(main->statusBar(), texts);
+            });
+    connect(m_send, &SendController::sendEnded, m_statusLine, &StatusLine::sendEnded);
+    connect(m_pairing, &TRER::paired, m_statusLine, &StatusLine::refresh);
+    m_statusLine->refresh();
+    ShowStatusLine(m_main->statusBar(), m_statusLine->texts());
+    // A programme send asks about the item not yet confirmed with OK.
+    ProgrammeEditor *editor = &m_editorArea->editor();
+    m_send->setPendingItem({[editor](ProgrammeKind kind) { return editor->pendingKind() == kind; },
+                            [editor] { editor->commit(); },
+                            [editor] {
+                                editor->dropPending();
+                            }});
     // START, Open, Guide, the send buttons, "SET TIME" and the programme file entries.
     m_commands = new EditorCommandsWiring(
         m_session, *m_schedules, {m_main, m_editorArea, m_send, m_selection, m_timeForm}, this);
@@ -255,7 +276,6 @@ void ApplicationWindows::createRemainingWindows()
         m_send->markHistoryResend(crosses);
     };
     restore.startEditing = [this](int kind) {
-        m_session.programmeKind = kind;
         // The restore replaced the programme under the editor: it shows the new rows.
         m_editorArea->editor().programmeReplaced(kind == 1 ? ProgrammeKind::Special
                                                            : ProgrammeKind::Normal);
@@ -349,8 +369,8 @@ void ApplicationWindows::onFirstShown()
     applyLanguage(language);
 
     if (show.registry == RegistryCheck::Corrupted) {
-        auto *box = new QMessageBox(QMessageBox::Warning, show.settings.caption,
-                                    CorruptedRegistryMessage, QMessageBox::Ok, m_main);
+        QMessageBox *box = NewPlainMessageBox(QMessageBox::Warning, show.settings.caption,
+                                              CorruptedRegistryMessage, QMessageBox::Ok, m_main);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }
@@ -370,6 +390,8 @@ void ApplicationWindows::applyLanguage(const QString &language)
     m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));
     m_portError->setLanguage(language);
     m_history->languageChanged();
+    if (m_statusLine)
+        m_statusLine->retranslate();
     m_peripheral->languageApplied(language);
     m_editorArea->languageApplied(m_session.messages(),
                                   LanguageFile::load(m_session.folder(), language));
@@ -382,8 +404,8 @@ void ApplicationWindows::changeLanguage(const QString &language)
     applyLanguage(language);
     QString error;
     if (!StoreLanguage(m_session.folder(), language, &error)) {
-        QMessageBox::warning(m_language, m_main->windowTitle(),
-                             QStringLiteral("The language could not be stored: %1").arg(error));
+        WarnPlain(m_language, m_main->windowTitle(),
+                  QStringLiteral("The language could not be stored: %1").arg(error));
     }
 }
 
@@ -392,7 +414,7 @@ void ApplicationWindows::writeTranslationTemplate()
     QString error;
     const QString path = m_session.folder().path(TranslationTemplateFile);
     if (!WriteWindowsTemplate(translatableWindows(), m_session.messages(), path, &error))
-        QMessageBox::warning(m_main, m_main->windowTitle(), error);
+        WarnPlain(m_main, m_main->windowTitle(), error);
 }
 
 void ApplicationWindows::showPortError(const PortTrouble &trouble)

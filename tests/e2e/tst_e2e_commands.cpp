@@ -3,11 +3,13 @@
 #include "SimulatorProcess.h"
 #include "SimulatorState.h"
 
+#include "app/Session.h"
+#include "app/StatusLine.h"
 #include "core/IniFile.h"
 #include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
-#include "app/Session.h"
 #include "history/HistoryListModel.h"
+#include "localisation/MessageTable.h"
 #include "programme/rendering/LedBitmap.h"
 #include "programme/rendering/TextBitmapFiles.h"
 #include "ui/ApplicationWindows.h"
@@ -22,9 +24,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 
 using namespace tessaro;
@@ -61,6 +65,13 @@ struct Application
     }
     Ttpform *main() const { return windows->mainWindow(); }
     ProgrammeEditor &editor() const { return windows->editorArea()->editor(); }
+    QString message(const QString &key) const { return session->messages().text(key); }
+    // A label of the status line at the foot of the main window.
+    QString status(const char *name) const
+    {
+        auto *label = main()->statusBar()->findChild<QLabel *>(QLatin1String(name));
+        return label ? label->text() : QStringLiteral("(no %1)").arg(QLatin1String(name));
+    }
     void click(const char *name)
     {
         auto *button = main()->findChild<QPushButton *>(QLatin1String(name));
@@ -98,6 +109,13 @@ void TestE2eCommands::pairStartComposeSend()
     // then the application starts again.
     {
         Application first(seeded.folder);
+        // The status line names the port chosen by hand, and no cross yet.
+        QCOMPARE(first.status("StatusCrosses"), first.message(Msg::StatusCrosses).arg(0));
+        QVERIFY2(first.status("StatusPort").contains(simulator.portPath()),
+                 qPrintable(first.status("StatusPort")));
+        QCOMPARE(first.status("StatusPort"),
+                 first.message(Msg::StatusPortManual).arg(simulator.portPath()));
+        QCOMPARE(first.status("StatusLastSend"), first.message(Msg::StatusNoSend));
         first.click("btn11");
         QVERIFY(!first.editor().pageState().kindButtonsEnabled);
         TRER *pairing = first.windows->pairingWindow();
@@ -111,6 +129,8 @@ void TestE2eCommands::pairStartComposeSend()
             {ModalAnswers::button(QMessageBox::No), ModalAnswers::button(QMessageBox::Ok)});
         pairing->okButton()->click();
         QVERIFY2(paired.wait(15000), qPrintable(simulator.diagnostics()));
+        // Pairing shows at once in the status line.
+        QCOMPARE(first.status("StatusCrosses"), first.message(Msg::StatusCrosses).arg(1));
         QVERIFY(restart.wait(5000));
     }
 
@@ -141,6 +161,11 @@ void TestE2eCommands::pairStartComposeSend()
     QVERIFY2(finished.first().at(0).toBool(), qPrintable(simulator.diagnostics()));
     // The first item is shown again.
     QCOMPARE(app.editor().currentItem(), 0);
+    // The status line tells how the send ended.
+    const QString ok = app.message(Msg::StatusLastSendOk);
+    QVERIFY2(app.status("StatusLastSend").startsWith(ok.left(ok.indexOf(QLatin1String("%1")))),
+             qPrintable(app.status("StatusLastSend")));
+    QVERIFY(app.status("StatusLastSend").endsWith(ok.mid(ok.indexOf(QLatin1String("%1")) + 2)));
 
     const QJsonArray items
         = SimulatedItems(SimulatedCrossState(statePath, Cross), QStringLiteral("normal"));
@@ -160,6 +185,12 @@ void TestE2eCommands::pairStartComposeSend()
     TfrmHistory *history = app.windows->historyWindow();
     QTRY_VERIFY(history->isVisible());
     QCOMPARE(history->model()->rowCount(), 1);
+
+    // The transmitter goes away: the status line says so within its refresh.
+    simulator.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(app.status("StatusPort"),
+                              app.message(Msg::StatusPortMissing).arg(simulator.portPath()),
+                              3 * StatusLine::RefreshMs);
 }
 
 QTEST_MAIN(TestE2eCommands)

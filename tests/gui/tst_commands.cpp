@@ -2,10 +2,10 @@
 #include "SeededFolder.h"
 #include "StartedApplication.h"
 
+#include "app/Session.h"
 #include "core/IniFile.h"
 #include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
-#include "app/Session.h"
 #include "link/SendSequence.h"
 #include "programme/ProgrammeFile.h"
 #include "ui/ApplicationWindows.h"
@@ -178,7 +178,7 @@ void TestCommands::guideFirstButtonOpensTheNormalProgrammeOfTheFamily()
     s.click("btn13");
     QCOMPARE(answers.shown.first(), QStringLiteral("frmAskOpen"));
     QCOMPARE(answers.shown.size(), 2);
-    QCOMPARE(s.session->programmeKind, 0);
+    QCOMPARE(s.editor().editedKind(), std::optional(ProgrammeKind::Normal));
     QCOMPARE(s.editor().committedCount(ProgrammeKind::Normal), 2);
     QCOMPARE(s.editor().pageState().page, std::optional(EditorPage::Animation));
     QVERIFY(s.main()->findChild<QWidget *>(QStringLiteral("listview2"))->isEnabled());
@@ -251,7 +251,6 @@ void TestCommands::hiddenEntriesKeepTheirCommands()
     }
     // Save1 offers the file dialog in Data1; what it writes opens again.
     s.buildProgramme(ProgrammeKind::Normal, ModelFamily::HD, 2);
-    s.session->programmeKind = 0;
     ModalAnswers saveAnswers({ModalAnswers::chooseFile(QStringLiteral("copie"))});
     s.main()->menuAction(QStringLiteral("Save1"))->trigger();
     const QString saved = s.seeded.folder.path(QStringLiteral("Data1/copie.db"));

@@ -2,8 +2,8 @@
 #include "RecordingStatusSink.h"
 #include "ScriptedTransport.h"
 
-#include "core/IniFile.h"
 #include "app/Session.h"
+#include "core/IniFile.h"
 #include "link/DeviceOperationRunner.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/MessageTable.h"
@@ -276,8 +276,7 @@ void TestCrossesWindows::selectionTicksAndConfirms()
 
     window.okButton()->click();
     QCOMPARE(window.result(), int(QDialog::Accepted));
-    QCOMPARE(rig.session.sendDatabase().Number, QStringList {"FP010-0001"});
-    QCOMPARE(rig.session.sendDatabase().Count, 1);
+    QCOMPARE(rig.session.selection().crosses, QStringList {"FP010-0001"});
     QVERIFY(rig.session.selection().fp);
     QVERIFY(!rig.session.selection().syncChosen);
     QCOMPARE(rig.session.modelFamily, 0);
@@ -296,13 +295,13 @@ void TestCrossesWindows::selectionClosedOtherwiseIsCancelled()
     QCOMPARE(window.list()->count(), 1);
     window.reject();
     QVERIFY(rig.session.selection().cancelled);
-    QCOMPARE(rig.session.sendDatabase().Count, 0);
+    QCOMPARE(rig.session.selection().crosses.size(), 0);
 }
 
 void TestCrossesWindows::selectionRefusesMoreCrossesThanASendReaches()
 {
     QStringList paired;
-    for (int n = 1; n <= SendDatabase::MaxCrosses + 1; ++n)
+    for (int n = 1; n <= MaxSendCrosses + 1; ++n)
         paired.append(QStringLiteral("LD010-%1").arg(n, 4, 10, QLatin1Char('0')));
     Rig rig(paired);
     rig.session.messages().setText(Msg::TooManyCrosses, QStringLiteral("at most %1, not %2"));
@@ -323,13 +322,13 @@ void TestCrossesWindows::selectionRefusesMoreCrossesThanASendReaches()
     window.okButton()->click();
     QCOMPARE(said, QStringLiteral("at most 61, not 62"));
     QVERIFY(window.isVisible());
-    QCOMPARE(rig.session.sendDatabase().Count, 0);
+    QCOMPARE(rig.session.selection().crosses.size(), 0);
 
     // With one unticked, the other 61 are taken.
     window.list()->item(0)->setCheckState(Qt::Unchecked);
     window.okButton()->click();
     QCOMPARE(window.result(), int(QDialog::Accepted));
-    QCOMPARE(rig.session.sendDatabase().Number, paired.mid(1));
+    QCOMPARE(rig.session.selection().crosses, paired.mid(1));
 }
 
 void TestCrossesWindows::deletionListsDeletesAndResetsWhenEmpty()
@@ -415,7 +414,7 @@ void TestCrossesWindows::brightnessLevelWindowAndSettingsForm()
     QCOMPARE(window.markedLevel(), 3);
     screenshot(&window, QStringLiteral("frmNewBright"));
     window.levelButton(0)->click();
-    QCOMPARE(rig.session.sendDatabase().Brightness, bytes({0xDC, '0', 0xFF, 0x27}));
+    QCOMPARE(window.payload(), bytes({0xDC, '0', 0xFF, 0x27}));
     // Closed without OK: nothing stored, the dialog is rejected (the send is cancelled).
     window.reject();
     QCOMPARE(rig.settings().readInt("bright", "brightauto", 0), 2);
@@ -427,10 +426,10 @@ void TestCrossesWindows::brightnessLevelWindowAndSettingsForm()
     QVERIFY(window.confirmed());
     QCOMPARE(rig.settings().readInt("bright", "brightauto", 0), 2);
     QCOMPARE(rig.settings().readInt("bright", "bright", 0), 1);
-    QCOMPARE(rig.session.sendDatabase().Brightness, bytes({0xDC, '1', 0xFF, 0x27}));
+    QCOMPARE(window.payload(), bytes({0xDC, '1', 0xFF, 0x27}));
 
     // "Automatique" keeps the level; the form shows it again under "Manuelle".
-    rig.session.programmeKind = 1;
+    window.setProgrammeKind(ProgrammeKind::Special);
     form.show();
     QVERIFY(form.automatic()->isChecked());
     QVERIFY(!form.level(1)->isEnabled());

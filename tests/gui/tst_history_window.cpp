@@ -1,6 +1,5 @@
 #include "app/Session.h"
 #include "core/IniFile.h"
-#include "core/SendDatabase.h"
 #include "history/HistoryListModel.h"
 #include "history/HistoryRestore.h"
 #include "history/HistoryStore.h"
@@ -50,11 +49,10 @@ public:
 
 int Record(HistoryStore &store, int sendType, const QString &name)
 {
-    SendDatabase send;
-    send.addCross(QStringLiteral("LD010-0006"));
+    const QStringList crosses {QStringLiteral("LD010-0006")};
     SendHistoryInput input;
     input.sendType = sendType;
-    input.crosses = CrossResultsOf(send.Number, {});
+    input.crosses = CrossResultsOf(crosses, {});
     input.pending.Bright = 2;
     input.pending.BrightAuto = 2;
     input.names = {name, name, name, name, name};

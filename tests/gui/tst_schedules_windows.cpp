@@ -1,5 +1,5 @@
 #include "core/IniFile.h"
-#include "core/SendDatabase.h"
+#include "core/SchedulePayloads.h"
 #include "schedules/OpeningHours.h"
 #include "ui/schedules/NewTime.h"
 #include "ui/schedules/TimeField.h"
@@ -107,8 +107,7 @@ void TestScheduleWindows::init()
 void TestScheduleWindows::timeFormControls()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
+    TtimeForm form(schedules.openingHours());
     QCOMPARE(form.objectName(), QStringLiteral("timeForm"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Heures d'ouverture"));
     auto *valider = form.findChild<QPushButton *>(QStringLiteral("Button9"));
@@ -135,8 +134,7 @@ void TestScheduleWindows::timeFormPicksAndDerivation()
              "[time]\nstartm1.1=30\nendh1.1=12\nstarth1.2=14\nendh1.2=18\n"
              "NormalCheck=1\n");
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
+    TtimeForm form(schedules.openingHours());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.edit(1)->text(), QStringLiteral("09"));
@@ -169,8 +167,7 @@ void TestScheduleWindows::timeFormPicksAndDerivation()
 void TestScheduleWindows::timeFormTypingAndFocus()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
+    TtimeForm form(schedules.openingHours());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 
@@ -195,8 +192,7 @@ void TestScheduleWindows::timeFormToggles()
 {
     writeAll(m_settings, "[time]\nnon-stop2=1\n");
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
+    TtimeForm form(schedules.openingHours());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.nonStopBox(2)->isChecked());
@@ -226,8 +222,7 @@ void TestScheduleWindows::timeFormToggles()
 void TestScheduleWindows::timeFormValidate()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
+    TtimeForm form(schedules.openingHours());
     QSignalSpy validated(&form, &TtimeForm::validated);
     QSignalSpy cancelled(&form, &TtimeForm::sendCancelled);
     form.show();
@@ -239,10 +234,10 @@ void TestScheduleWindows::timeFormValidate()
     QCOMPARE(cancelled.size(), 0);
     QVERIFY(!form.isVisible());
     // The window defaults go out unchanged.
-    QCOMPARE(send.Timeness,
+    QCOMPARE(form.payloads().hours,
              QByteArray("0900170009001700").repeated(6) + QByteArray("0000235923590000"));
-    QCOMPARE(send.TimeStop, QByteArray("2400"));
-    QCOMPARE(send.TimeStart, QByteArray("2400"));
+    QCOMPARE(form.payloads().switchOff, QByteArray("2400"));
+    QCOMPARE(form.payloads().switchOn, QByteArray("2400"));
     QCOMPARE(schedules.snapshots().lastWorkingHours.mid(112, 8), QStringLiteral("00000010"));
     QCOMPARE(
         IniFile::load(m_settings).readString(QStringLiteral("time"), QStringLiteral("non-stop7")),
@@ -250,15 +245,14 @@ void TestScheduleWindows::timeFormValidate()
 
     // A settings file that cannot be written keeps the window open and says why.
     Schedules broken(m_dir->filePath(QStringLiteral("missing/tiaoping.ini")));
-    SendDatabase untouched;
-    TtimeForm failing(broken.openingHours(), untouched);
+    TtimeForm failing(broken.openingHours());
     QSignalSpy failedValidation(&failing, &TtimeForm::validated);
     failing.show();
     QVERIFY(QTest::qWaitForWindowExposed(&failing));
     QTest::mouseClick(failing.findChild<QPushButton *>(QStringLiteral("Button9")), Qt::LeftButton);
     QVERIFY(failing.isVisible());
     QCOMPARE(failedValidation.size(), 0);
-    QVERIFY(untouched.Timeness.isEmpty());
+    QVERIFY(failing.payloads().hours.isEmpty());
     QVERIFY(openMessageBox(&failing));
     openMessageBox(&failing)->accept();
 }
@@ -266,8 +260,7 @@ void TestScheduleWindows::timeFormValidate()
 void TestScheduleWindows::timeFormCloseWithoutValidateCancels()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
+    TtimeForm form(schedules.openingHours());
     QSignalSpy validated(&form, &TtimeForm::validated);
     QSignalSpy cancelled(&form, &TtimeForm::sendCancelled);
     // The start-up run of the show logic fills the current snapshot without showing anything.
@@ -282,15 +275,14 @@ void TestScheduleWindows::timeFormCloseWithoutValidateCancels()
     QCOMPARE(cancelled.size(), 1);
     QCOMPARE(validated.size(), 0);
     QCOMPARE(schedules.snapshots().lastWorkingHours.left(2), QStringLiteral("09"));
-    QVERIFY(send.Timeness.isEmpty());
+    QVERIFY(form.payloads().hours.isEmpty());
     QVERIFY(!QFile::exists(m_settings));
 }
 
 void TestScheduleWindows::timeFormHelp()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
+    TtimeForm form(schedules.openingHours());
     form.setMessageLookup([](const QString &key) {
         return key == u"AskTimeClose" ? QStringLiteral("Fermé ce jour-là ?") : QString();
     });
@@ -309,8 +301,7 @@ void TestScheduleWindows::timeFormHelp()
 void TestScheduleWindows::timeFormWriteini()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
+    TtimeForm form(schedules.openingHours());
     WeeklyHours stored = WeeklyHours::windowDefaults();
     stored.field(2, DayField::StartHour1) = QStringLiteral("07");
     stored.nonStop[3] = true;
@@ -332,8 +323,7 @@ void TestScheduleWindows::timeFormWriteini()
 void TestScheduleWindows::newTimeControls()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TnewTime form(schedules.specialPeriods(), send);
+    TnewTime form(schedules.specialPeriods());
     QCOMPARE(form.objectName(), QStringLiteral("newTime"));
     auto *valider = form.findChild<QPushButton *>(QStringLiteral("Button1"));
     QVERIFY(valider);
@@ -361,8 +351,7 @@ void TestScheduleWindows::newTimeLoadsTodayAndPicks()
     QVERIFY(settings.save());
 
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TnewTime form(schedules.specialPeriods(), send);
+    TnewTime form(schedules.specialPeriods());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.datePicker(1)->date(), today);
@@ -389,8 +378,7 @@ void TestScheduleWindows::newTimeLoadsTodayAndPicks()
 void TestScheduleWindows::newTimeDateChoiceKeepsOrder()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TnewTime form(schedules.specialPeriods(), send);
+    TnewTime form(schedules.specialPeriods());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QDate later = QDate::currentDate().addDays(10);
@@ -413,8 +401,7 @@ void TestScheduleWindows::newTimeBadStoredDate()
 {
     writeAll(m_settings, "[time]\nSpecialTimeYear2=2031-01-01\n");
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TnewTime form(schedules.specialPeriods(), send);
+    TnewTime form(schedules.specialPeriods());
     QSignalSpy cancelled(&form, &TnewTime::sendCancelled);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -430,8 +417,7 @@ void TestScheduleWindows::newTimeBadStoredDate()
 void TestScheduleWindows::newTimeValidateAndRestore()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TnewTime form(schedules.specialPeriods(), send);
+    TnewTime form(schedules.specialPeriods());
     QSignalSpy validated(&form, &TnewTime::validated);
     QSignalSpy cancelled(&form, &TnewTime::sendCancelled);
 
@@ -459,7 +445,7 @@ void TestScheduleWindows::newTimeValidateAndRestore()
     QCOMPARE(validated.size(), 1);
     QCOMPARE(cancelled.size(), 0);
     QVERIFY(!form.isVisible());
-    QCOMPARE(send.Timeness.left(24), QByteArray("203112241900203112241900"));
+    QCOMPARE(form.payloads().hours.left(24), QByteArray("203112241900203112241900"));
     QCOMPARE(schedules.snapshots().lastSpecialPeriods, SpecialPeriodsSnapshot(stored));
 }
 

@@ -1,12 +1,13 @@
 #include "ui/crosses/DeleteWindow.h"
 
+#include "app/Session.h"
 #include "crosses/DeviceOperations.h"
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
-#include "app/Session.h"
 #include "link/Frames.h"
 #include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -92,7 +93,7 @@ void Tfrmdel::deleteSelected()
     const QStringList failed = CrossRegistry(m_session.folder()).DeleteCrosses(names);
     refresh();
     if (!failed.isEmpty())
-        QMessageBox::warning(
+        WarnPlain(
             this, windowTitle(),
             m_session.messages().text(Msg::DeleteFailed).arg(failed.join(QStringLiteral(", "))));
 }

@@ -170,6 +170,7 @@ void Ttpform::buildAreas()
     auto *editor = new QVBoxLayout(m_areaB);
     m_title = new QLabel(DefaultCaption, m_areaB);
     m_title->setObjectName(QStringLiteral("lblTitle"));
+    m_title->setTextFormat(Qt::PlainText); // the settings file's title, shown as written
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setEnabled(false);
     KeepOwnText(m_title); // the application title of the settings file

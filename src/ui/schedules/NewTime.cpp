@@ -1,6 +1,7 @@
 #include "ui/schedules/NewTime.h"
 
 #include "schedules/OpeningHours.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/schedules/TimeField.h"
 
 #include <QCalendarWidget>
@@ -17,12 +18,11 @@
 
 namespace tessaro {
 
-TnewTime::TnewTime(SpecialPeriodsEditor &periods, SendDatabase &send, QWidget *parent)
+TnewTime::TnewTime(SpecialPeriodsEditor &periods, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_periods(periods)
-    , m_send(send)
 {
     setObjectName(QStringLiteral("newTime"));
     setWindowTitle(QStringLiteral("PERIODES DE GARDE"));
@@ -172,7 +172,7 @@ void TnewTime::showEvent(QShowEvent *event)
 void TnewTime::Button1Click()
 {
     QString error;
-    if (!m_periods.validate(m_send, &error)) {
+    if (!m_periods.validate(m_payloads, &error)) {
         showError(error);
         return;
     }
@@ -181,7 +181,8 @@ void TnewTime::Button1Click()
 
 void TnewTime::showError(const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    QMessageBox *box
+        = NewPlainMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("ScheduleErrorBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

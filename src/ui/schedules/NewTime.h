@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SchedulePayloads.h"
+
 #include <QDialog>
 
 #include <array>
@@ -11,7 +13,6 @@ namespace tessaro {
 
 class SpecialPeriodsEditor;
 class TimeField;
-struct SendDatabase;
 
 // The special-period window: three periods, each a start and an end date with their times, and
 // a check box that disables the period. Everything it shows lives in SpecialPeriodsEditor.
@@ -20,7 +21,9 @@ class TnewTime : public QDialog
     Q_OBJECT
 
 public:
-    TnewTime(SpecialPeriodsEditor &periods, SendDatabase &send, QWidget *parent = nullptr);
+    TnewTime(SpecialPeriodsEditor &periods, QWidget *parent = nullptr);
+    // What the last validation made for the crosses.
+    const SchedulePayloads &payloads() const { return m_payloads; }
     ~TnewTime() override;
 
     // What showing the window does: reads the settings (dates before today show today).
@@ -53,7 +56,7 @@ private:
     void showError(const QString &text);
 
     SpecialPeriodsEditor &m_periods;
-    SendDatabase &m_send;
+    SchedulePayloads m_payloads;
     std::array<TimeField *, 12> m_edits {};
     std::array<QDateEdit *, 6> m_dates {};
     std::array<QCheckBox *, 3> m_checks {};

@@ -2,6 +2,7 @@
 
 #include "schedules/OpeningHours.h"
 #include "schedules/ScheduleSettings.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/schedules/TimeField.h"
 
 #include <QCheckBox>
@@ -24,12 +25,11 @@ const char *const DayNames[]
 
 } // namespace
 
-TtimeForm::TtimeForm(OpeningHours &hours, SendDatabase &send, QWidget *parent)
+TtimeForm::TtimeForm(OpeningHours &hours, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_hours(hours)
-    , m_send(send)
 {
     setObjectName(QStringLiteral("timeForm"));
     setWindowTitle(QStringLiteral("Heures d'ouverture"));
@@ -217,7 +217,7 @@ void TtimeForm::moveFocusOn(int number)
 void TtimeForm::Button9Click()
 {
     QString error;
-    if (!m_hours.validate(m_send, &error)) {
+    if (!m_hours.validate(m_payloads, &error)) {
         showError(error);
         return;
     }
@@ -226,9 +226,9 @@ void TtimeForm::Button9Click()
 
 void TtimeForm::btn1Click()
 {
-    auto *box = new QMessageBox(QMessageBox::Question, QString(),
-                                m_message ? m_message(QStringLiteral("AskTimeClose")) : QString(),
-                                QMessageBox::Ok, this);
+    QMessageBox *box = NewPlainMessageBox(
+        QMessageBox::Question, QString(),
+        m_message ? m_message(QStringLiteral("AskTimeClose")) : QString(), QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("AskTimeCloseBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -236,7 +236,8 @@ void TtimeForm::btn1Click()
 
 void TtimeForm::showError(const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    QMessageBox *box
+        = NewPlainMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("ScheduleErrorBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

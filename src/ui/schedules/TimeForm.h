@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SchedulePayloads.h"
+
 #include <QDialog>
 
 #include <array>
@@ -13,7 +15,6 @@ namespace tessaro {
 
 class OpeningHours;
 class TimeField;
-struct SendDatabase;
 
 // Looks up a translated message by its key.
 using MessageLookup = std::function<QString(const QString &key)>;
@@ -25,7 +26,9 @@ class TtimeForm : public QDialog
     Q_OBJECT
 
 public:
-    TtimeForm(OpeningHours &hours, SendDatabase &send, QWidget *parent = nullptr);
+    TtimeForm(OpeningHours &hours, QWidget *parent = nullptr);
+    // What the last validation made for the crosses.
+    const SchedulePayloads &payloads() const { return m_payloads; }
 
     void setMessageLookup(MessageLookup lookup) { m_message = std::move(lookup); }
 
@@ -62,7 +65,7 @@ private:
     void showError(const QString &text);
 
     OpeningHours &m_hours;
-    SendDatabase &m_send;
+    SchedulePayloads m_payloads;
     MessageLookup m_message;
     std::array<TimeField *, 56> m_edits {};
     std::array<QCheckBox *, 7> m_nonStop {};
