@@ -340,10 +340,25 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "NewMessage:ProgramName NewMessage:ProgramCName NewMessage:AskSavetext "
           "NewMessage:HISTORYTIME NewMessage:HISTORYNAME NewMessage:AskTimeClose "
           "NewMessage:SendFailedCrosses NewMessage:TooManyCrosses NewMessage:DeleteFailed "
-          "NewMessage:PortNoPortTitle NewMessage:PortNoPortHelp NewMessage:PortNotFoundTitle "
-          "NewMessage:PortNotFoundHelp NewMessage:PortDeniedTitle NewMessage:PortDeniedHelp "
-          "NewMessage:PortBusyTitle NewMessage:PortBusyHelp NewMessage:PortLineHelp "
-          "NewMessage:PortOpenHelp NewMessage:PortSystemText NewMessage:MovieRefused";
+          "NewMessage:PortNoPortTitle NewMessage:PortNoPortHelp "
+          "NewMessage:PortNotFoundTitle NewMessage:PortNotFoundHelp "
+          "NewMessage:PortDeniedTitle NewMessage:PortDeniedHelp NewMessage:PortBusyTitle "
+          "NewMessage:PortBusyHelp NewMessage:PortLineHelp NewMessage:PortOpenHelp "
+          "NewMessage:PortSystemText NewMessage:SendPreparing NewMessage:SendingTo "
+          "NewMessage:SendStepSync NewMessage:SendStepClock NewMessage:SendStepBrightness "
+          "NewMessage:SendStepHours NewMessage:SendStepSwitchOff "
+          "NewMessage:SendStepSwitchOn NewMessage:SendStepPeriods NewMessage:SendStepItems "
+          "NewMessage:SendStepItem NewMessage:SendStopping NewMessage:SendCancelled "
+          "NewMessage:SendPortLost NewMessage:SendStoppedCrosses NewMessage:SendNotReached "
+          "NewMessage:SendPendingItem NewMessage:StatusPortFound "
+          "NewMessage:StatusPortManual NewMessage:StatusPortMissing "
+          "NewMessage:StatusPortNone NewMessage:StatusCrosses NewMessage:StatusNoSend "
+          "NewMessage:StatusLastSendOk NewMessage:StatusLastSendFailed "
+          "NewMessage:MovieRefused NewMessage:HISTORYCROSSES NewMessage:HISTORYRESULT "
+          "NewMessage:HistoryAcknowledged NewMessage:HistoryFailed "
+          "NewMessage:HistoryNotReached NewMessage:HistoryCancelled "
+          "NewMessage:HistoryEmptyAsk NewMessage:HistoryDamaged NewMessage:HistoryLocked "
+          "NewMessage:HistorySetAsideDone NewMessage:HistoryNotRecorded";
     QCOMPARE(table.join(u' '), expected);
     QVERIFY(MessageTable::isKey(QStringLiteral("AskTimeClose")));
     QVERIFY(!MessageTable::isKey(QStringLiteral("NoSuchMessage")));
