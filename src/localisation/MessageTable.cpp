@@ -37,8 +37,13 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
               &Msg::MovieRefused,        &Msg::HISTORYCROSSES,      &Msg::HISTORYRESULT,
               &Msg::HistoryAcknowledged, &Msg::HistoryFailed,       &Msg::HistoryNotReached,
               &Msg::HistoryCancelled,    &Msg::HistoryEmptyAsk,     &Msg::HistoryDamaged,
-              &Msg::HistoryLocked,       &Msg::HistorySetAsideDone, &Msg::HistoryNotRecorded})
+              &Msg::HistoryLocked,       &Msg::HistorySetAsideDone, &Msg::HistoryNotRecorded,
+              &Msg::AskDeleteCrosses,    &Msg::FaqNotShown})
             list.append({*key, NewMessageSection});
+        // The schedule windows' time fields: why a time is refused, and their pick list.
+        for (const char *key : {"TimeNotATime", "TimeOffStep", "TimeBeforePrevious",
+                                "TimeBeforeLatestClosing", "TimeAfterSwitchOff", "TimePickList"})
+            list.append({QString::fromLatin1(key), NewMessageSection});
         return list;
     }();
     return table;

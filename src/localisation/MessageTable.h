@@ -96,6 +96,10 @@ inline const QString StatusLastSendFailed = QStringLiteral("StatusLastSendFailed
 inline const QString TooManyCrosses = QStringLiteral("TooManyCrosses");
 // The deletion window: crosses whose registry files stayed; %1 is their numbers.
 inline const QString DeleteFailed = QStringLiteral("DeleteFailed");
+// The questions-and-answers document could not be shown; %1 is where it is.
+inline const QString FaqNotShown = QStringLiteral("FaqNotShown");
+// The deletion window asks first; %1 is how many crosses, their numbers are listed below it.
+inline const QString AskDeleteCrosses = QStringLiteral("AskDeleteCrosses");
 // The port error window: a headline per problem (%1 the port) and what to do about it.
 inline const QString PortNoPortTitle = QStringLiteral("PortNoPortTitle");
 inline const QString PortNoPortHelp = QStringLiteral("PortNoPortHelp");

@@ -55,6 +55,23 @@ void OpeningHours::pickSwitchOnMinute(int minute)
     PickSwitchOnMinute(m_hours, minute);
 }
 
+TimeRefusal OpeningHours::enterWeekly(int day, DaySlot slot, ClockTime time)
+{
+    if (day < 1 || day > WeeklyHours::Days)
+        return TimeRefusal::NotATime;
+    return EnterWeeklyTime(m_hours, day, slot, time);
+}
+
+TimeRefusal OpeningHours::enterSwitchOff(ClockTime time)
+{
+    return EnterSwitchOffTime(m_hours, time);
+}
+
+TimeRefusal OpeningHours::enterSwitchOn(ClockTime time)
+{
+    return EnterSwitchOnTime(m_hours, time);
+}
+
 void OpeningHours::setNonStop(int day, bool nonStop)
 {
     if (day >= 1 && day <= WeeklyHours::Days)
@@ -132,6 +149,13 @@ void SpecialPeriodsEditor::pickTime(int editNumber, const QString &value)
 {
     if (editNumber >= 1 && editNumber <= SpecialPeriods::Fields)
         PickSpecialTime(m_periods, editNumber, value);
+}
+
+TimeRefusal SpecialPeriodsEditor::enterTime(int point, ClockTime time)
+{
+    if (point < 1 || point > SpecialPeriods::Points)
+        return TimeRefusal::NotATime;
+    return EnterSpecialTime(m_periods, point, time);
 }
 
 void SpecialPeriodsEditor::changeDate(int point, QDate date)

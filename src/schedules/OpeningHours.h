@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schedules/SpecialPeriods.h"
+#include "schedules/TimeEntry.h"
 #include "schedules/WeeklyHours.h"
 
 #include <QDate>
@@ -40,6 +41,10 @@ public:
     void pickSwitchOffMinute(int minute);
     void pickSwitchOnHour(int hour);
     void pickSwitchOnMinute(int minute);
+    // A time typed or picked in the window; refused times change nothing (TimeEntry.h).
+    TimeRefusal enterWeekly(int day, DaySlot slot, ClockTime time);
+    TimeRefusal enterSwitchOff(ClockTime time);
+    TimeRefusal enterSwitchOn(ClockTime time);
     void setNonStop(int day, bool nonStop);
     void setSwitchOff(bool enabled);
 
@@ -84,6 +89,8 @@ public:
     bool load(QDate today, QString *error = nullptr);
 
     void pickTime(int editNumber, const QString &value); // PopuClick
+    // A time typed or picked for point 1 ... 6; a refused time changes nothing.
+    TimeRefusal enterTime(int point, ClockTime time);
     void changeDate(int point, QDate date);
     void setDisabled(int period, bool disabled);
 

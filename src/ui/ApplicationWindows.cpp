@@ -39,6 +39,7 @@
 #include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PeripheralWindows.h"
+#include "ui/main/ScreenFit.h"
 #include "ui/main/SplashWindow.h"
 #include "ui/main/StatusLineView.h"
 #include "ui/programme/FiletypeForm.h"
@@ -49,6 +50,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -121,6 +123,8 @@ void ApplicationWindows::createFirstWindows()
 
     m_schedules = std::make_unique<Schedules>(m_session.folder().settingsFile());
     m_newTime = new TnewTime(m_schedules->specialPeriods(), m_main);
+    m_newTime->setMessageLookup(
+        [this](const QString &key) { return m_session.messages().text(key); });
 
     m_historyStore = new HistoryStore(m_session.folder(), this);
     m_history = new TfrmHistory(*m_historyStore, m_main);
@@ -385,10 +389,16 @@ void ApplicationWindows::applyLanguage(const QString &language)
 {
     // Qt's own strings first, so the windows' texts and Qt's buttons change together.
     m_qtTranslations.apply(language);
+    for (QWidget *window : translatableWindows())
+        window->setLocale(QLocale());
+    m_language->setCurrentLanguage(language);
     ApplyLanguageToWindows(translatableWindows(), LanguageFile::load(m_session.folder(), language),
                            language, m_session.messages());
     m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));
     m_portError->setLanguage(language);
+    for (QWidget *window : translatableWindows())
+        if (window != m_main)
+            MakeRoomForTitle(window);
     m_history->languageChanged();
     if (m_statusLine)
         m_statusLine->retranslate();
@@ -447,10 +457,22 @@ void ApplicationWindows::openFaq()
     if (document.isEmpty() || !QFileInfo::exists(document))
         return;
     const QUrl url = QUrl::fromLocalFile(document);
-    if (m_openDocument)
-        m_openDocument(url);
-    else
-        QDesktopServices::openUrl(url);
+    const bool shown = m_openDocument ? m_openDocument(url) : QDesktopServices::openUrl(url);
+    if (shown)
+        return;
+    // No viewer for the document: say where it is, so it can be opened some other way.
+    QString text = m_session.messages().text(Msg::FaqNotShown);
+    if (text.isEmpty())
+        text = QStringLiteral("Aucun programme de cet ordinateur ne sait afficher le guide. "
+                              "Il se trouve ici :\n%1");
+    auto *box
+        = new QMessageBox(QMessageBox::Information, m_main->windowTitle(),
+                          text.arg(QDir::toNativeSeparators(document)), QMessageBox::Ok, m_main);
+    box->setObjectName(QStringLiteral("FaqNotShownBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 } // namespace tessaro

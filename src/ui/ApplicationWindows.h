@@ -123,8 +123,9 @@ public:
     // Opens the questions-and-answers document of the interface language, if it has one.
     void openFaq();
     // What hands a document to the desktop's viewer (QDesktopServices by default); tests put
-    // a recorder here. It must return at once: the viewer runs as its own process.
-    using DocumentOpener = std::function<void(const QUrl &)>;
+    // a recorder here. It must return at once: the viewer runs as its own process. False when
+    // nothing on the desktop can show the document: the user is then told where it is.
+    using DocumentOpener = std::function<bool(const QUrl &)>;
     void setDocumentOpener(DocumentOpener opener) { m_openDocument = std::move(opener); }
 
     // Applies a language to every translatable window and the editor (start-up and a change).

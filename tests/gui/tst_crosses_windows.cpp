@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -85,15 +86,17 @@ struct Rig
 };
 
 // Answers the next modal message box with `button` as soon as it appears.
-void answerNextMessageBox(QMessageBox::StandardButton button)
+void answerNextMessageBox(QMessageBox::StandardButton button, QString *informative = nullptr)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, button] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, button, informative] {
         const QWidgetList widgets = QApplication::topLevelWidgets();
         for (QWidget *widget : widgets) {
             auto *box = qobject_cast<QMessageBox *>(widget);
             if (box && box->isVisible() && box->button(button)) {
+                if (informative)
+                    *informative = box->informativeText();
                 box->button(button)->click();
                 timer->deleteLater();
                 return;
@@ -227,7 +230,10 @@ void TestCrossesWindows::failureWindowShowsThePanelOfTheLanguage()
     QCOMPARE(fail.shownLanguage(), QStringLiteral("FRANCAIS"));
     auto *panel = fail.findChild<QLabel *>(QStringLiteral("Panel1"));
     QVERIFY(panel->text().contains(QStringLiteral("mailto:support@example.org")));
-    QVERIFY(panel->text().contains(QStringLiteral("doivent être en MAJUSCULE")));
+    QVERIFY(panel->text().contains(QStringLiteral("doivent être en MAJUSCULES.")));
+    // A message window has its OK button.
+    auto *ok = fail.findChild<QDialogButtonBox *>();
+    QVERIFY(ok && ok->button(QDialogButtonBox::Ok));
     screenshot(&fail, QStringLiteral("RegisterFail"));
     fail.setLanguage(QStringLiteral("Chinese"), QString());
     QCOMPARE(fail.shownLanguage(), QString());
@@ -340,8 +346,19 @@ void TestCrossesWindows::deletionListsDeletesAndResetsWhenEmpty()
     QCOMPARE(rig.settings().readInt("system", "style", -1), 1);
     screenshot(&window, QStringLiteral("frmdel"));
 
+    // Deleting asks first, naming the crosses; Cancel keeps them.
     window.list()->item(0)->setSelected(true); // FP010-0001
+    window.list()->item(1)->setSelected(true);
+    QString asked;
+    answerNextMessageBox(QMessageBox::Cancel, &asked);
     window.deleteButton()->click();
+    QCOMPARE(asked, QStringLiteral("FP010-0001\nLD010-0006"));
+    QCOMPARE(rig.registry().size(), 2);
+    window.list()->clearSelection();
+    window.list()->item(0)->setSelected(true);
+    answerNextMessageBox(QMessageBox::Yes, &asked);
+    window.deleteButton()->click();
+    QCOMPARE(asked, QStringLiteral("FP010-0001"));
     QCOMPARE(rig.registry(), QStringList {"LD010-0006.ini"});
     QCOMPARE(rig.settings().readInt("system", "style", -1), 0);
 
@@ -351,6 +368,7 @@ void TestCrossesWindows::deletionListsDeletesAndResetsWhenEmpty()
 
     window.show();
     window.list()->item(0)->setSelected(true);
+    answerNextMessageBox(QMessageBox::Yes);
     window.deleteButton()->click();
     QCOMPARE(window.list()->count(), 0);
     window.close();

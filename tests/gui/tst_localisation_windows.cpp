@@ -268,7 +268,7 @@ void TestLocalisationWindows::startUpAppliesTheStoredLanguage()
     Ttpform *main = windows.mainWindow();
     QCOMPARE(main->findChild<QPushButton *>(QStringLiteral("btn11"))->text(),
              QStringLiteral("NIEUW PROGRAMMA"));
-    QCOMPARE(main->menuAction(QStringLiteral("Language1"))->text(), QStringLiteral("&Taal"));
+    QCOMPARE(main->menuAction(QStringLiteral("Language1"))->text(), QStringLiteral("Taa&l"));
     QCOMPARE(main->menu(QStringLiteral("N1"))->title(), QStringLiteral("&Extra"));
     QCOMPARE(windows.languageWindow()->windowTitle(), QStringLiteral("Taal"));
     QCOMPARE(session.messages().text(Msg::SendingOk), QStringLiteral("Verzending geslaagd"));
@@ -500,9 +500,9 @@ void TestLocalisationWindows::languageWindowOffersAndStoresTheLanguage()
     QCOMPARE(form->cancelButton()->text(), QStringLiteral("Annulla"));
     QCOMPARE(session.messages().text(Msg::YES_NO), QString::fromUtf8("SÌ  NO"));
 
-    // Shown again, it offers French first again.
+    // Shown again, it opens on the language in force: OK without a look changes nothing.
     windows.mainWindow()->menuAction(QStringLiteral("Language1"))->trigger();
-    QCOMPARE(list->currentText(), QString::fromUtf8("Français"));
+    QCOMPARE(list->currentText(), QStringLiteral("Italiano"));
     form->reject();
 }
 
@@ -604,6 +604,10 @@ void TestLocalisationWindows::qtStringsFollowTheLanguage()
     QMessageBox box(QMessageBox::Question, QString(), QString(),
                     QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(u'&'), cancel);
+    // Dates and sizes too: a French file dialog says "déc." and "Kio", not "Dec" and "KiB".
+    QCOMPARE(QLocale().name().left(2),
+             language == u"Chinese" ? QLocale::system().name().left(2) : QtLanguageCode(language));
+    QCOMPARE(windows.mainWindow()->locale(), QLocale());
 
     // A folder without Qt's files leaves Qt's English, and says so.
     QTemporaryDir empty;

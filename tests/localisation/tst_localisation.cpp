@@ -358,7 +358,11 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "NewMessage:HistoryAcknowledged NewMessage:HistoryFailed "
           "NewMessage:HistoryNotReached NewMessage:HistoryCancelled "
           "NewMessage:HistoryEmptyAsk NewMessage:HistoryDamaged NewMessage:HistoryLocked "
-          "NewMessage:HistorySetAsideDone NewMessage:HistoryNotRecorded";
+          "NewMessage:HistorySetAsideDone NewMessage:HistoryNotRecorded "
+          "NewMessage:AskDeleteCrosses NewMessage:FaqNotShown NewMessage:TimeNotATime "
+          "NewMessage:TimeOffStep NewMessage:TimeBeforePrevious "
+          "NewMessage:TimeBeforeLatestClosing NewMessage:TimeAfterSwitchOff "
+          "NewMessage:TimePickList";
     QCOMPARE(table.join(u' '), expected);
     QVERIFY(MessageTable::isKey(QStringLiteral("AskTimeClose")));
     QVERIFY(!MessageTable::isKey(QStringLiteral("NoSuchMessage")));

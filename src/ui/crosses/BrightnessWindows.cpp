@@ -183,8 +183,17 @@ TfrmNewBright::TfrmNewBright(Session &session, Tbrightform *settingsForm, QWidge
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("Button1"));
     m_ok->setDefault(true);
-    layout->addWidget(m_ok, 0, Qt::AlignRight);
+    // Cancel closes as the window's close button does: the send that asked stops.
+    auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, &TfrmNewBright::okClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     mark(0);
 }
 

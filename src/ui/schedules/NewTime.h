@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SchedulePayloads.h"
+#include "ui/schedules/TimeField.h"
 
 #include <QDialog>
 
@@ -8,6 +9,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QLabel;
 
 namespace tessaro {
 
@@ -26,13 +28,17 @@ public:
     const SchedulePayloads &payloads() const { return m_payloads; }
     ~TnewTime() override;
 
+    void setMessageLookup(MessageLookup lookup) { m_message = std::move(lookup); }
+
     // What showing the window does: reads the settings (dates before today show today).
     void FormShow();
     // Restores a snapshot into the fields and the settings. A snapshot without "-" is ignored;
     // a damaged one is reported and changes nothing.
     bool Writeini(const QString &snapshot);
 
-    TimeField *edit(int number) const { return m_edits.at(size_t(number - 1)); }
+    // The field that shows Edit `number` (1 ... 12): an hour and its minute share one field.
+    TimeField *edit(int number) const { return timeField((number + 1) / 2); }
+    TimeField *timeField(int point) const { return m_times.at(size_t(point - 1)); }
     QDateEdit *datePicker(int point) const { return m_dates.at(size_t(point - 1)); }
     QCheckBox *disabledBox(int period) const { return m_checks.at(size_t(period - 1)); }
 
@@ -54,10 +60,15 @@ private:
     void dateChosen(int point);
     void Button1Click();
     void showError(const QString &text);
+    void nameFields();
 
     SpecialPeriodsEditor &m_periods;
     SchedulePayloads m_payloads;
-    std::array<TimeField *, 12> m_edits {};
+    MessageLookup m_message;
+    std::array<TimeField *, 6> m_times {};
+    std::array<QLabel *, 3> m_periodNames {};
+    std::array<QLabel *, 4> m_columnHeaders {};
+    QLabel *m_entryError = nullptr;
     std::array<QDateEdit *, 6> m_dates {};
     std::array<QCheckBox *, 3> m_checks {};
     bool m_refreshing = false;
