@@ -9,6 +9,16 @@ QString ProgrammeCopyPath(const HistoryStore &store, int number)
     return store.folder().path(QStringLiteral("temp\\%1.db").arg(number));
 }
 
+QList<CrossResult> CrossResultsOf(const QStringList &crosses, const QStringList &failed)
+{
+    QList<CrossResult> results;
+    results.reserve(crosses.size());
+    for (const QString &cross : crosses)
+        results.append(
+            {cross, failed.contains(cross) ? CrossOutcome::Failed : CrossOutcome::Acknowledged});
+    return results;
+}
+
 namespace {
 
 // The rows of one record, in the order they are written. False at the first failure.
@@ -19,8 +29,8 @@ bool WriteRecord(HistoryStore &store, const SendHistoryInput &input, int *number
     const SaveHistory &pending = input.pending;
 
     const auto insertCrosses = [&](int n) {
-        for (const QString &cross : input.crosses)
-            if (!store.InsertSn(n, cross, true, input.synchronise, error))
+        for (const CrossResult &cross : input.crosses)
+            if (!store.InsertSn(n, cross.cross, true, input.synchronise, error, cross.outcome))
                 return false;
         return true;
     };
@@ -86,17 +96,21 @@ SendHistoryResult RecordSend(HistoryStore &store, const SendHistoryInput &input)
         result.ok = true; // other send types leave no record
         return result;
     }
-    if (!store.beginRecord(&result.error))
+    if (!store.beginRecord(&result.error)) {
+        result.problem = store.problem();
         return result;
+    }
     int number = 0;
     QString copyPath;
     if (!WriteRecord(store, input, &number, &copyPath, &result.error)) {
+        result.problem = store.problem();
         store.rollbackRecord();
         if (!copyPath.isEmpty())
             QFile::remove(copyPath);
         return result;
     }
     if (!store.commitRecord(&result.error)) {
+        result.problem = store.problem();
         if (!copyPath.isEmpty())
             QFile::remove(copyPath);
         return result;

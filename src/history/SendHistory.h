@@ -34,7 +34,8 @@ struct SendHistoryInput
 {
     int sendType = 0; // 0 programme, 1 clock, 2 brightness, 3 opening hours
     int programmeKind = 0; // for a programme send: 0 normal, 1 special
-    QStringList crosses; // the selected crosses, in selection order
+    // The crosses sent to, in selection order, each with how the send ended for it.
+    QList<CrossResult> crosses;
     bool synchronise = false; // the synchronise choice of the send
     SaveHistory pending;
     HistoryNames names;
@@ -47,19 +48,24 @@ struct SendHistoryInput
 // The outcome of recording a send.
 struct SendHistoryResult
 {
-    // False: nothing was recorded and the send must not start; `error` names the file.
+    // False: nothing was recorded; `error` names the file and why. The send itself is never
+    // held back by its record: the caller warns that the history could not be recorded.
     bool ok = false;
     // The record number; 0 when the send type leaves no record.
     int number = 0;
     QString error;
+    HistoryProblem problem = HistoryProblem::None;
 };
+
+// The crosses of a finished send: `failed` ones failed, the others were acknowledged.
+QList<CrossResult> CrossResultsOf(const QStringList &crosses, const QStringList &failed);
 
 // The full path of the programme copy of record `number`: temp + number + ".db".
 QString ProgrammeCopyPath(const HistoryStore &store, int number);
 
-// Records a send before its first frame: the List row and the rows of its kind, the crosses, and
-// for a programme send the copy of the programme. All of it or nothing: a failure at any point
-// leaves neither rows nor copy.
+// Records a send: the List row and the rows of its kind, the crosses with their outcomes, and
+// for a programme send the copy of the programme, in one transaction. All of it or nothing: a
+// failure at any point leaves neither rows nor copy.
 SendHistoryResult RecordSend(HistoryStore &store, const SendHistoryInput &input);
 
 } // namespace tessaro

@@ -59,8 +59,10 @@ QString CrossPort::portName() const
 bool CrossPort::OpenCrossPort()
 {
     const QString name = portName();
-    if (m_transport.open(name))
+    if (m_transport.open(name)) {
+        ++m_openCount;
         return true;
+    }
     status().portUnavailable(
         DescribeOpenFailure(m_transport.error(), name, m_transport.errorText()));
     return false;

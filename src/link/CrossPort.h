@@ -62,6 +62,8 @@ public:
     // False (after the delay) when the port could not be opened.
     bool openAfterFrameDelay(bool discard = true);
     bool isOpen() const;
+    // How many times the port has been opened, to tell an operation that never got the port.
+    int openCount() const { return m_openCount; }
     void close();
     void discardInput();
     // Writes the bytes in order, waiting 5 ms before each 0xF0 when asked (payload bytes).
@@ -108,6 +110,7 @@ private:
     MessageLookup m_messages;
     PortPlatform m_platform;
     PortSettings m_settings;
+    int m_openCount = 0;
 
     // Shared by the wait and the poll.
     bool m_acknowledged = false;

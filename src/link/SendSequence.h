@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CrossOutcome.h"
 #include "core/SchedulePayloads.h"
 #include "link/PortName.h"
 #include "link/ProgrammeUpload.h"
@@ -42,14 +43,6 @@ struct SendPlan
     std::function<void(CrossPort &)> detectPort;
     // The port of the send, set before its first frame; none keeps the port's settings.
     std::optional<PortSettings> portSettings;
-};
-
-// How one cross came out of a send.
-enum class CrossOutcome {
-    Acknowledged, // every frame answered
-    Failed, // some frame given up after its attempts
-    NotReached, // the send ended before the cross's turn
-    Cancelled, // the send was stopped while the cross was being sent to
 };
 
 // How a send ended: per cross, and the crosses for which it did not go through.

@@ -19,22 +19,26 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
               &Msg::AnotherRester})
             list.append({*key, MessageSection});
         for (const QString *key :
-             {&Msg::ProgramName,        &Msg::ProgramCName,       &Msg::AskSavetext,
-              &Msg::HISTORYTIME,        &Msg::HISTORYNAME,        &Msg::AskTimeClose,
-              &Msg::SendFailedCrosses,  &Msg::TooManyCrosses,     &Msg::DeleteFailed,
-              &Msg::PortNoPortTitle,    &Msg::PortNoPortHelp,     &Msg::PortNotFoundTitle,
-              &Msg::PortNotFoundHelp,   &Msg::PortDeniedTitle,    &Msg::PortDeniedHelp,
-              &Msg::PortBusyTitle,      &Msg::PortBusyHelp,       &Msg::PortLineHelp,
-              &Msg::PortOpenHelp,       &Msg::PortSystemText,     &Msg::SendPreparing,
-              &Msg::SendingTo,          &Msg::SendStepSync,       &Msg::SendStepClock,
-              &Msg::SendStepBrightness, &Msg::SendStepHours,      &Msg::SendStepSwitchOff,
-              &Msg::SendStepSwitchOn,   &Msg::SendStepPeriods,    &Msg::SendStepItems,
-              &Msg::SendStepItem,       &Msg::SendStopping,       &Msg::SendCancelled,
-              &Msg::SendPortLost,       &Msg::SendStoppedCrosses, &Msg::SendNotReached,
-              &Msg::SendPendingItem,    &Msg::StatusPortFound,    &Msg::StatusPortManual,
-              &Msg::StatusPortMissing,  &Msg::StatusPortNone,     &Msg::StatusCrosses,
-              &Msg::StatusNoSend,       &Msg::StatusLastSendOk,   &Msg::StatusLastSendFailed,
-              &Msg::MovieRefused,       &Msg::AskDeleteCrosses,   &Msg::FaqNotShown})
+             {&Msg::ProgramName,         &Msg::ProgramCName,        &Msg::AskSavetext,
+              &Msg::HISTORYTIME,         &Msg::HISTORYNAME,         &Msg::AskTimeClose,
+              &Msg::SendFailedCrosses,   &Msg::TooManyCrosses,      &Msg::DeleteFailed,
+              &Msg::PortNoPortTitle,     &Msg::PortNoPortHelp,      &Msg::PortNotFoundTitle,
+              &Msg::PortNotFoundHelp,    &Msg::PortDeniedTitle,     &Msg::PortDeniedHelp,
+              &Msg::PortBusyTitle,       &Msg::PortBusyHelp,        &Msg::PortLineHelp,
+              &Msg::PortOpenHelp,        &Msg::PortSystemText,      &Msg::SendPreparing,
+              &Msg::SendingTo,           &Msg::SendStepSync,        &Msg::SendStepClock,
+              &Msg::SendStepBrightness,  &Msg::SendStepHours,       &Msg::SendStepSwitchOff,
+              &Msg::SendStepSwitchOn,    &Msg::SendStepPeriods,     &Msg::SendStepItems,
+              &Msg::SendStepItem,        &Msg::SendStopping,        &Msg::SendCancelled,
+              &Msg::SendPortLost,        &Msg::SendStoppedCrosses,  &Msg::SendNotReached,
+              &Msg::SendPendingItem,     &Msg::StatusPortFound,     &Msg::StatusPortManual,
+              &Msg::StatusPortMissing,   &Msg::StatusPortNone,      &Msg::StatusCrosses,
+              &Msg::StatusNoSend,        &Msg::StatusLastSendOk,    &Msg::StatusLastSendFailed,
+              &Msg::MovieRefused,        &Msg::HISTORYCROSSES,      &Msg::HISTORYRESULT,
+              &Msg::HistoryAcknowledged, &Msg::HistoryFailed,       &Msg::HistoryNotReached,
+              &Msg::HistoryCancelled,    &Msg::HistoryEmptyAsk,     &Msg::HistoryDamaged,
+              &Msg::HistoryLocked,       &Msg::HistorySetAsideDone, &Msg::HistoryNotRecorded,
+              &Msg::AskDeleteCrosses,    &Msg::FaqNotShown})
             list.append({*key, NewMessageSection});
         // The schedule windows' time fields: why a time is refused, and their pick list.
         for (const char *key : {"TimeNotATime", "TimeOffStep", "TimeBeforePrevious",

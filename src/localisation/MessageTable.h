@@ -44,6 +44,22 @@ inline const QString ProgramCName = QStringLiteral("ProgramCName");
 inline const QString AskSavetext = QStringLiteral("AskSavetext");
 inline const QString HISTORYTIME = QStringLiteral("HISTORYTIME");
 inline const QString HISTORYNAME = QStringLiteral("HISTORYNAME");
+// The history grid's columns of the crosses of a send and how it ended for them.
+inline const QString HISTORYCROSSES = QStringLiteral("HISTORYCROSSES");
+inline const QString HISTORYRESULT = QStringLiteral("HISTORYRESULT");
+// How a send ended for one cross.
+inline const QString HistoryAcknowledged = QStringLiteral("HistoryAcknowledged");
+inline const QString HistoryFailed = QStringLiteral("HistoryFailed");
+inline const QString HistoryNotReached = QStringLiteral("HistoryNotReached");
+inline const QString HistoryCancelled = QStringLiteral("HistoryCancelled");
+// The delete-all button asks first; %1 is the number of records.
+inline const QString HistoryEmptyAsk = QStringLiteral("HistoryEmptyAsk");
+// A history file that cannot be used (%1 the file), and where the old one went once set aside.
+inline const QString HistoryDamaged = QStringLiteral("HistoryDamaged");
+inline const QString HistoryLocked = QStringLiteral("HistoryLocked");
+inline const QString HistorySetAsideDone = QStringLiteral("HistorySetAsideDone");
+// A send went out but its record could not be written; %1 is the reason.
+inline const QString HistoryNotRecorded = QStringLiteral("HistoryNotRecorded");
 inline const QString AskTimeClose = QStringLiteral("AskTimeClose");
 // The result of a send that failed for some crosses; %1 is replaced by their numbers.
 inline const QString SendFailedCrosses = QStringLiteral("SendFailedCrosses");

@@ -12,6 +12,7 @@ namespace tessaro {
 struct SendFlow::Shared
 {
     std::atomic<bool> stop {false};
+    std::atomic<bool> portOpened {false}; // whether the send opened the port at all
     std::mutex mutex;
     SendOutcome outcome; // written by the worker before the runner reports the end
 };
@@ -132,24 +133,18 @@ void SendFlow::cancel()
     emit progressed(progress);
 }
 
-SendLaunch SendFlow::launch(SendPlan plan, const SendHistoryInput &record)
+SendLaunch SendFlow::launch(SendPlan plan, SendHistoryInput record)
 {
     SendLaunch launch;
     if (m_running) {
         launch.error = QString::fromLatin1(OperationBusyText);
         return launch;
     }
-    // The worker and the transmitter are claimed before the record is written: a send refused
-    // because another operation holds them leaves no record behind.
     if (!m_runner.reserve(&launch.error))
         return launch;
-    const SendHistoryResult recorded = RecordSend(m_history, record);
-    if (!recorded.ok) {
-        m_runner.release();
-        launch.error = recorded.error;
-        return launch;
-    }
-    launch.record = recorded.number;
+    // Until the outcomes are known, the crosses of the send as a whole.
+    record.crosses = CrossResultsOf(plan.crosses, {});
+    m_record = std::move(record);
 
     auto shared = std::make_shared<Shared>();
     m_shared = shared;
@@ -162,14 +157,13 @@ SendLaunch SendFlow::launch(SendPlan plan, const SendHistoryInput &record)
     // Only the result of our own operation counts.
     auto connection = std::make_shared<QMetaObject::Connection>();
     auto accepted = std::make_shared<bool>(false);
-    const int number = launch.record;
     *connection = connect(
         &m_runner, &DeviceOperationRunner::finished, this,
-        [this, connection, accepted, number](const OperationResult &) {
+        [this, connection, accepted](const OperationResult &) {
             if (!*accepted)
                 return;
             disconnect(*connection);
-            end(number);
+            end();
         },
         Qt::QueuedConnection);
     const MessageLookup messages = m_messages;
@@ -179,7 +173,9 @@ SendLaunch SendFlow::launch(SendPlan plan, const SendHistoryInput &record)
             SendWatch watch(this, shared, messages, port.status(), frameReports);
             StatusSink *before = port.statusRoute();
             port.routeStatus(&watch);
+            const int opensBefore = port.openCount();
             const SendOutcome outcome = SendFrames(port, plan, &watch);
+            shared->portOpened.store(port.openCount() > opensBefore);
             port.routeStatus(before);
             {
                 const std::lock_guard<std::mutex> guard(shared->mutex);
@@ -196,23 +192,59 @@ SendLaunch SendFlow::launch(SendPlan plan, const SendHistoryInput &record)
         disconnect(*connection);
         m_running = false;
         m_shared.reset();
+        m_record = {};
         return launch;
     }
     *accepted = true;
     return launch;
 }
 
-void SendFlow::end(int record)
+int SendFlow::record(const SendOutcome &outcome, QString *failure)
+{
+    SendHistoryInput input = std::move(m_record);
+    m_record = {};
+    if (!m_shared->portOpened.load())
+        return 0;
+    if (!outcome.crosses.isEmpty()) {
+        input.crosses.clear();
+        for (qsizetype i = 0; i < outcome.crosses.size(); ++i) {
+            const CrossOutcome fallback = outcome.failedCrosses.contains(outcome.crosses[i])
+                ? CrossOutcome::Failed
+                : CrossOutcome::Acknowledged;
+            input.crosses.append({outcome.crosses[i], outcome.outcomes.value(i, fallback)});
+        }
+    }
+    const SendHistoryResult recorded = RecordSend(m_history, input);
+    if (!recorded.ok)
+        *failure = recorded.error;
+    return recorded.ok ? recorded.number : 0;
+}
+
+void SendFlow::end()
 {
     SendOutcome outcome;
     {
         const std::lock_guard<std::mutex> guard(m_shared->mutex);
         outcome = m_shared->outcome;
     }
+    // The record is written once the send has ended, with how it ended for each cross.
+    QString failure;
+    const int number = record(outcome, &failure);
     m_running = false;
     m_shared.reset();
-    emit progressed(SendResultProgress(outcome, m_messages));
-    emit finished(outcome, record);
+    SendProgress result = SendResultProgress(outcome, m_messages);
+    if (!failure.isEmpty()) {
+        // The send went out all the same; below its outcome, in red, what was not kept.
+        const QString warning = m_messages ? m_messages(Msg::HistoryNotRecorded) : QString();
+        result.text += QLatin1Char('\n')
+            + (warning.isEmpty() ? QStringLiteral("The history could not be recorded: %1")
+                                 : warning)
+                  .arg(failure);
+        result.colour = StatusColour::Red;
+        emit historyNotRecorded(failure);
+    }
+    emit progressed(result);
+    emit finished(outcome, number);
 }
 
 } // namespace tessaro

@@ -10,6 +10,7 @@
 #include "crosses/Brightness.h"
 #include "crosses/Registry.h"
 #include "crosses/Selection.h"
+#include "history/HistoryStore.h"
 #include "link/CrossPort.h"
 #include "link/DeviceLock.h"
 #include "link/LinkClock.h"
@@ -178,12 +179,20 @@ void TestCrossCtlE2E::commandsDriveTheCross()
     QCOMPARE(run.status, 0);
     const QJsonArray history = QJsonDocument::fromJson(run.out.toUtf8()).array();
     QCOMPARE(history.size(), 3);
-    // Newest first: hours, brightness, clock.
-    QCOMPARE(history[0].toObject().value(QStringLiteral("ID")).toInt(), 2);
-    QCOMPARE(history[1].toObject().value(QStringLiteral("ID")).toInt(), 1);
-    QCOMPARE(history[2].toObject().value(QStringLiteral("ID")).toInt(), 0);
-    QCOMPARE(history[2].toObject().value(QStringLiteral("crosses")).toArray().first().toString(),
-             u"LD010-0006");
+    // Newest first: hours, brightness, clock; the keys say what they hold.
+    const QJsonObject clock = history[2].toObject();
+    QCOMPARE(clock.keys(), QStringList({"crosses", "kind", "name", "number", "results", "time"}));
+    QCOMPARE(history[0].toObject().value(QStringLiteral("kind")).toString(), u"opening-hours");
+    QCOMPARE(history[1].toObject().value(QStringLiteral("kind")).toString(), u"brightness");
+    QCOMPARE(clock.value(QStringLiteral("kind")).toString(), u"clock");
+    QCOMPARE(clock.value(QStringLiteral("number")).toInt(), 1);
+    QVERIFY(!clock.value(QStringLiteral("name")).toString().contains(u'&'));
+    QVERIFY(QDateTime::fromString(clock.value(QStringLiteral("time")).toString(),
+                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                .isValid());
+    QCOMPARE(clock.value(QStringLiteral("crosses")).toArray(), QJsonArray({"LD010-0006"}));
+    QCOMPARE(clock.value(QStringLiteral("results")).toArray(),
+             QJsonArray({QJsonObject {{"cross", "LD010-0006"}, {"result", "acknowledged"}}}));
 
     run = tessaroctl(folder, {"unpair", "LD010-0006"});
     QVERIFY2(run.status == 0, qPrintable(describe(run)));
@@ -211,6 +220,15 @@ void TestCrossCtlE2E::failuresAndRefusals()
     QVERIFY(!run.out.contains(QStringLiteral("LD010-0006")));
     QVERIFY(run.err.contains(QStringLiteral("LD010-0006: clock: ok")));
     QVERIFY(run.err.contains(QStringLiteral("LD010-0007: clock: no answer")));
+    // The history keeps how the send ended for each cross, and the menu's name without "&".
+    run = tessaroctl(folder.root(), {"history"});
+    QCOMPARE(run.status, 0);
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().endsWith(QStringLiteral(
+                 "  LD010-0006,LD010-0007  LD010-0006:acknowledged,LD010-0007:failed")),
+             qPrintable(lines.first()));
+    QVERIFY(!lines.first().contains(u'&'));
 
     struct Refusal
     {
@@ -232,6 +250,33 @@ void TestCrossCtlE2E::failuresAndRefusals()
         QVERIFY2(run.status == 2 && run.err.contains(refusal.message),
                  qPrintable(refusal.arguments.join(u' ') + u'\n' + describe(run)));
     }
+    // None of them left a record: a port that never opened sent nothing.
+    run = tessaroctl(folder.root(), {"history", "--json"});
+    QCOMPARE(QJsonDocument::fromJson(run.out.toUtf8()).array().size(), 1);
+
+    // A damaged history never holds a send back: the crosses get it, the command warns, and
+    // the file stays as it was.
+    const QString historyFile = folder.path(HistoryStore::fileName());
+    QFile::rename(historyFile, historyFile + QStringLiteral(".good"));
+    const QByteArray damaged = QByteArray("no history here ").repeated(100);
+    {
+        QFile file(historyFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    run = tessaroctl(folder.root(), port + QStringList {"set-time", "--cross", "LD010-0006"});
+    QVERIFY2(run.status == 0 && run.out.contains(QStringLiteral("LD010-0006: ok"))
+                 && run.err.contains(QStringLiteral("warning: the history could not be recorded")),
+             qPrintable(describe(run)));
+    {
+        QFile file(historyFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == damaged);
+    }
+    run = tessaroctl(folder.root(), {"history"});
+    QVERIFY2(run.status == 2 && run.err.contains(historyFile), qPrintable(describe(run)));
+    QFile::remove(historyFile);
+    QVERIFY(QFile::rename(historyFile + QStringLiteral(".good"), historyFile));
 
     // While another program holds the transmitter, no device operation runs, and none changes
     // a file of the program folder first: not the pictures a send loads, not a stored level,

@@ -411,7 +411,6 @@ void TestE2eSend::flowAnswersAndFaults()
 
     SendHistoryInput record;
     record.sendType = type;
-    record.crosses = plan.crosses;
     record.writeProgrammeCopy = [](const QString &path, QString *) {
         QFile copy(path);
         return copy.open(QIODevice::WriteOnly) && copy.write("programme") > 0;
@@ -434,10 +433,14 @@ void TestE2eSend::flowAnswersAndFaults()
         got.append(int(one));
     QCOMPARE(got, outcomes);
 
-    // The record names its crosses.
+    // The record, written once the send ended, names its crosses with how it ended for each.
     const auto list = history.ShowAllList();
     QVERIFY(list && list->size() == 1);
     QCOMPARE(history.GetSn(list->first().Bianhao)->size(), 2);
+    QList<CrossResult> recorded;
+    for (qsizetype i = 0; i < outcome.crosses.size(); ++i)
+        recorded.append({outcome.crosses[i], outcome.outcomes.at(i)});
+    QCOMPARE(list->first().crosses, recorded);
 
     // Nothing said the send succeeded before it ended, and the bar never went back.
     QVERIFY(!shown.isEmpty());

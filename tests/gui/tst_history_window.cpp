@@ -10,6 +10,9 @@
 #include "ui/main/MainWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -49,7 +52,7 @@ int Record(HistoryStore &store, int sendType, const QString &name)
     const QStringList crosses {QStringLiteral("LD010-0006")};
     SendHistoryInput input;
     input.sendType = sendType;
-    input.crosses = crosses;
+    input.crosses = CrossResultsOf(crosses, {});
     input.pending.Bright = 2;
     input.pending.BrightAuto = 2;
     input.names = {name, name, name, name, name};
@@ -71,7 +74,9 @@ private slots:
     void openSendsTheCurrentRecordAgain();
     void openThatFailsSaysSoAndKeepsTheWindow();
     void openWithEmptyListDoesNothing();
-    void deleteAllEmptiesTheGrid();
+    void deleteAllAsksFirst_data();
+    void deleteAllAsksFirst();
+    void damagedFileIsSaidAndSetAside();
     void applicationOpensItFromTheMenu();
     void followUpRunsTheMainWindowCommand_data();
     void followUpRunsTheMainWindowCommand();
@@ -85,10 +90,12 @@ void TestHistoryWindow::gridShowsDateAndNameNewestFirst()
     Record(store, 2, QStringLiteral("Luminosité"));
 
     TfrmHistory window(store);
-    window.setMessageLookup([](const QString &key) {
-        return key == QStringLiteral("HISTORYTIME") ? QStringLiteral("Date d'envoi")
-                                                    : QStringLiteral("Programme");
-    });
+    const QMap<QString, QString> messages {{"HISTORYTIME", "Date d'envoi"},
+                                           {"HISTORYNAME", "Programme"},
+                                           {"HISTORYCROSSES", "Croix"},
+                                           {"HISTORYRESULT", "Résultat"},
+                                           {"HistoryAcknowledged", "Reçu"}};
+    window.setMessageLookup([&messages](const QString &key) { return messages.value(key); });
     QCOMPARE(window.objectName(), QStringLiteral("frmHistory"));
     QCOMPARE(window.windowTitle(), QStringLiteral("History"));
     for (const char *name : {"btn1", "btn2"}) {
@@ -105,7 +112,17 @@ void TestHistoryWindow::gridShowsDateAndNameNewestFirst()
     QVERIFY(grid->isColumnHidden(HistoryListModel::BianhaoColumn));
     QVERIFY(!grid->isColumnHidden(HistoryListModel::DatatimeColumn));
     QVERIFY(!grid->isColumnHidden(HistoryListModel::NameColumn));
+    QVERIFY(!grid->isColumnHidden(HistoryListModel::CrossesColumn));
+    QVERIFY(!grid->isColumnHidden(HistoryListModel::ResultColumn));
     QAbstractItemModel *model = grid->model();
+    QCOMPARE(model->headerData(HistoryListModel::CrossesColumn, Qt::Horizontal).toString(),
+             QStringLiteral("Croix"));
+    QCOMPARE(model->headerData(HistoryListModel::ResultColumn, Qt::Horizontal).toString(),
+             QStringLiteral("Résultat"));
+    QCOMPARE(model->index(0, HistoryListModel::CrossesColumn).data().toString(),
+             QStringLiteral("LD010-0006"));
+    QCOMPARE(model->index(0, HistoryListModel::ResultColumn).data().toString(),
+             QStringLiteral("Reçu"));
     QCOMPARE(model->headerData(HistoryListModel::DatatimeColumn, Qt::Horizontal).toString(),
              QStringLiteral("Date d'envoi"));
     QCOMPARE(model->headerData(HistoryListModel::NameColumn, Qt::Horizontal).toString(),
@@ -177,18 +194,85 @@ void TestHistoryWindow::openWithEmptyListDoesNothing()
     QVERIFY(window.lastError().isEmpty());
 }
 
-void TestHistoryWindow::deleteAllEmptiesTheGrid()
+void TestHistoryWindow::deleteAllAsksFirst_data()
 {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestHistoryWindow::deleteAllAsksFirst()
+{
+    QFETCH(bool, yes);
     QTemporaryDir dir;
     HistoryStore store {ProgramFolder(dir.path())};
     Record(store, 1, QStringLiteral("SET TIME"));
     Record(store, 0, QStringLiteral("Programme normal"));
     TfrmHistory window(store);
+    window.setMessageLookup([](const QString &key) {
+        return key == QStringLiteral("HistoryEmptyAsk")
+            ? QStringLiteral("Supprimer les %1 envois de l'historique ?")
+            : QString();
+    });
     window.show();
     QCOMPARE(window.model()->rowCount(), 2);
+
+    // The question names how many records go, and answers no unless told yes.
+    QString asked;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(box->objectName(), QStringLiteral("HistoryEmptyBox"));
+        asked = box->text();
+        QCOMPARE(box->defaultButton(), box->button(QMessageBox::No));
+        box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btn2")), Qt::LeftButton);
-    QCOMPARE(window.model()->rowCount(), 0);
-    QVERIFY(store.ShowAllList()->isEmpty());
+    QCOMPARE(asked, QStringLiteral("Supprimer les 2 envois de l'historique ?"));
+    QCOMPARE(window.model()->rowCount(), yes ? 0 : 2);
+    QCOMPARE(store.ShowAllList()->size(), yes ? 0 : 2);
+}
+
+void TestHistoryWindow::damagedFileIsSaidAndSetAside()
+{
+    QTemporaryDir dir;
+    HistoryStore store {ProgramFolder(dir.path())};
+    const QByteArray damaged = QByteArray("not a history ").repeated(400);
+    {
+        QFile file(store.filePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    TfrmHistory window(store);
+    window.setMessageLookup([](const QString &key) {
+        if (key == QStringLiteral("HistoryDamaged"))
+            return QStringLiteral("Le fichier d'historique %1 est endommagé.");
+        if (key == QStringLiteral("HistorySetAsideDone"))
+            return QStringLiteral("L'ancien fichier est conservé sous %1.");
+        return QString();
+    });
+    window.show();
+    QVERIFY2(
+        window.lastError().startsWith(QStringLiteral("Le fichier d'historique %1 est endommagé.")
+                                          .arg(QDir::toNativeSeparators(store.filePath()))),
+        qPrintable(window.lastError()));
+    QPushButton *setAside = window.setAsideButton();
+    QVERIFY(setAside->isVisible());
+    QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("btn2"))->isEnabled());
+
+    QTest::mouseClick(setAside, Qt::LeftButton);
+    QVERIFY(!setAside->isVisible());
+    QVERIFY(window.lastError().startsWith(QStringLiteral("L'ancien fichier est conservé sous")));
+    const QStringList kept
+        = QDir(dir.path()).entryList({QStringLiteral("history-set-aside-*.sqlite3")});
+    QCOMPARE(kept.size(), 1);
+    QFile file(dir.filePath(kept.first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == damaged);
+    // A new history begins.
+    QVERIFY(Record(store, 1, QStringLiteral("SET TIME")) > 0);
+    QCOMPARE(window.model()->rowCount(), 1);
+    QVERIFY(window.findChild<QPushButton *>(QStringLiteral("btn2"))->isEnabled());
 }
 
 void TestHistoryWindow::applicationOpensItFromTheMenu()

@@ -128,7 +128,9 @@ class TestSendController : public QObject
 private slots:
     void setTimeSendsTheClockAndRecordsIt();
     void silentCrossIsNamed();
-    void unwritableHistoryStopsBeforeTheFirstFrame();
+    void unusableHistoryStillSendsAndWarns_data();
+    void unusableHistoryStillSendsAndWarns();
+    void portNeverOpenedLeavesNoRecord();
     void nothingPairedAsksToRegisterFirst();
     void transmitterHeldElsewhereChangesNothing();
     void refusedStartForgetsTheHistoryResend();
@@ -156,10 +158,13 @@ void TestSendController::setTimeSendsTheClockAndRecordsIt()
     const int second = written.indexOf(Crosses[1].toLatin1() + char(Command::Clock));
     QVERIFY(first > 0 && second > first);
 
-    // The send left its record, newest first, with both crosses.
+    // The send left its record with both crosses and how it ended for each.
     const auto list = rig.history->ShowAllList();
     QVERIFY(list.has_value());
     QCOMPARE(list->size(), 1);
+    QCOMPARE(list->first().crosses,
+             QList<CrossResult>({{Crosses[0], CrossOutcome::Acknowledged},
+                                 {Crosses[1], CrossOutcome::Acknowledged}}));
 }
 
 void TestSendController::silentCrossIsNamed()
@@ -174,24 +179,61 @@ void TestSendController::silentCrossIsNamed()
     QCOMPARE(rig.progress->statusColour(), StatusTextColour(StatusColour::Red));
     QVERIFY(rig.progress->statusText().contains(Crosses[0]));
     QVERIFY(rig.progress->helpPanelVisible());
+    const auto list = rig.history->ShowAllList();
+    QVERIFY(list.has_value());
+    QCOMPARE(list->size(), 1);
+    QCOMPARE(list->first().crosses,
+             QList<CrossResult>(
+                 {{Crosses[0], CrossOutcome::Failed}, {Crosses[1], CrossOutcome::Acknowledged}}));
 }
 
-void TestSendController::unwritableHistoryStopsBeforeTheFirstFrame()
+void TestSendController::unusableHistoryStillSendsAndWarns_data()
 {
+    QTest::addColumn<QByteArray>("contents"); // empty: a folder in the file's place
+    QTest::newRow("damaged file") << QByteArray("this is no history, only words ").repeated(100);
+    QTest::newRow("a folder in its place") << QByteArray();
+}
+
+void TestSendController::unusableHistoryStillSendsAndWarns()
+{
+    QFETCH(QByteArray, contents);
     Rig rig;
-    // A folder where the history file should be: it can be neither opened nor written.
-    QVERIFY(QDir(rig.dir.path()).mkpath(HistoryStore::fileName() + QStringLiteral("/x")));
+    const QString path = rig.history->filePath();
+    if (contents.isEmpty()) {
+        QVERIFY(QDir(rig.dir.path()).mkpath(HistoryStore::fileName() + QStringLiteral("/x")));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
     QSignalSpy finished(rig.controller.get(), &SendController::sendFinished);
-    QTimer::singleShot(0, [] {
-        if (QWidget *box = QApplication::activeModalWidget())
-            box->close();
-    });
     rig.controller->setTimeMenu();
-    QVERIFY(rig.transport->written().isEmpty());
-    QCOMPARE(finished.size(), 0);
-    QVERIFY(rig.progress->statusText().contains(HistoryStore::fileName()));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    // The crosses got the clock all the same; the window says in red what was not kept.
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    QVERIFY(rig.transport->written().contains(Crosses[1].toLatin1() + char(Command::Clock)));
+    QVERIFY2(rig.progress->statusText().contains(HistoryStore::fileName()),
+             qPrintable(rig.progress->statusText()));
     QCOMPARE(rig.progress->statusColour(), StatusTextColour(StatusColour::Red));
     QVERIFY(rig.progress->closingAllowed());
+    if (!contents.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), contents); // the damaged file is left as it was
+    }
+}
+
+void TestSendController::portNeverOpenedLeavesNoRecord()
+{
+    Rig rig;
+    rig.transport->setOpenFailure(TransportError::NotFound, QStringLiteral("No such file"));
+    QSignalSpy finished(rig.controller.get(), &SendController::sendFinished);
+    rig.controller->setTimeMenu();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    const auto list = rig.history->ShowAllList();
+    QVERIFY(list.has_value());
+    QVERIFY(list->isEmpty());
 }
 
 void TestSendController::nothingPairedAsksToRegisterFirst()
@@ -249,10 +291,9 @@ void TestSendController::transmitterHeldElsewhereChangesNothing()
     for (const QString &warning : std::as_const(warnings))
         QVERIFY2(warning.contains(QStringLiteral("in use")), qPrintable(warning));
 
-    // The launch itself claims the transmitter before it writes the history record.
+    // The launch itself is refused while the other program holds the transmitter.
     SendHistoryInput input;
     input.sendType = static_cast<int>(SendType::Clock);
-    input.crosses = rig.session->selection().crosses;
     SendPlan plan;
     plan.type = SendType::Clock;
     plan.crosses = rig.session->selection().crosses;

@@ -1,4 +1,5 @@
 #include "history/HistoryListModel.h"
+#include "history/HistoryQuestions.h"
 #include "history/HistoryRestore.h"
 #include "history/HistoryStore.h"
 #include "history/SendHistory.h"
@@ -11,6 +12,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace tessaro;
 
@@ -142,7 +145,7 @@ SendHistoryInput Input(int sendType, int programmeKind, const QStringList &send,
     SendHistoryInput input;
     input.sendType = sendType;
     input.programmeKind = programmeKind;
-    input.crosses = send;
+    input.crosses = CrossResultsOf(send, {});
     input.synchronise = true;
     input.pending.Bright = 3;
     input.pending.BrightAuto = 2;
@@ -209,8 +212,19 @@ private slots:
 
     void storeCreatesFileTablesAndTemp();
     void storeKeepsExistingRecords();
-    void unusableFileIsNamed_data();
-    void unusableFileIsNamed();
+    void unusableFileIsNamedAndLeftAlone_data();
+    void unusableFileIsNamedAndLeftAlone();
+    void olderFileIsMigratedInPlace_data();
+    void olderFileIsMigratedInPlace();
+    void failedMigrationLeavesTheFileAsItWas();
+    void removedFileIsNoticed();
+    void setAsideKeepsTheFileUnderItsDate();
+    void recordKeepsEachCrossOutcome();
+    void listPagesReadTheWholeHistoryOnce();
+    void listModelShowsCrossesAndResults_data();
+    void listModelShowsCrossesAndResults();
+    void emptyingAsksFirst_data();
+    void emptyingAsksFirst();
 
     void recordRowsBySendType_data();
     void recordRowsBySendType();
@@ -278,11 +292,13 @@ void TestHistory::storeCreatesFileTablesAndTemp()
              QStringList({"ID", "time1"}));
     QCOMPARE(side.columns(QStringLiteral("Program")).mid(1), QStringList({"ID", "Path"}));
     QCOMPARE(side.columns(QStringLiteral("Sn")).mid(1),
-             QStringList({"ID", "Sn", "SnSelect", "Master"}));
+             QStringList({"ID", "Sn", "SnSelect", "Master", "Outcome"}));
     QCOMPARE(side.columns(QStringLiteral("SYNtime")).mid(1), QStringList({"ID", "Datatimes"}));
     for (const QString &table : {QStringLiteral("SpecialTimePeriod"), QStringLiteral("Program"),
                                  QStringLiteral("Sn"), QStringLiteral("SYNtime")})
-        QCOMPARE(side.columns(table).size(), table == QStringLiteral("Sn") ? 5 : 3);
+        QCOMPARE(side.columns(table).size(), table == QStringLiteral("Sn") ? 6 : 3);
+    QCOMPARE(side.column(QStringLiteral("PRAGMA user_version")),
+             QVariantList({HistoryStore::SchemaVersion}));
 }
 
 void TestHistory::storeKeepsExistingRecords()
@@ -296,25 +312,72 @@ void TestHistory::storeKeepsExistingRecords()
     QCOMPARE(rows->first().Bianhao, first);
 }
 
-void TestHistory::unusableFileIsNamed_data()
+namespace {
+
+enum class Fault { Garbage, Truncated, Folder, Held, Newer, NoRights };
+
+} // namespace
+
+void TestHistory::unusableFileIsNamedAndLeftAlone_data()
 {
-    QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<bool>("directory");
-    QTest::newRow("not a database") << QByteArray("PK\x03\x04 this is no history") << false;
-    QTest::newRow("a folder in its place") << QByteArray() << true;
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("problem");
+    QTest::newRow("not a database") << int(Fault::Garbage) << int(HistoryProblem::Damaged);
+    QTest::newRow("cut short") << int(Fault::Truncated) << int(HistoryProblem::Damaged);
+    QTest::newRow("a folder in its place") << int(Fault::Folder) << int(HistoryProblem::Unreadable);
+    QTest::newRow("held by another program") << int(Fault::Held) << int(HistoryProblem::Locked);
+    QTest::newRow("written by a later version") << int(Fault::Newer) << int(HistoryProblem::Newer);
+    QTest::newRow("no rights to read it")
+        << int(Fault::NoRights) << int(HistoryProblem::Unreadable);
 }
 
-void TestHistory::unusableFileIsNamed()
+void TestHistory::unusableFileIsNamedAndLeftAlone()
 {
-    QFETCH(QByteArray, contents);
-    QFETCH(bool, directory);
+    QFETCH(int, fault);
+    QFETCH(int, problem);
     const QString path = m_store->filePath();
-    if (directory) {
-        QVERIFY(QDir().mkpath(path));
-    } else {
+    std::unique_ptr<SideConnection> holder;
+    switch (Fault(fault)) {
+    case Fault::Garbage: {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(contents.repeated(200));
+        file.write(QByteArray("PK\x03\x04 this is no history").repeated(200));
+        break;
+    }
+    case Fault::Truncated: {
+        QVERIFY(record(0, 0) > 0);
+        m_store = std::make_unique<HistoryStore>(folder());
+        QVERIFY(QFile::resize(path, 5000));
+        break;
+    }
+    case Fault::Folder:
+        QVERIFY(QDir().mkpath(path));
+        break;
+    case Fault::Held:
+        QVERIFY(record(1, 0) > 0);
+        m_store = std::make_unique<HistoryStore>(folder());
+        holder = std::make_unique<SideConnection>(path);
+        QVERIFY(holder->exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        break;
+    case Fault::Newer: {
+        SideConnection side(path);
+        QVERIFY(side.exec(QStringLiteral("CREATE TABLE Later (x)")));
+        QVERIFY(side.exec(QStringLiteral("PRAGMA user_version = 7")));
+        break;
+    }
+    case Fault::NoRights:
+        if (::geteuid() == 0)
+            QSKIP("the superuser reads every file");
+        QVERIFY(record(1, 0) > 0);
+        m_store = std::make_unique<HistoryStore>(folder());
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        break;
+    }
+    QByteArray before;
+    if (QFileInfo(path).isFile() && Fault(fault) != Fault::NoRights) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        before = file.readAll();
     }
 
     CopyWriter copy;
@@ -322,15 +385,332 @@ void TestHistory::unusableFileIsNamed()
     const SendHistoryResult result = RecordSend(*m_store, Input(0, 0, send, copy));
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(path), qPrintable(result.error));
+    QCOMPARE(int(result.problem), problem);
     QCOMPARE(copy.calls, 0);
-    if (!directory) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), contents.repeated(200)); // a damaged file is left as it was
-    }
     QString error;
     QVERIFY(!m_store->ShowAllList(&error));
     QVERIFY(error.contains(path));
+    QCOMPARE(int(m_store->problem()), problem);
+
+    holder.reset();
+    if (Fault(fault) == Fault::NoRights)
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!before.isEmpty()) {
+        // Nothing was written to the file, not even a new layout.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == before);
+    }
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+}
+
+void TestHistory::olderFileIsMigratedInPlace_data()
+{
+    QTest::addColumn<QString>("fixture"); // empty: an empty file
+    QTest::addColumn<QList<ListRow>>("rows");
+
+    // Written by the program before outcomes were kept: five sends, their crosses and no outcome.
+    const auto old = [](int id, const char *moment, const QString &name, int number,
+                        const QStringList &crosses) {
+        ListRow row {id, QString::fromLatin1(moment), name, number, {}};
+        for (const QString &cross : crosses)
+            row.crosses.append({cross, std::nullopt});
+        return row;
+    };
+    const QStringList one {QStringLiteral("LD010-0006")};
+    const QStringList two {QStringLiteral("LD010-0006"), QStringLiteral("LD010-0007")};
+    const QString clock = QStringLiteral("&Mettre les croix à l'heure");
+    QTest::newRow("layout 0 with records")
+        << QStringLiteral(HISTORY_FIXTURES "/history-layout0.sqlite3")
+        << QList<ListRow>(
+               {old(0, "2026-12-13 12:09:08", clock, 5, two),
+                old(2, "2026-12-13 12:09:06", QStringLiteral("Heures d'ouverture"), 4, two),
+                old(4, "2026-12-13 12:08:56", QStringLiteral("Programme normal"), 3, one),
+                old(1, "2026-12-13 12:08:55", QStringLiteral("Luminosité"), 2, one),
+                old(0, "2026-12-13 12:08:54", clock, 1, one)});
+    QTest::newRow("empty file") << QString() << QList<ListRow>();
+}
+
+void TestHistory::olderFileIsMigratedInPlace()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QList<ListRow>, rows);
+    const QString path = m_store->filePath();
+    if (fixture.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QFile::copy(fixture, path));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+
+    QString error;
+    const auto read = m_store->ShowAllList(&error);
+    QVERIFY2(read, qPrintable(error));
+    QCOMPARE(*read, rows);
+    {
+        SideConnection side(path);
+        QCOMPARE(side.column(QStringLiteral("PRAGMA user_version")),
+                 QVariantList({HistoryStore::SchemaVersion}));
+        QCOMPARE(side.columns(QStringLiteral("Sn")).last(), QStringLiteral("Outcome"));
+        QCOMPARE(side.count(QStringLiteral("List")), rows.size());
+    }
+
+    // A send recorded now keeps its outcomes beside the older records.
+    CopyWriter copy;
+    SendHistoryInput input = Input(1, 0, Selection({}), copy);
+    input.crosses = {{QStringLiteral("LD010-0006"), CrossOutcome::Acknowledged},
+                     {QStringLiteral("LD010-0007"), CrossOutcome::NotReached}};
+    const SendHistoryResult result = RecordSend(*m_store, input);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    const auto after = m_store->ShowAllList();
+    QCOMPARE(after->size(), rows.size() + 1);
+    QCOMPARE(after->first().crosses, input.crosses);
+    QCOMPARE(after->mid(1), rows);
+
+    // Opened again, a file already at today's layout is not written to.
+    m_store = std::make_unique<HistoryStore>(folder());
+    const QDateTime modified = QFileInfo(path).lastModified();
+    QTest::qWait(20);
+    QVERIFY(m_store->open());
+    QCOMPARE(QFileInfo(path).lastModified(), modified);
+}
+
+void TestHistory::failedMigrationLeavesTheFileAsItWas()
+{
+    // An older file whose crosses' table cannot take the new column (someone made it a view),
+    // and which lacks a table the migration would add.
+    const QString path = m_store->filePath();
+    QVERIFY(QFile::copy(QStringLiteral(HISTORY_FIXTURES "/history-layout0.sqlite3"), path));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    {
+        SideConnection side(path);
+        QVERIFY(side.exec(QStringLiteral("DROP TABLE SYNtime")));
+        QVERIFY(side.exec(QStringLiteral("ALTER TABLE Sn RENAME TO SnRows")));
+        QVERIFY(side.exec(QStringLiteral("CREATE VIEW Sn AS SELECT * FROM SnRows")));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    QString error;
+    QVERIFY(!m_store->ShowAllList(&error));
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QCOMPARE(m_store->problem(), HistoryProblem::Damaged);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == before); // the migration is one transaction, rolled back whole
+}
+
+void TestHistory::removedFileIsNoticed()
+{
+    QVERIFY(record(1, 0) > 0);
+    const QString path = m_store->filePath();
+
+    // Removed between two sends: the next record starts a new file where the old one was.
+    QVERIFY(QFile::remove(path));
+    const int next = record(2, 0);
+    QVERIFY(next > 0);
+    QVERIFY(QFileInfo::exists(path));
+    const auto rows = m_store->ShowAllList();
+    QCOMPARE(rows->size(), 1);
+    QCOMPARE(rows->first().Bianhao, next);
+
+    // Removed while the record is written (here by the programme copy): it is not reported as
+    // written to a file that no longer exists.
+    CopyWriter copy;
+    SendHistoryInput input = Input(0, 0, Selection(ThreeCrosses), copy);
+    const auto write = input.writeProgrammeCopy;
+    input.writeProgrammeCopy = [&](const QString &copyPath, QString *error) {
+        QFile::remove(path);
+        return write(copyPath, error);
+    };
+    const SendHistoryResult result = RecordSend(*m_store, input);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(QStringLiteral("removed")), qPrintable(result.error));
+    QVERIFY(!QFileInfo::exists(copy.lastPath)); // nor its programme copy
+}
+
+void TestHistory::setAsideKeepsTheFileUnderItsDate()
+{
+    const QString path = m_store->filePath();
+    const QByteArray damaged = QByteArray("no history here ").repeated(300);
+    const auto write = [&damaged](const QString &name) {
+        QFile file(name);
+        return file.open(QIODevice::WriteOnly) && file.write(damaged) == damaged.size();
+    };
+    QVERIFY(write(path));
+    QVERIFY(!m_store->ShowAllList());
+    QCOMPARE(m_store->problem(), HistoryProblem::Damaged);
+    // A journal left beside it belongs to it.
+    QVERIFY(write(path + QStringLiteral("-journal")));
+
+    QSignalSpy changed(m_store.get(), &HistoryStore::listChanged);
+    QString error;
+    const auto keptAs = m_store->setAside(QDate(2026, 12, 13), &error);
+    QVERIFY2(keptAs, qPrintable(error));
+    QCOMPARE(QFileInfo(*keptAs).fileName(), QStringLiteral("history-set-aside-2026-12-13.sqlite3"));
+    QCOMPARE(changed.size(), 1);
+    for (const QString &name : {*keptAs, *keptAs + QStringLiteral("-journal")}) {
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == damaged); // kept as it was
+    }
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-journal")));
+
+    // A new history begins; a second file set aside the same day does not replace the first.
+    QVERIFY(record(1, 0) > 0);
+    QCOMPARE(m_store->ShowAllList()->size(), 1);
+    const auto second = m_store->setAside(QDate(2026, 12, 13));
+    QVERIFY(second);
+    QCOMPARE(QFileInfo(*second).fileName(),
+             QStringLiteral("history-set-aside-2026-12-13-2.sqlite3"));
+    QVERIFY(m_store->ShowAllList()->isEmpty());
+}
+
+void TestHistory::recordKeepsEachCrossOutcome()
+{
+    CopyWriter copy;
+    SendHistoryInput input = Input(0, 1, Selection({}), copy);
+    input.crosses = {{QStringLiteral("LD010-0006"), CrossOutcome::Acknowledged},
+                     {QStringLiteral("LD010-0007"), CrossOutcome::Failed},
+                     {QStringLiteral("GB110-0001"), CrossOutcome::NotReached},
+                     {QStringLiteral("GB110-0002"), CrossOutcome::Cancelled}};
+    const SendHistoryResult result = RecordSend(*m_store, input);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(m_store->ShowAllList()->first().crosses, input.crosses);
+    SideConnection side(m_store->filePath());
+    QCOMPARE(side.column(QStringLiteral("SELECT Outcome FROM Sn ORDER BY RowKey")),
+             QVariantList({"acknowledged", "failed", "not-reached", "cancelled"}));
+    // The restore still reads the crosses of the record.
+    QCOMPARE(m_store->GetSn(result.number)->size(), 4);
+
+    QCOMPARE(CrossResultsOf(ThreeCrosses, {ThreeCrosses[1]}),
+             QList<CrossResult>({{ThreeCrosses[0], CrossOutcome::Acknowledged},
+                                 {ThreeCrosses[1], CrossOutcome::Failed},
+                                 {ThreeCrosses[2], CrossOutcome::Acknowledged}}));
+}
+
+void TestHistory::listPagesReadTheWholeHistoryOnce()
+{
+    // More records than two pages, with one cross each.
+    const int records = 2 * HistoryListModel::PageSize + 50;
+    QVERIFY(m_store->beginRecord());
+    for (int i = 0; i < records; ++i) {
+        const auto n
+            = m_store->InsertList(1, QStringLiteral("2026-12-13 12:00:00"), QStringLiteral("x"));
+        QVERIFY(n);
+        QVERIFY(m_store->InsertSn(*n, QStringLiteral("LD010-%1").arg(i, 4, 10, QLatin1Char('0')),
+                                  true, false, nullptr, CrossOutcome::Acknowledged));
+    }
+    QVERIFY(m_store->commitRecord());
+    QCOMPARE(m_store->RecordCount(), records);
+
+    HistoryListModel model;
+    model.setStore(m_store.get());
+    QVERIFY(model.reload());
+    QCOMPARE(model.rowCount(), HistoryListModel::PageSize);
+    while (model.canFetchMore({}))
+        model.fetchMore({});
+    QCOMPARE(model.rowCount(), records);
+    QCOMPARE(model.rows(), *m_store->ShowAllList());
+    for (int row = 0; row < records; ++row)
+        QCOMPARE(model.rowAt(row)->Bianhao, records - row);
+    QCOMPARE(model.rowAt(records - 1)->crosses.first().cross, QStringLiteral("LD010-0000"));
+}
+
+void TestHistory::listModelShowsCrossesAndResults_data()
+{
+    QTest::addColumn<QList<CrossResult>>("crosses");
+    QTest::addColumn<QString>("shownCrosses");
+    QTest::addColumn<QString>("shownResult");
+
+    const QString a = QStringLiteral("LD010-0006");
+    const QString b = QStringLiteral("LD010-0007");
+    const QString c = QStringLiteral("GB110-0001");
+    QTest::newRow("all received") << QList<CrossResult>(
+        {{a, CrossOutcome::Acknowledged}, {b, CrossOutcome::Acknowledged}})
+                                  << "LD010-0006, LD010-0007"
+                                  << "Reçu";
+    QTest::newRow("one failed") << QList<CrossResult>({{a, CrossOutcome::Acknowledged},
+                                                       {b, CrossOutcome::Failed},
+                                                       {c, CrossOutcome::Acknowledged}})
+                                << "LD010-0006, LD010-0007, GB110-0001"
+                                << "Reçu: LD010-0006, GB110-0001; Échec: LD010-0007";
+    QTest::newRow("cancelled") << QList<CrossResult>(
+        {{a, CrossOutcome::Cancelled}, {b, CrossOutcome::NotReached}})
+                               << "LD010-0006, LD010-0007"
+                               << "Annulé: LD010-0006; Non atteinte: LD010-0007";
+    QTest::newRow("older record") << QList<CrossResult>({{a, std::nullopt}}) << "LD010-0006"
+                                  << "-";
+    QTest::newRow("no cross") << QList<CrossResult>() << "-"
+                              << "-";
+}
+
+void TestHistory::listModelShowsCrossesAndResults()
+{
+    QFETCH(QList<CrossResult>, crosses);
+    QFETCH(QString, shownCrosses);
+    QFETCH(QString, shownResult);
+
+    HistoryListModel model;
+    model.setOutcomeNames({QStringLiteral("Reçu"), QStringLiteral("Échec"),
+                           QStringLiteral("Non atteinte"), QStringLiteral("Annulé")});
+    model.setTitles(QStringLiteral("Date"), QStringLiteral("Programme"), QStringLiteral("Croix"),
+                    QStringLiteral("Résultat"));
+    model.setRows(
+        {ListRow {1, QStringLiteral("2026-12-13 12:00:00"), QStringLiteral("x"), 7, crosses}});
+    QCOMPARE(model.data(model.index(0, HistoryListModel::CrossesColumn)).toString(), shownCrosses);
+    QCOMPARE(model.data(model.index(0, HistoryListModel::ResultColumn)).toString(), shownResult);
+    QCOMPARE(model.headerData(HistoryListModel::CrossesColumn, Qt::Horizontal).toString(),
+             QStringLiteral("Croix"));
+    QCOMPARE(model.headerData(HistoryListModel::ResultColumn, Qt::Horizontal).toString(),
+             QStringLiteral("Résultat"));
+}
+
+namespace {
+
+class ScriptedQuestions : public HistoryQuestions
+{
+public:
+    bool answer = false;
+    QList<int> asked;
+    bool confirmEmptyHistory(int records) override
+    {
+        asked.append(records);
+        return answer;
+    }
+};
+
+} // namespace
+
+void TestHistory::emptyingAsksFirst_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("left");
+    QTest::newRow("yes") << 3 << true << int(EmptyHistoryOutcome::Emptied) << 0;
+    QTest::newRow("no") << 3 << false << int(EmptyHistoryOutcome::Declined) << 3;
+    QTest::newRow("nothing to empty") << 0 << true << int(EmptyHistoryOutcome::NothingToEmpty) << 0;
+}
+
+void TestHistory::emptyingAsksFirst()
+{
+    QFETCH(int, records);
+    QFETCH(bool, answer);
+    QFETCH(int, outcome);
+    QFETCH(int, left);
+    for (int i = 0; i < records; ++i)
+        QVERIFY(record(0, 0) > 0);
+    QVERIFY(m_store->open());
+    ScriptedQuestions questions;
+    questions.answer = answer;
+    QString error;
+    QCOMPARE(int(EmptyHistory(*m_store, questions, &error)), outcome);
+    QCOMPARE(questions.asked, records > 0 ? QList<int>({records}) : QList<int>());
+    QCOMPARE(m_store->RecordCount(), left);
+    QCOMPARE(QDir(m_store->tempFolder()).entryList(QDir::Files).size(), left);
 }
 
 void TestHistory::recordRowsBySendType_data()
@@ -374,7 +754,8 @@ void TestHistory::recordRowsBySendType()
     QVERIFY(rows);
     QCOMPARE(rows->size(), 1);
     QCOMPARE(rows->first(),
-             (ListRow {listId, QStringLiteral("2021-12-24 19:05:33"), name, result.number}));
+             (ListRow {listId, QStringLiteral("2021-12-24 19:05:33"), name, result.number,
+                       CrossResultsOf(ThreeCrosses, {})}));
 
     SideConnection side(m_store->filePath());
     for (const QString &table : AllTables) {
@@ -737,7 +1118,7 @@ void TestHistory::listModelNamesRecordsInTheCurrentLanguage()
     QFETCH(QString, shown);
 
     HistoryListModel model;
-    model.setRows({ListRow {id, QStringLiteral("2021-12-24 19:05:33"), stored, 7}});
+    model.setRows({ListRow {id, QStringLiteral("2021-12-24 19:05:33"), stored, 7, {}}});
     const QModelIndex name = model.index(0, HistoryListModel::NameColumn);
     QCOMPARE(model.data(name).toString(), stored);
 

@@ -117,7 +117,7 @@ SendHistoryResult TestHistoryAdapters::recordProgramme(ProgrammeKind kind)
     SendHistoryInput input;
     input.sendType = 0;
     input.programmeKind = int(kind);
-    input.crosses = crosses;
+    input.crosses = CrossResultsOf(crosses, {});
     input.pending = PendingHistory(2, 3, m_schedules->snapshots());
     input.names.normalProgramme = QStringLiteral("Programme normal");
     input.names.specialProgramme = QStringLiteral("Programme de garde");
@@ -140,7 +140,7 @@ void TestHistoryAdapters::brightnessRecordWritesBrightKeys()
     const QStringList crosses {QStringLiteral("LD010-0006")};
     SendHistoryInput input;
     input.sendType = 2;
-    input.crosses = crosses;
+    input.crosses = CrossResultsOf(crosses, {});
     input.pending = PendingHistory(2, 3, m_schedules->snapshots());
     const SendHistoryResult recorded = RecordSend(*m_store, input);
     QVERIFY2(recorded.ok, qPrintable(recorded.error));

@@ -1,5 +1,7 @@
 #include "Console.h"
 
+#include <unistd.h>
+
 namespace tessaro::crossctl {
 
 void Console::result(const QString &line)
@@ -20,6 +22,20 @@ void Console::progress(const QString &line)
 void Console::error(const QString &line)
 {
     write(m_err, (QStringLiteral("tessaroctl: ") + line + u'\n').toUtf8());
+}
+
+void Console::warning(const QString &line)
+{
+    const QString text = QStringLiteral("tessaroctl: warning: ") + line;
+    if (::isatty(::fileno(m_err)))
+        write(m_err, (QStringLiteral("\x1b[31m") + text + QStringLiteral("\x1b[0m\n")).toUtf8());
+    else
+        write(m_err, (text + u'\n').toUtf8());
+}
+
+void Console::resultText(const QString &text)
+{
+    write(m_out, text.toUtf8());
 }
 
 void Console::write(std::FILE *stream, const QByteArray &bytes)

@@ -19,6 +19,10 @@ public:
     void resultData(const QByteArray &bytes);
     void progress(const QString &line);
     void error(const QString &line);
+    // Something the user must know though the command goes on; red on a terminal.
+    void warning(const QString &line);
+    // Text on standard output as it is, without a line end.
+    void resultText(const QString &text);
 
     // True once a write to standard output failed (a full disk, a closed pipe): the results
     // did not all arrive, which the exit status must say.

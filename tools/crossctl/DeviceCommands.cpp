@@ -15,6 +15,7 @@
 #include "history/HistoryStore.h"
 #include "history/SendHistory.h"
 #include "localisation/LanguageFile.h"
+#include "localisation/Languages.h"
 #include "localisation/MessageTable.h"
 #include "programme/ProgrammeFile.h"
 #include "programme/ProgrammeModel.h"
@@ -93,12 +94,12 @@ HistoryNames NamesOf(const ProgramFolder &folder, const IniFile &settings)
     const LanguageFile language = LanguageFile::load(
         folder, settings.readString(QStringLiteral("Language"), QStringLiteral("Language")));
     HistoryNames names;
-    names.clock = language.translation(QStringLiteral("tpform.TimeMenu.Caption"),
-                                       QStringLiteral("Set the time of the crosses"));
-    names.brightness
-        = language.translation(QStringLiteral("brightform.Caption"),
-                               language.translation(QStringLiteral("tpform.BrightMenu.Caption"),
-                                                    QStringLiteral("Brightness control")));
+    names.clock = WithoutMnemonic(language.translation(
+        QStringLiteral("tpform.TimeMenu.Caption"), QStringLiteral("Set the time of the crosses")));
+    names.brightness = WithoutMnemonic(
+        language.translation(QStringLiteral("brightform.Caption"),
+                             language.translation(QStringLiteral("tpform.BrightMenu.Caption"),
+                                                  QStringLiteral("Brightness control"))));
     names.workingHours
         = language.translation(QStringLiteral("timeForm.Caption"), QStringLiteral("Opening hours"));
     MessageTable messages;
@@ -125,7 +126,7 @@ SaveHistory PendingOf(const IniFile &settings, ProgrammeKind kind,
     return pending;
 }
 
-// Records the send in the history, then writes its frames; reports the outcome.
+// Writes the send's frames, then records it in the history; reports the outcome.
 int LaunchPlan(const Workspace &workspace, SendPlan plan, SendHistoryInput input)
 {
     Console &console = workspace.console;
@@ -138,10 +139,10 @@ int LaunchPlan(const Workspace &workspace, SendPlan plan, SendHistoryInput input
     plan.portSettings = *port;
     plan.detectPort = RedetectTransmitter(*port, workspace.folder.settingsFile());
 
-    input.crosses = plan.crosses;
     HistoryStore history(workspace.folder);
     ProgressSink progress(console, PlanSteps(plan));
     int record = 0;
+    QString notRecorded;
     std::unique_ptr<SendFlow> flow;
     std::optional<SendOutcome> outcome;
     const std::optional<DeviceRun> device = RunOnDevice(
@@ -151,9 +152,13 @@ int LaunchPlan(const Workspace &workspace, SendPlan plan, SendHistoryInput input
             // The command line prints a line for each frame group as the port reports it.
             flow->setFrameReports(true);
             QObject::connect(flow.get(), &SendFlow::finished,
-                             [&outcome](const SendOutcome &ended, int) { outcome = ended; });
+                             [&outcome, &record](const SendOutcome &ended, int number) {
+                                 outcome = ended;
+                                 record = number;
+                             });
+            QObject::connect(flow.get(), &SendFlow::historyNotRecorded,
+                             [&notRecorded](const QString &reason) { notRecorded = reason; });
             const SendLaunch launch = flow->launch(plan, input);
-            record = launch.record;
             if (!launch.started && refusal)
                 *refusal = launch.error;
             return launch.started;
@@ -163,11 +168,14 @@ int LaunchPlan(const Workspace &workspace, SendPlan plan, SendHistoryInput input
         console.error(error);
         return ExitUsage;
     }
-    if (record > 0)
-        console.progress(QStringLiteral("history record %1").arg(record));
-    // The flow's end follows the device's: each cross that did not take the whole send is named
-    // with what happened to it.
+    // The flow's end follows the device's: the record is written with how the send ended for
+    // each cross, and each cross that did not take the whole send is named with what happened to
+    // it. A history that cannot be written is a warning, never a failed send.
     QCoreApplication::sendPostedEvents();
+    if (!notRecorded.isEmpty())
+        console.warning(QStringLiteral("the history could not be recorded: %1").arg(notRecorded));
+    else if (record > 0)
+        console.progress(QStringLiteral("history record %1").arg(record));
     if (outcome) {
         if (outcome->portLost)
             console.progress(QStringLiteral("the transmitter could not be reached any more"));

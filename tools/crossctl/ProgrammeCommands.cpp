@@ -8,6 +8,7 @@
 #include "core/BoundedFile.h"
 #include "core/CrossNumber.h"
 #include "history/HistoryStore.h"
+#include "localisation/Languages.h"
 #include "programme/ProgrammeFile.h"
 #include "programme/rendering/Text2Renderer.h"
 #include "programme/rendering/TextBitmapFiles.h"
@@ -282,41 +283,116 @@ int RenderCommand(const Workspace &workspace)
     return ExitOk;
 }
 
+namespace {
+
+// The kind of a record as the JSON names it; empty for a kind no record has.
+QString KindKey(int id)
+{
+    const std::optional<HistoryKind> kind = HistoryKindFromId(id);
+    if (!kind)
+        return {};
+    switch (*kind) {
+    case HistoryKind::Clock:
+        return QStringLiteral("clock");
+    case HistoryKind::Brightness:
+        return QStringLiteral("brightness");
+    case HistoryKind::WorkingHours:
+        return QStringLiteral("opening-hours");
+    case HistoryKind::NormalProgramme:
+        return QStringLiteral("normal-programme");
+    case HistoryKind::SpecialProgramme:
+        return QStringLiteral("on-call-programme");
+    }
+    return {};
+}
+
+// One record as a JSON object on one line: number, time, kind, name, the crosses and, when the
+// record kept them, how the send ended for each.
+QByteArray RecordJson(const ListRow &row)
+{
+    QJsonArray crosses;
+    QJsonArray results;
+    bool outcomesKept = !row.crosses.isEmpty();
+    for (const CrossResult &cross : row.crosses) {
+        crosses.append(cross.cross);
+        outcomesKept = outcomesKept && cross.outcome.has_value();
+        if (cross.outcome)
+            results.append(
+                QJsonObject {{QStringLiteral("cross"), cross.cross},
+                             {QStringLiteral("result"), CrossOutcomeKey(*cross.outcome)}});
+    }
+    const QString kind = KindKey(row.ID);
+    const QJsonObject entry {
+        {QStringLiteral("number"), row.Bianhao},
+        {QStringLiteral("time"), row.Datatime},
+        {QStringLiteral("kind"), kind.isEmpty() ? QJsonValue() : QJsonValue(kind)},
+        {QStringLiteral("name"), WithoutMnemonic(row.Name)},
+        {QStringLiteral("crosses"), crosses},
+        {QStringLiteral("results"), outcomesKept ? QJsonValue(results) : QJsonValue()}};
+    return QJsonDocument(entry).toJson(QJsonDocument::Compact);
+}
+
+// "LD010-0006:acknowledged,LD010-0007:failed", or "-" for a record that kept no outcome.
+QString ResultsText(const ListRow &row)
+{
+    QStringList parts;
+    for (const CrossResult &cross : row.crosses) {
+        if (!cross.outcome)
+            return QStringLiteral("-");
+        parts.append(cross.cross + u':' + CrossOutcomeKey(*cross.outcome));
+    }
+    return parts.isEmpty() ? QStringLiteral("-") : parts.join(u',');
+}
+
+} // namespace
+
 int HistoryCommand(const Workspace &workspace)
 {
     HistoryStore store(workspace.folder);
+    Console &console = workspace.console;
+    const bool json = workspace.run.json;
+    // The records are read with one query and written as they come, in blocks: a long history
+    // is never held whole in memory.
+    QByteArray block;
+    constexpr qsizetype BlockSize = 1 << 16;
+    bool first = true;
+    const auto flush = [&] {
+        console.resultText(QString::fromUtf8(block));
+        block.clear();
+    };
+    if (json)
+        block.append('[');
     QString error;
-    const std::optional<QList<ListRow>> rows = store.ShowAllList(&error);
-    if (!rows) {
-        workspace.console.error(error);
+    const bool read = store.forEachRecord(
+        [&](const ListRow &row) {
+            if (json) {
+                block.append(first ? "\n" : ",\n");
+                block.append(RecordJson(row));
+            } else {
+                QStringList crosses;
+                for (const CrossResult &cross : row.crosses)
+                    crosses.append(cross.cross);
+                block.append(QStringLiteral("%1  %2  %3  %4  %5\n")
+                                 .arg(row.Bianhao)
+                                 .arg(row.Datatime, WithoutMnemonic(row.Name),
+                                      crosses.isEmpty() ? QStringLiteral("-") : crosses.join(u','),
+                                      ResultsText(row))
+                                 .toUtf8());
+            }
+            first = false;
+            if (block.size() >= BlockSize)
+                flush();
+        },
+        &error);
+    if (!read) {
+        // What was written stays a prefix of the list; the error says it is not all.
+        flush();
+        console.error(error);
         return ExitUsage;
     }
-    if (workspace.run.json) {
-        QJsonArray list;
-        for (const ListRow &row : *rows) {
-            QJsonObject entry {{QStringLiteral("Bianhao"), row.Bianhao},
-                               {QStringLiteral("ID"), row.ID},
-                               {QStringLiteral("Datatime"), row.Datatime},
-                               {QStringLiteral("Name"), row.Name}};
-            QJsonArray crosses;
-            if (const auto sn = store.GetSn(row.Bianhao))
-                for (const SnRow &cross : *sn)
-                    crosses.append(cross.Sn);
-            entry.insert(QStringLiteral("crosses"), crosses);
-            list.append(entry);
-        }
-        workspace.console.result(JsonText(QJsonDocument(list)));
-        return ExitOk;
-    }
-    for (const ListRow &row : *rows) {
-        QStringList crosses;
-        if (const auto sn = store.GetSn(row.Bianhao))
-            for (const SnRow &cross : *sn)
-                crosses.append(cross.Sn);
-        workspace.console.result(QStringLiteral("%1  %2  %3  %4")
-                                     .arg(row.Bianhao)
-                                     .arg(row.Datatime, row.Name, crosses.join(u',')));
-    }
+    if (json)
+        block.append(first ? "]\n" : "\n]\n");
+    flush();
     return ExitOk;
 }
 

@@ -11,6 +11,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -56,7 +58,7 @@ TfrmHistory::TfrmHistory(HistoryStore &store, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("History"));
-    resize(460, 380);
+    resize(640, 380);
 
     m_model = new HistoryListModel(this);
     m_grid = new QTableView(this);
@@ -67,7 +69,10 @@ TfrmHistory::TfrmHistory(HistoryStore &store, QWidget *parent) : QDialog(parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setColumnHidden(HistoryListModel::IdColumn, true);
     m_grid->setColumnHidden(HistoryListModel::BianhaoColumn, true);
-    m_grid->setColumnWidth(HistoryListModel::DatatimeColumn, 160);
+    m_model->setStore(&m_store);
+    m_grid->setColumnWidth(HistoryListModel::DatatimeColumn, 140);
+    m_grid->setColumnWidth(HistoryListModel::NameColumn, 160);
+    m_grid->setColumnWidth(HistoryListModel::CrossesColumn, 160);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     // Fixed row heights keep a long history quick to show.
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -81,7 +86,14 @@ TfrmHistory::TfrmHistory(HistoryStore &store, QWidget *parent) : QDialog(parent)
     errorPalette.setColor(QPalette::WindowText, StatusTextColour(StatusColour::Red));
     m_error->setPalette(errorPalette);
     m_error->hide();
+    m_error->setTextFormat(Qt::PlainText);
     KeepOwnText(m_error);
+
+    m_setAside
+        = new QPushButton(QStringLiteral("Set the file aside and start a new history"), this);
+    m_setAside->setObjectName(QStringLiteral("btnSetAside"));
+    m_setAside->setAutoDefault(false);
+    m_setAside->hide();
 
     m_deleteAll = new QPushButton(this);
     m_deleteAll->setObjectName(QStringLiteral("btn2"));
@@ -103,10 +115,16 @@ TfrmHistory::TfrmHistory(HistoryStore &store, QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_error);
+    layout->addWidget(m_setAside, 0, Qt::AlignLeft);
     layout->addLayout(buttons);
+
+    m_ownQuestions = std::make_unique<MessageBoxHistoryQuestions>(
+        this, [this](const QString &key) { return m_message ? m_message(key) : QString(); });
+    m_questions = m_ownQuestions.get();
 
     connect(m_open, &QPushButton::clicked, this, &TfrmHistory::btn1Click);
     connect(m_deleteAll, &QPushButton::clicked, this, &TfrmHistory::btn2Click);
+    connect(m_setAside, &QPushButton::clicked, this, &TfrmHistory::setAsideClick);
     connect(m_grid, &QTableView::doubleClicked, this, &TfrmHistory::btn1Click);
     connect(&m_store, &HistoryStore::listChanged, this, [this] {
         if (isVisible())
@@ -133,10 +151,21 @@ void TfrmHistory::languageChanged()
     setColumnTitles();
 }
 
+QString TfrmHistory::message(const QString &key, const QString &fallback) const
+{
+    const QString text = m_message ? m_message(key) : QString();
+    return text.isEmpty() ? fallback : text;
+}
+
 void TfrmHistory::setColumnTitles()
 {
-    if (m_message)
-        m_model->setTitles(m_message(Msg::HISTORYTIME), m_message(Msg::HISTORYNAME));
+    if (m_message) {
+        m_model->setTitles(m_message(Msg::HISTORYTIME), m_message(Msg::HISTORYNAME),
+                           m_message(Msg::HISTORYCROSSES), m_message(Msg::HISTORYRESULT));
+        m_model->setOutcomeNames({m_message(Msg::HistoryAcknowledged),
+                                  m_message(Msg::HistoryFailed), m_message(Msg::HistoryNotReached),
+                                  m_message(Msg::HistoryCancelled)});
+    }
     if (m_kindNames)
         m_model->setKindNames(m_kindNames());
 }
@@ -157,12 +186,47 @@ void TfrmHistory::showError(const QString &error)
 
 void TfrmHistory::ShowAllList()
 {
-    QString error;
-    auto rows = m_store.ShowAllList(&error);
-    m_model->setRows(rows ? std::move(*rows) : QList<ListRow>());
+    m_model->reload();
     if (m_model->rowCount() > 0)
         m_grid->setCurrentIndex(m_model->index(0, HistoryListModel::DatatimeColumn));
-    showError(rows ? QString() : error);
+    showProblem(m_model->error());
+}
+
+void TfrmHistory::showProblem(const QString &error)
+{
+    const HistoryProblem problem = error.isEmpty() ? HistoryProblem::None : m_store.problem();
+    // Only a file that is there and cannot be used is set aside; one in use waits its turn.
+    const bool canSetAside
+        = (problem == HistoryProblem::Damaged || problem == HistoryProblem::Unreadable
+           || problem == HistoryProblem::Newer)
+        && QFileInfo::exists(m_store.filePath());
+    m_setAside->setVisible(canSetAside);
+    m_deleteAll->setEnabled(problem == HistoryProblem::None);
+    if (problem == HistoryProblem::None) {
+        showError(error);
+        return;
+    }
+    const QString headline = problem == HistoryProblem::Locked
+        ? message(Msg::HistoryLocked,
+                  QStringLiteral("The history file %1 is in use by another program."))
+        : message(Msg::HistoryDamaged,
+                  QStringLiteral("The history file %1 is damaged or cannot be read."));
+    showError(headline.arg(QDir::toNativeSeparators(m_store.filePath())) + u'\n' + error);
+}
+
+void TfrmHistory::setAsideClick()
+{
+    QString error;
+    const std::optional<QString> keptAs = m_store.setAside(QDate::currentDate(), &error);
+    if (!keptAs) {
+        showError(error);
+        return;
+    }
+    ShowAllList();
+    if (m_lastError.isEmpty())
+        showError(message(Msg::HistorySetAsideDone,
+                          QStringLiteral("The old history file was kept as %1."))
+                      .arg(QDir::toNativeSeparators(*keptAs)));
 }
 
 void TfrmHistory::btn1Click()
@@ -194,10 +258,25 @@ void TfrmHistory::btn1Click()
 void TfrmHistory::btn2Click()
 {
     QString error;
-    const bool deleted = m_store.DeleteEverything(&error);
+    const EmptyHistoryOutcome outcome = EmptyHistory(m_store, *m_questions, &error);
+    if (outcome == EmptyHistoryOutcome::Declined || outcome == EmptyHistoryOutcome::NothingToEmpty)
+        return;
     ShowAllList();
-    if (!deleted)
+    if (outcome == EmptyHistoryOutcome::Failed)
         showError(error);
+}
+
+bool MessageBoxHistoryQuestions::confirmEmptyHistory(int records)
+{
+    QString text = m_message ? m_message(Msg::HistoryEmptyAsk) : QString();
+    if (text.isEmpty())
+        text = QStringLiteral("Delete the %1 records of the history?");
+    QMessageBox box(QMessageBox::Question, m_parent ? m_parent->windowTitle() : QString(),
+                    text.arg(records), QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setObjectName(QStringLiteral("HistoryEmptyBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 } // namespace tessaro

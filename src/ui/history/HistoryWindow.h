@@ -1,10 +1,12 @@
 #pragma once
 
+#include "history/HistoryQuestions.h"
 #include "history/SendHistory.h"
 
 #include <QDialog>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -23,9 +25,26 @@ enum class HistoryKind;
 // (cxButton5) programme. False when the main window does not offer it (yet).
 bool RunHistoryFollowUp(Ttpform &mainWindow, HistoryKind kind);
 
-// The history window: the records of past sends, newest first, with the open button (send a
-// record again) and the delete-all button. The records live in the store; the window only
-// shows them.
+// The history questions asked with message windows over `parent`, in the language of `message`.
+class MessageBoxHistoryQuestions : public HistoryQuestions
+{
+public:
+    MessageBoxHistoryQuestions(QWidget *parent, std::function<QString(const QString &)> message)
+        : m_parent(parent), m_message(std::move(message))
+    {
+    }
+    bool confirmEmptyHistory(int records) override;
+
+private:
+    QWidget *m_parent;
+    std::function<QString(const QString &)> m_message;
+};
+
+// The history window: the records of past sends, newest first, with the crosses of each and how
+// the send ended for them, the open button (send a record again) and the delete-all button,
+// which asks first. The records live in the store and are read a page at a time as the grid
+// scrolls; the window only shows them. A history file that cannot be used is said in red, with
+// a button that sets it aside for a new one.
 class TfrmHistory : public QDialog
 {
     Q_OBJECT
@@ -48,20 +67,27 @@ public:
     void ShowAllList();
     // The open button: restores the current record and sends it again.
     void btn1Click();
-    // The delete-all button.
+    // The delete-all button: asks first, naming how many records will go.
     void btn2Click();
+    // Renames the unusable history file with the date; the next send starts a new one.
+    void setAsideClick();
+    // Who answers the questions; by default message windows.
+    void setQuestions(HistoryQuestions *questions) { m_questions = questions; }
 
     QTableView *grid() const { return m_grid; }
     HistoryListModel *model() const { return m_model; }
     // The last thing that went wrong, as shown to the user; empty when all went well.
     QString lastError() const { return m_lastError; }
+    QPushButton *setAsideButton() const { return m_setAside; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void showError(const QString &error);
+    void showProblem(const QString &error);
     void setColumnTitles();
+    QString message(const QString &key, const QString &fallback) const;
 
     HistoryStore &m_store;
     RestoreTargets *m_targets = nullptr;
@@ -71,7 +97,10 @@ private:
     QTableView *m_grid = nullptr;
     QPushButton *m_open = nullptr;
     QPushButton *m_deleteAll = nullptr;
+    QPushButton *m_setAside = nullptr;
     QLabel *m_error = nullptr;
+    std::unique_ptr<MessageBoxHistoryQuestions> m_ownQuestions;
+    HistoryQuestions *m_questions = nullptr;
     QString m_lastError;
 };
 

@@ -120,6 +120,10 @@ SendController::SendController(Session &session, Schedules &schedules, HistorySt
           this))
 {
     connect(m_flow, &SendFlow::progressed, m_windows.progress, &Tformerror::showSendProgress);
+    connect(m_flow, &SendFlow::progressed, this, [this](const SendProgress &progress) {
+        if (progress.finished)
+            m_lastResult = progress;
+    });
     connect(m_flow, &SendFlow::finished, this,
             [this](const SendOutcome &outcome, int) { finishSend(outcome); });
     connect(m_windows.progress, &Tformerror::cancelRequested, m_flow, &SendFlow::cancel);
@@ -251,7 +255,6 @@ void SendController::launch(const SendChoices &choices)
     SendHistoryInput record;
     record.sendType = static_cast<int>(choices.type);
     record.programmeKind = static_cast<int>(choices.kind);
-    record.crosses = plan.crosses;
     record.synchronise = choices.selection.syncAllowed && choices.selection.syncChosen;
     const bool levelChosen
         = choices.type == SendType::Programme || choices.type == SendType::Brightness;
@@ -265,11 +268,17 @@ void SendController::launch(const SendChoices &choices)
     record.names.workingHours = m_windows.hours->windowTitle();
     record.names.normalProgramme = message("ProgramName");
     record.names.specialProgramme = message("ProgramCName");
+    // The record is written once the send has ended; it keeps the programme as it was sent.
     auto snapshots = std::make_shared<ProgrammeSchedules>(m_schedules);
+    auto programmes = std::make_shared<ProgrammeModel>(m_session.programmes());
     const ProgrammeFileContext context {m_session.folder(), snapshots.get(),
                                         ModelFamilyFromInt(choices.selection.family),
                                         &m_session.pictures()};
-    record.writeProgrammeCopy = ProgrammeCopyWriter(m_session.programmes(), choices.kind, context);
+    auto writer = ProgrammeCopyWriter(*programmes, choices.kind, context);
+    record.writeProgrammeCopy
+        = [writer, snapshots, programmes](const QString &path, QString *error) {
+              return writer(path, error);
+          };
 
     const SendLaunch launch = m_flow->launch(std::move(plan), record);
     if (!launch.started) {
@@ -285,8 +294,7 @@ void SendController::finishSend(const SendOutcome &outcome)
     // A port lost part way hid the window behind the port error window: the result still shows.
     if (!m_windows.progress->isVisible()) {
         m_windows.progress->show();
-        m_windows.progress->showSendProgress(SendResultProgress(
-            outcome, [this](const QString &key) { return m_session.messages().text(key); }));
+        m_windows.progress->showSendProgress(m_lastResult);
     }
     EndProgress({&m_runner, m_windows.progress});
     emit sendEnded(outcome, QDateTime::currentDateTime());

@@ -3,6 +3,7 @@
 #include "core/ProgrammeKind.h"
 #include "link/PortName.h"
 #include "link/SendSequence.h"
+#include "send/SendProgress.h"
 #include "send/SendQuestions.h"
 
 #include <QDateTime>
@@ -87,6 +88,7 @@ private:
     DeviceOperationRunner &m_runner;
     Windows m_windows;
     SendFlow *m_flow = nullptr;
+    SendProgress m_lastResult; // the last send's result, with any history warning
     PendingItem m_pending;
     SendType m_nextType = SendType::Programme;
     PortSettings m_port;
