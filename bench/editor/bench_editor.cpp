@@ -3,8 +3,8 @@
 // window repaints. Reported as the median and the worst of 100 keystrokes against one frame at
 // 60 Hz (16.7 ms); the aim is a median under half a frame (8 ms) and a worst under one.
 
-#include "editor/ProgrammeEditor.h"
 #include "app/Session.h"
+#include "editor/ProgrammeEditor.h"
 #include "editor/TextPainting.h"
 #include "programme/rendering/TextItemRendering.h"
 #include "programme/rendering/TexteRenderer.h"

@@ -4,12 +4,12 @@
 // after the firmware, 7000 ms after the animations), measured by the same LOAD on virtual time,
 // plus the wire time of every byte written and answered.
 
-#include "send/UpgradePlanner.h"
 #include "link/CrossPort.h"
 #include "link/DeviceOperationRunner.h"
 #include "link/Frames.h"
 #include "link/LinkClock.h"
 #include "link/SerialTransport.h"
+#include "send/UpgradePlanner.h"
 
 #include "PackageBuilder.h"
 #include "RecordingStatusSink.h"

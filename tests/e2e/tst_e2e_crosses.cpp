@@ -1,7 +1,7 @@
 #include "SimulatorProcess.h"
 
-#include "core/IniFile.h"
 #include "app/Session.h"
+#include "core/IniFile.h"
 #include "link/DeviceOperationRunner.h"
 #include "link/LinkClock.h"
 #include "link/SerialTransport.h"

@@ -3,12 +3,12 @@
 
 #include "FuzzSupport.h"
 
+#include "app/StartupSettings.h"
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
 #include "crosses/Brightness.h"
 #include "crosses/HardwareOptions.h"
 #include "crosses/MasterSlave.h"
-#include "app/StartupSettings.h"
 #include "schedules/IniOptions.h"
 #include "schedules/SpecialPeriods.h"
 #include "schedules/WeeklyHours.h"

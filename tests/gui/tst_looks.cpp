@@ -1,8 +1,8 @@
 #include "SeededFolder.h"
 #include "StartedApplication.h"
 
-#include "core/IniFile.h"
 #include "app/Session.h"
+#include "core/IniFile.h"
 #include "localisation/Languages.h"
 #include "ui/ApplicationWindows.h"
 #include "ui/crosses/PortSettingsWindow.h"

@@ -2,9 +2,9 @@
 // in each of their languages, from a program folder with sample crosses and hours. A maintainer
 // tool (scripts/faq-screenshots.sh runs it); the pictures it writes are kept in the repository.
 
+#include "app/Session.h"
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
-#include "app/Session.h"
 #include "localisation/MessageTable.h"
 #include "ui/ApplicationWindows.h"
 #include "ui/crosses/PairingWindow.h"
