@@ -25,7 +25,12 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
               &Msg::PortNoPortTitle,   &Msg::PortNoPortHelp,  &Msg::PortNotFoundTitle,
               &Msg::PortNotFoundHelp,  &Msg::PortDeniedTitle, &Msg::PortDeniedHelp,
               &Msg::PortBusyTitle,     &Msg::PortBusyHelp,    &Msg::PortLineHelp,
-              &Msg::PortOpenHelp,      &Msg::PortSystemText})
+              &Msg::PortOpenHelp,      &Msg::PortSystemText,  &Msg::AskSaveChanges,
+              &Msg::AskAddPending,     &Msg::ButtonSave,      &Msg::ButtonDontSave,
+              &Msg::ButtonCancel,      &Msg::EditAdd,         &Msg::EditDelete,
+              &Msg::EditMove,          &Msg::EditChange,      &Msg::EditTyping,
+              &Msg::EditClear,         &Msg::EditReplace,     &Msg::EditUndo,
+              &Msg::EditRedo})
             list.append({*key, NewMessageSection});
         return list;
     }();

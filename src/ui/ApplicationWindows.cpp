@@ -1,9 +1,9 @@
 #include "ui/ApplicationWindows.h"
 
-#include "core/IniFile.h"
 #include "app/Faq.h"
-#include "editor/ProgrammeEditor.h"
 #include "app/Session.h"
+#include "core/IniFile.h"
+#include "editor/ProgrammeEditor.h"
 #include "history/HistoryStore.h"
 #include "history/adapters/HistoryAdapters.h"
 #include "link/DeviceLock.h"
@@ -181,13 +181,23 @@ void ApplicationWindows::createRemainingWindows()
     m_editorArea->setAnimationChooser([this] {
         ProgrammeEditor &editor = m_editorArea->editor();
         const ProgrammeKind kind = editor.editedKind().value_or(ProgrammeKind::Normal);
-        const std::optional<ChooserOutcome> outcome
-            = chooseAnimations(kind, editor.pendingKind() == kind);
+        const bool pending = editor.pendingKind() == kind;
+        std::optional<ChooserOutcome> outcome;
+        // The chooser's OK is one edit of the programme.
+        ProgrammeEditor::Replacement how;
+        how.name = WithoutMnemonic(m_animationFlash->windowTitle());
+        editor.replaceProgramme(
+            kind,
+            [&](ProgrammeModel &) {
+                outcome = chooseAnimations(kind, pending);
+                // The catalogue may have been rebuilt for crosses chosen since the editor last
+                // read it.
+                editor.setAnimations(CatalogueAnimationChoices(m_session.catalogue()));
+                return outcome.has_value();
+            },
+            how);
         if (!outcome)
             return;
-        // The catalogue may have been rebuilt for crosses chosen since the editor last read it.
-        editor.setAnimations(CatalogueAnimationChoices(m_session.catalogue()));
-        editor.programmeReplaced(kind);
         if (outcome->lastIndex >= 0)
             editor.selectItem(kind, outcome->lastIndex);
     });
@@ -256,10 +266,14 @@ void ApplicationWindows::createRemainingWindows()
     };
     restore.startEditing = [this](int kind) {
         m_session.programmeKind = kind;
-        // The restore replaced the programme under the editor: it shows the new rows.
-        m_editorArea->editor().programmeReplaced(kind == 1 ? ProgrammeKind::Special
-                                                           : ProgrammeKind::Normal);
     };
+    // The restored copy replaces the programme as one edit, which the editor shows.
+    restore.replaceProgramme
+        = [this](ProgrammeKind kind, const std::function<bool(ProgrammeModel &)> &load) {
+              ProgrammeEditor::Replacement how;
+              how.name = m_history->windowTitle();
+              return m_editorArea->editor().replaceProgramme(kind, load, how);
+          };
     restore.followUp = [this](HistoryKind kind) {
         if (kind == HistoryKind::NormalProgramme)
             m_commands->commands().sendProgramme(ProgrammeKind::Normal);
@@ -373,12 +387,18 @@ void ApplicationWindows::applyLanguage(const QString &language)
     m_peripheral->languageApplied(language);
     m_editorArea->languageApplied(m_session.messages(),
                                   LanguageFile::load(m_session.folder(), language));
+    // The Edit menu names the edits in the new language.
+    if (m_commands)
+        m_commands->updateEditMenu();
     QMutexLocker locked(&m_workerMessagesLock);
     m_workerMessages = m_session.messages();
 }
 
 void ApplicationWindows::changeLanguage(const QString &language)
 {
+    // Unsaved programmes are asked about first; Cancel keeps the language.
+    if (m_commands && !m_commands->commands().mayLeaveProgrammes())
+        return;
     applyLanguage(language);
     QString error;
     if (!StoreLanguage(m_session.folder(), language, &error)) {

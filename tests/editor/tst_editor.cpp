@@ -1,14 +1,14 @@
-#include "core/IniFile.h"
-#include "core/Version.h"
-#include "crosses/Selection.h"
-#include "editor/AnimationCatalogue.h"
 #include "app/Faq.h"
-#include "core/Relaunch.h"
-#include "send/SendPlanner.h"
 #include "app/Session.h"
 #include "app/SingleInstance.h"
 #include "app/StartupSettings.h"
+#include "core/IniFile.h"
+#include "core/Relaunch.h"
+#include "core/Version.h"
+#include "crosses/Selection.h"
+#include "editor/AnimationCatalogue.h"
 #include "programme/ProgrammeModel.h"
+#include "send/SendPlanner.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,9 +221,9 @@ void TestEditor::programmeItemsTravelWithTheirWindows()
     text.flag5x7 = 0;
     text.enabled = false;
     model.normal.item(1).name = 139;
-    model.windows[0].flag = 1;
-    model.windows[0].date_time[0] = 0x21;
-    model.windows[0].date_time[13] = 0x09;
+    model.normal.windows[0].flag = 1;
+    model.normal.windows[0].date_time[0] = 0x21;
+    model.normal.windows[0].date_time[13] = 0x09;
 
     const QList<UploadItem> items = UploadItemsOf(model, ProgrammeKind::Normal);
     QCOMPARE(items.size(), 2);

@@ -1,7 +1,7 @@
-#include "send/UpgradePlanner.h"
 #include "link/CrossPort.h"
 #include "link/Frames.h"
 #include "link/LinkClock.h"
+#include "send/UpgradePlanner.h"
 
 #include "PackageBuilder.h"
 #include "RecordingStatusSink.h"

@@ -132,9 +132,9 @@ void TestCommands::startReplacesTheEditedProgramme_data()
     QTest::addColumn<ModelFamily>("madeFor");
     QTest::addColumn<int>("questions");
     QTest::addColumn<int>("kept");
-    // Same family: AskSavetext (no), then DeleteALL (no) keeps the items.
+    // Same family: the unsaved changes (don't save), then DeleteALL (no) keeps the items.
     QTest::newRow("same family") << ModelFamily::HD << 2 << 3;
-    // Another family: AskSavetext only, the items go.
+    // Another family: the unsaved changes only, the items go.
     QTest::newRow("other family") << ModelFamily::GB << 1 << 0;
 }
 
@@ -146,11 +146,14 @@ void TestCommands::startReplacesTheEditedProgramme()
     Started s;
     QVERIFY(s.start({QStringLiteral("LD010-0006")}));
     s.buildProgramme(ProgrammeKind::Normal, madeFor, 3);
-    ModalAnswers answers(
-        {ModalAnswers::button(QMessageBox::No), ModalAnswers::button(QMessageBox::No)});
+    ModalAnswers answers({ModalAnswers::clickChild("ButtonDontSave"),
+                          ModalAnswers::button(QMessageBox::No)});
     s.click("btn11");
     QCOMPARE(answers.shown.size(), questions);
-    QCOMPARE(answers.shown.first(), s.session->messages().text(QStringLiteral("AskSavetext")));
+    QCOMPARE(answers.shown.first(),
+             s.session->messages()
+                 .text(QStringLiteral("AskSaveChanges"))
+                 .arg(s.session->messages().text(QStringLiteral("ProgramName"))));
     if (questions > 1)
         QCOMPARE(answers.shown.at(1), s.session->messages().text(QStringLiteral("DeleteALL")));
     QCOMPARE(s.editor().committedCount(ProgrammeKind::Normal), kept);
@@ -249,17 +252,22 @@ void TestCommands::hiddenEntriesKeepTheirCommands()
         QVERIFY2(entry.window->isVisible(), entry.entry);
         entry.window->hide();
     }
-    // Save1 offers the file dialog in Data1; what it writes opens again.
+    // Save1 offers the file dialog in the family's folder of Data1; what it writes opens again.
     s.buildProgramme(ProgrammeKind::Normal, ModelFamily::HD, 2);
     s.session->programmeKind = 0;
+    QVERIFY(s.main()->isWindowModified());
     ModalAnswers saveAnswers({ModalAnswers::chooseFile(QStringLiteral("copie"))});
     s.main()->menuAction(QStringLiteral("Save1"))->trigger();
-    const QString saved = s.seeded.folder.path(QStringLiteral("Data1/copie.db"));
+    const QString saved = s.seeded.folder.path(QStringLiteral("Data1/HD/copie.db"));
     QVERIFY(QFile::exists(saved));
+    QVERIFY(!s.main()->isWindowModified());
     s.editor().clearProgramme(ProgrammeKind::Normal, true);
-    ModalAnswers openAnswers({ModalAnswers::chooseFile(QStringLiteral("copie.db"))});
+    QVERIFY(s.main()->isWindowModified());
+    ModalAnswers openAnswers({ModalAnswers::clickChild("ButtonDontSave"),
+                              ModalAnswers::chooseFile(QStringLiteral("copie.db"))});
     s.main()->menuAction(QStringLiteral("Open1"))->trigger();
     QCOMPARE(s.editor().committedCount(ProgrammeKind::Normal), 2);
+    QVERIFY(!s.main()->isWindowModified());
 }
 
 QTEST_MAIN(TestCommands)

@@ -316,7 +316,11 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "NewMessage:PortNoPortTitle NewMessage:PortNoPortHelp NewMessage:PortNotFoundTitle "
           "NewMessage:PortNotFoundHelp NewMessage:PortDeniedTitle NewMessage:PortDeniedHelp "
           "NewMessage:PortBusyTitle NewMessage:PortBusyHelp NewMessage:PortLineHelp "
-          "NewMessage:PortOpenHelp NewMessage:PortSystemText";
+          "NewMessage:PortOpenHelp NewMessage:PortSystemText NewMessage:AskSaveChanges "
+          "NewMessage:AskAddPending NewMessage:ButtonSave NewMessage:ButtonDontSave "
+          "NewMessage:ButtonCancel NewMessage:EditAdd NewMessage:EditDelete NewMessage:EditMove "
+          "NewMessage:EditChange NewMessage:EditTyping NewMessage:EditClear "
+          "NewMessage:EditReplace NewMessage:EditUndo NewMessage:EditRedo";
     QCOMPARE(table.join(u' '), expected);
     QVERIFY(MessageTable::isKey(QStringLiteral("AskTimeClose")));
     QVERIFY(!MessageTable::isKey(QStringLiteral("NoSuchMessage")));
