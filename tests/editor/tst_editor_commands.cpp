@@ -465,6 +465,7 @@ void FiveItems(Rig &rig)
     settings.writeString("AnimationList", "ColorList", "0,9,0,11,0");
     QVERIFY(settings.save());
     rig.session->GetAnimationList(ModelFamily::HD, false);
+    rig.session->selection().family = int(ModelFamily::HD);
     rig.editor->setAnimations(CatalogueAnimationChoices(rig.session->catalogue()));
     rig.editor->beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
     rig.addItem(EditorPage::Date);

@@ -2,10 +2,10 @@
 #include "SeededFolder.h"
 #include "StartedApplication.h"
 
+#include "app/Session.h"
 #include "core/IniFile.h"
 #include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
-#include "app/Session.h"
 #include "link/SendSequence.h"
 #include "programme/ProgrammeFile.h"
 #include "ui/ApplicationWindows.h"
@@ -146,8 +146,8 @@ void TestCommands::startReplacesTheEditedProgramme()
     Started s;
     QVERIFY(s.start({QStringLiteral("LD010-0006")}));
     s.buildProgramme(ProgrammeKind::Normal, madeFor, 3);
-    ModalAnswers answers({ModalAnswers::clickChild("ButtonDontSave"),
-                          ModalAnswers::button(QMessageBox::No)});
+    ModalAnswers answers(
+        {ModalAnswers::clickChild("ButtonDontSave"), ModalAnswers::button(QMessageBox::No)});
     s.click("btn11");
     QCOMPARE(answers.shown.size(), questions);
     QCOMPARE(answers.shown.first(),
@@ -176,11 +176,14 @@ void TestCommands::guideFirstButtonOpensTheNormalProgrammeOfTheFamily()
              qPrintable(error));
     s.editor().clearProgramme(ProgrammeKind::Normal, true);
 
+    // The emptied list is a change not saved: Guide asks about it first.
     ModalAnswers answers({ModalAnswers::clickChild("Button1"),
+                          ModalAnswers::clickChild("ButtonDontSave"),
                           ModalAnswers::chooseFile(QStringLiteral("semaine.db"))});
     s.click("btn13");
     QCOMPARE(answers.shown.first(), QStringLiteral("frmAskOpen"));
-    QCOMPARE(answers.shown.size(), 2);
+    QCOMPARE(answers.shown.size(), 3);
+    QVERIFY(!s.main()->isWindowModified()); // what Guide opened is its file
     QCOMPARE(s.session->programmeKind, 0);
     QCOMPARE(s.editor().committedCount(ProgrammeKind::Normal), 2);
     QCOMPARE(s.editor().pageState().page, std::optional(EditorPage::Animation));
