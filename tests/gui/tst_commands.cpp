@@ -266,6 +266,8 @@ void TestCommands::hiddenEntriesKeepTheirCommands()
     QVERIFY(!s.main()->isWindowModified());
     s.editor().clearProgramme(ProgrammeKind::Normal, true);
     QVERIFY(s.main()->isWindowModified());
+    // Open looks in the folder of the crosses chosen, as START would have set it.
+    s.session->selection().family = static_cast<int>(ModelFamily::HD);
     ModalAnswers openAnswers({ModalAnswers::clickChild("ButtonDontSave"),
                               ModalAnswers::chooseFile(QStringLiteral("copie.db"))});
     s.main()->menuAction(QStringLiteral("Open1"))->trigger();
