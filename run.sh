@@ -9,9 +9,11 @@ cd "$(dirname "$0")"
 source scripts/dependencies.sh
 tessaro_install_dependencies
 
+# Only what the demo and the application need: the tests and benchmarks are ./test.sh's.
 mapfile -t launcher < <(tessaro_ccache_options)
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
-cmake --build build/release --parallel "$(nproc)"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
+    -DTESSARO_BUILD_TESTS=OFF -DTESSARO_BUILD_BENCHMARKS=OFF
+cmake --build build/release --parallel "$(nproc)" --target tessaro tessaroctl crosssim
 
 real=0
 if [[ "${1:-}" == --real ]]; then
@@ -42,5 +44,6 @@ simulator=$(cat build/demo/crosssim.pid)
 trap 'kill "$simulator" 2>/dev/null || true' EXIT
 echo
 echo "Tessaro starts on the demo program folder build/demo/folder; the simulated cross answers"
-echo "on $(head -n 1 build/demo/crosssim.out). ./run.sh --real uses your own folder and transmitter."
+echo "on $(head -n 1 build/demo/crosssim.out). To see the demo programme in the window: File >"
+echo "Open > NORMAL PROGRAMME, then demo.db. ./run.sh --real uses your own folder and transmitter."
 build/release/bin/tessaro --data-dir build/demo/folder "$@"

@@ -5,7 +5,8 @@
 #   scripts/demo.sh BIN_DIR DEMO_DIR [--keep-running]
 #
 # BIN_DIR holds tessaroctl and crosssim. DEMO_DIR is emptied and receives the program folder
-# (DEMO_DIR/folder), the demo programme file, the simulator's state and log. With
+# (DEMO_DIR/folder, with the demo programme in Data1/<family>/demo.db for File > Open), the demo
+# programme file, the simulator's state and log. With
 # --keep-running the simulator stays up for the application; its process id is written to
 # DEMO_DIR/crosssim.pid, and the program folder's settings name its port.
 set -euo pipefail
@@ -63,6 +64,11 @@ mv "$settings.new" "$settings"
 
 echo "== Pairing $cross"
 ctl pair "$cross"
+# The demo programme also lies where the application's File > Open > NORMAL PROGRAMME looks
+# for the programmes of this cross's family.
+family=$(ctl crosses | awk -v cross="$cross" '$1 == cross { print $3 }')
+ctl programme import "$source_dir/data/demo/demo-programme.json" \
+    "$folder/Data1/$family/demo.db" >/dev/null
 echo "== Sending the demo programme"
 ctl send "$demo/demo.db"
 

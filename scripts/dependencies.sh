@@ -8,7 +8,7 @@ TESSARO_PACKAGES=(
     qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite qt6-tools-dev-tools
     libqt6svg6 qt6-translations-l10n
     libsimpleini-dev libzip-dev pxlib-dev libbenchmark-dev libgif-dev
-    fonts-liberation2 xvfb xauth
+    fonts-liberation2 xvfb xauth strace
     dpkg-dev file man-db desktop-file-utils appstream lintian librsvg2-bin help2man
 )
 

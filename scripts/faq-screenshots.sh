@@ -10,9 +10,17 @@
 # are installed; the pictures are written either way.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/dependencies.sh
+tessaro_install_dependencies
 build=${1:-build/test}
 images=tools/faqgen/documents/images
 
+# A fresh clone has no build folder yet: configure it as test.sh does.
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+    mapfile -t launcher < <(tessaro_ccache_options)
+    cmake -S . -B "$build" -G Ninja "${launcher[@]}" \
+        -DCMAKE_BUILD_TYPE=Debug -DTESSARO_SANITIZE=ON -DTESSARO_WARNINGS_AS_ERRORS=ON
+fi
 cmake --build "$build" --target faqshots
 rm -rf "$images"
 mkdir -p "$images"

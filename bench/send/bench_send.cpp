@@ -6,7 +6,6 @@
 #include "core/IniFile.h"
 #include "core/PictureStore.h"
 #include "crosses/Selection.h"
-#include "send/SendPlanner.h"
 #include "link/CrossPort.h"
 #include "link/DeviceOperationRunner.h"
 #include "link/Frames.h"
@@ -18,6 +17,7 @@
 #include "programme/rendering/TextBitmapFiles.h"
 #include "programme/rendering/TextItemRendering.h"
 #include "programme/rendering/TexteRenderer.h"
+#include "send/SendPlanner.h"
 
 #include "RecordingStatusSink.h"
 #include "ScriptedTransport.h"
@@ -84,17 +84,13 @@ int main(int argc, char **argv)
             RenderTexteItem(renderer, QStringLiteral("Garde %1").arg(i), TexteStyle {9}, 1080)
                 .bitmaps);
     }
-    SendDatabase record;
-    for (const QString &cross : Crosses)
-        record.addCross(cross);
-    record.Brightness = QByteArray::fromHex("DC32FF27");
-    record.Timeness = QByteArray(112, '0');
-    record.TimeStop = "2300";
-    record.TimeStart = "0700";
-    SelectionState selection;
-    selection.family = 2;
-    const SendPlan plan = PlanSend(SendType::Programme, ProgrammeKind::Normal, model, record,
-                                   selection, IniFile(dir.filePath(QStringLiteral("none.ini"))));
+    SendChoices choices;
+    choices.selection.crosses = Crosses;
+    choices.selection.family = 2;
+    choices.brightness = QByteArray::fromHex("DC32FF27");
+    choices.schedule = {QByteArray(112, '0'), "2300", "0700"};
+    const SendPlan plan
+        = PlanSend(choices, model, IniFile(dir.filePath(QStringLiteral("none.ini"))));
 
     // The floor: the same send on virtual time, where answers take no time at all.
     double floorMs = 0;

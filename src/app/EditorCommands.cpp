@@ -4,6 +4,7 @@
 #include "crosses/Registry.h"
 #include "editor/ProgrammeEditor.h"
 #include "programme/ProgrammeFile.h"
+#include "programme/paradox/ParadoxTable.h"
 #include "programme/rendering/ModelCodes.h"
 
 #include "core/IniFile.h"
@@ -31,7 +32,7 @@ QStringList EditorCommands::pairedCrosses() const
 
 ProgrammeKind EditorCommands::editedKind() const
 {
-    return m_session.programmeKind == 1 ? ProgrammeKind::Special : ProgrammeKind::Normal;
+    return m_editor.editedKind().value_or(ProgrammeKind::Normal);
 }
 
 ModelFamily EditorCommands::selectedFamily() const
@@ -52,12 +53,12 @@ bool EditorCommands::prepareSelectedCrosses()
         selection.fp = family == ModelFamily::FP;
         m_session.GetAnimationList(family, selection.fp);
     } else {
-        m_session.sendDatabase().clearSelection();
+        selection.crosses.clear();
         selection.cancelled = false;
         const bool confirmed = m_questions.selectCrosses(crosses);
         // Only a selection that names crosses spares the next send its question: a cancelled
         // window would otherwise leave a send to nobody.
-        selection.made = confirmed && !selection.cancelled && m_session.sendDatabase().Count > 0;
+        selection.made = confirmed && !selection.cancelled && !selection.crosses.isEmpty();
     }
     m_session.modelFamily = selection.family;
     applyFamily();
@@ -217,6 +218,8 @@ void EditorCommands::openLastSaved(ProgrammeKind kind)
     m_editor.setEnableof(kind == ProgrammeKind::Normal);
     const QString folder = ProgrammeFolderName(kind, family);
     QDir().mkpath(m_session.folder().path(folder));
+    // A save killed before its files took their names is finished, so the file is listed.
+    paradox::FinishInterruptedSaves(m_session.folder().path(folder));
     const QString chosen = m_questions.chooseOpenFile(m_session.folder().path(folder));
     // Nothing is cleared before a file was chosen, and a file that fails to load brings the
     // programme back: the user never loses it to a cancelled dialog.
@@ -249,7 +252,6 @@ void EditorCommands::startNew(ProgrammeKind kind)
 {
     if (pairedCrosses().isEmpty() || !mayReplace(kind))
         return;
-    m_session.programmeKind = static_cast<int>(kind);
     prepareSelectedCrosses();
     clearForNew(kind);
     m_editor.beginEditing(kind, selectedFamily());
@@ -274,7 +276,6 @@ void EditorCommands::guide()
         = m_questions.askWhichProgramme() == 1 ? ProgrammeKind::Normal : ProgrammeKind::Special;
     if (!mayReplace(kind))
         return;
-    m_session.programmeKind = static_cast<int>(kind);
     prepareSelectedCrosses();
     openLastSaved(kind);
     m_editor.beginEditing(kind, selectedFamily());
@@ -299,6 +300,7 @@ bool EditorCommands::openFile()
     // Where Save puts a programme first and Guide looks for it: Data1 or Data2 and the family.
     const QString folder = m_session.folder().path(ProgrammeFolderName(kind, selectedFamily()));
     QDir().mkpath(folder);
+    paradox::FinishInterruptedSaves(folder);
     const QString chosen = m_questions.chooseOpenFile(folder);
     if (chosen.isEmpty())
         return false;

@@ -1,7 +1,7 @@
 #include "app/Faq.h"
 
-#include "core/IniFile.h"
 #include "app/StartupSettings.h"
+#include "core/IniFile.h"
 
 namespace tessaro {
 
@@ -17,7 +17,7 @@ QString FaqDocument(const ProgramFolder &folder, const QString &language)
                      {"ITALIANO", "FAQ_it.pdf"}};
     for (const auto &entry : documents)
         if (language == QLatin1String(entry.language))
-            return folder.path(QStringLiteral("FAQ\\") + QLatin1String(entry.file));
+            return folder.shippedFile(QStringLiteral("FAQ\\") + QLatin1String(entry.file));
     return {};
 }
 

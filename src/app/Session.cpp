@@ -1,8 +1,8 @@
 #include "app/Session.h"
 
+#include "app/Faq.h"
 #include "core/AtomicFile.h"
 #include "core/IniFile.h"
-#include "app/Faq.h"
 #include "localisation/LanguageFile.h"
 
 #include <QBuffer>
@@ -39,7 +39,6 @@ bool Session::create(QString *error)
     commPort = read.commPort;
     registrationState = read.registrationState;
     style = read.style;
-    programmeKind = -1;
     modelFamily = -1;
     m_programmes.Ctimeflag = 1;
 
@@ -68,7 +67,7 @@ Session::FirstShow Session::firstShow(QString *error)
     if (writePlaceholderBitmap(placeholder, error))
         m_writtenFiles.record(placeholder);
 
-    const IniFile settings = IniFile::load(m_folder.settingsFile());
+    const IniFile settings = m_folder.readSettings();
     show.settings = ReadShowSettings(settings);
     m_catalogue.buildStartup(settings);
     m_catalogue.setLanguage(show.settings.language);
@@ -81,8 +80,8 @@ Session::FirstShow Session::firstShow(QString *error)
 void Session::GetAnimationList(ModelFamily family, bool fpFlag)
 {
     const QString language = CurrentLanguage(m_folder);
-    m_catalogue.GetAnimationList(IniFile::load(m_folder.settingsFile()),
-                                 LanguageFile::load(m_folder, language), language, family, fpFlag);
+    m_catalogue.GetAnimationList(m_folder.readSettings(), LanguageFile::load(m_folder, language),
+                                 language, family, fpFlag);
 }
 
 QStringList Session::shutdown()

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "app/StartupSettings.h"
 #include "core/PictureStore.h"
 #include "core/ProgramFolder.h"
-#include "core/SendDatabase.h"
+#include "core/Relaunch.h"
 #include "core/UnsavedSettings.h"
 #include "core/WrittenFiles.h"
 #include "crosses/Selection.h"
 #include "editor/AnimationCatalogue.h"
-#include "core/Relaunch.h"
-#include "app/StartupSettings.h"
 #include "localisation/MessageTable.h"
 #include "programme/ProgrammeModel.h"
 
@@ -18,7 +17,7 @@
 namespace tessaro {
 
 // What the main window owns for the life of the process: the program folder, the start-up
-// state, the send record, the files this run wrote and the requests for after the exit.
+// state, the crosses chosen, the files this run wrote and the requests for after the exit.
 // Windows read and write it; nothing here knows about widgets.
 class Session
 {
@@ -30,7 +29,6 @@ public:
     // The only way this run writes the text items' bitmaps; records them in writtenFiles().
     PictureStore &pictures() { return m_pictures; }
     RelaunchRequests &relaunch() { return m_relaunch; }
-    SendDatabase &sendDatabase() { return m_sendDatabase; }
     // The crosses chosen for the next send and whether they run in step.
     SelectionState &selection() { return m_selection; }
     // The normal and the special programme being edited, and the values saved with them.
@@ -47,7 +45,6 @@ public:
     UnsavedSettings &unsavedSettings() { return m_unsavedSettings; }
     const UnsavedSettings &unsavedSettings() const { return m_unsavedSettings; }
 
-    int programmeKind = -1; // 0 normal, 1 special; none until editing starts
     int modelFamily = -1; // of the crosses chosen for editing; none until then
     int registrationState = 3; // [system] check; 0: nothing paired
     int style = 0; // [system] style
@@ -82,7 +79,6 @@ private:
     WrittenFiles m_writtenFiles;
     PictureStore m_pictures {m_folder, m_writtenFiles};
     RelaunchRequests m_relaunch;
-    SendDatabase m_sendDatabase;
     SelectionState m_selection;
     ProgrammeModel m_programmes;
     AnimationCatalogue m_catalogue;

@@ -59,10 +59,13 @@ QStringList CrossRegistry::allRegistryNames() const
 {
     const QDir folder(folderPath());
     QStringList names;
-    const QStringList files
-        = folder.entryList({QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString &file : files)
-        names.append(file.left(file.size() - IniSuffix.size()));
+    // Only regular files: pairing writes nothing else, and a link to a device, a pipe or a
+    // folder named "*.ini" would be read (or waited on) as if it were a cross.
+    const QFileInfoList files = folder.entryInfoList(
+        {QStringLiteral("*.ini")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QFileInfo &file : files)
+        if (file.isFile() && !file.isSymLink())
+            names.append(file.fileName().chopped(IniSuffix.size()));
     return names;
 }
 

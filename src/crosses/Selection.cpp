@@ -102,16 +102,11 @@ SelectionFamily FamilyOfSelection(const QStringList &crosses)
     return result;
 }
 
-int ConfirmSelection(const TickRule &ticks, bool syncChosen, SendDatabase &record,
-                     SelectionState &state)
+int ConfirmSelection(const TickRule &ticks, bool syncChosen, SelectionState &state)
 {
-    // The record is filled afresh: a second confirmation must not add the crosses twice.
-    record.clearSelection();
-    const QStringList ticked = ticks.tickedCrosses();
-    for (const QString &cross : ticked)
-        if (!record.addCross(cross))
-            break;
-    const SelectionFamily family = FamilyOfSelection(record.Number);
+    // The list is made afresh: a second confirmation must not add the crosses twice.
+    state.crosses = ticks.tickedCrosses().mid(0, MaxSendCrosses);
+    const SelectionFamily family = FamilyOfSelection(state.crosses);
     state.family = family.family;
     state.nonHd = family.nonHd;
     state.fp = family.fp;
@@ -119,7 +114,7 @@ int ConfirmSelection(const TickRule &ticks, bool syncChosen, SendDatabase &recor
     state.syncAddress = ticks.syncAddress();
     state.syncChosen = syncChosen;
     state.cancelled = false;
-    return record.Count;
+    return static_cast<int>(state.crosses.size());
 }
 
 QString SyncFieldText(const TickRule &ticks, const QString &labelText)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/CrossNumber.h"
-#include "core/SendDatabase.h"
 
 #include <QList>
 #include <QString>
@@ -52,8 +51,12 @@ private:
 };
 
 // What a confirmed selection leaves for the send.
+// One send reaches at most this many crosses.
+inline constexpr int MaxSendCrosses = 61;
+
 struct SelectionState
 {
+    QStringList crosses; // the crosses chosen, in selection order
     bool syncAllowed = false;
     QString syncAddress;
     bool syncChosen = false; // "yes" in the selection window (or a programme file's isyesorno)
@@ -73,11 +76,10 @@ struct SelectionFamily
 };
 SelectionFamily FamilyOfSelection(const QStringList &crosses);
 
-// The selection window's OK: the record holds exactly the ticked crosses in list order (style
-// byte 0 each), and the state takes the sync answer and the family of the selection.
-// Crosses beyond the record's limit are left out; returns how many were taken.
-int ConfirmSelection(const TickRule &ticks, bool syncChosen, SendDatabase &record,
-                     SelectionState &state);
+// The selection window's OK: the state holds exactly the ticked crosses in list order, the sync
+// answer and the family of the selection. Crosses beyond MaxSendCrosses are left out; returns
+// how many were taken.
+int ConfirmSelection(const TickRule &ticks, bool syncChosen, SelectionState &state);
 
 // The yes/no field of the selection window: the address and the translated label text.
 QString SyncFieldText(const TickRule &ticks, const QString &labelText);

@@ -101,6 +101,10 @@ ChooserTexts ReadChooserTexts(const LanguageFile &file, const QString &language)
     texts.colourNo = text("lbl12", "NON");
     texts.staticYes = QStringLiteral("YES");
     texts.staticNo = QStringLiteral("NO");
+    texts.movieRefused = file.message(
+        NewMessageSection, Msg::MovieRefused,
+        QStringLiteral("Le film %1 n'est pas affiché : il est plus grand que ce que l'aperçu peut "
+                       "contenir (taille de l'image, nombre d'images ou mémoire)."));
     if (HasYesNoCaptions(language)) {
         const YesNoCaptions yesNo
             = SplitYesNo(file.message(MessageSection, Msg::YES_NO, QStringLiteral("OUI NON")));

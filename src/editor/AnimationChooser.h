@@ -68,6 +68,7 @@ struct ChooserTexts
     QString colourCaption;
     QString colourYes;
     QString colourNo;
+    QString movieRefused; // %1: the movie's file name
 
     bool operator==(const ChooserTexts &) const = default;
 };

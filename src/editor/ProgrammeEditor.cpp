@@ -3,6 +3,7 @@
 #include "core/IniFile.h"
 #include "core/PictureStore.h"
 #include "editor/AnimationCatalogue.h"
+#include "preview/MovieClip.h"
 #include "preview/PreparedMovies.h"
 #include "programme/ItemBuilder.h"
 #include "programme/rendering/TextBitmapFiles.h"
@@ -578,7 +579,7 @@ void ProgrammeEditor::restartPreview(PreviewCause cause)
     const int serial = m_preview.serial + 1;
     m_preview = item ? PreviewOf(*item, cause, m_animations) : PreviewRequest();
     if (m_preview.show == PreviewRequest::Show::Movie && !m_preview.path.isEmpty())
-        m_preview.path = m_pictures.folder().path(m_preview.path);
+        m_preview.path = MovieClip::movieFile(m_pictures.folder(), m_preview.path);
     m_preview.serial = serial;
 }
 

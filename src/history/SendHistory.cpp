@@ -19,9 +19,7 @@ bool WriteRecord(HistoryStore &store, const SendHistoryInput &input, int *number
     const SaveHistory &pending = input.pending;
 
     const auto insertCrosses = [&](int n) {
-        if (!input.send)
-            return true;
-        for (const QString &cross : input.send->Number)
+        for (const QString &cross : input.crosses)
             if (!store.InsertSn(n, cross, true, input.synchronise, error))
                 return false;
         return true;

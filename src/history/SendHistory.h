@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/SendDatabase.h"
 #include "history/HistoryStore.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -34,7 +34,7 @@ struct SendHistoryInput
 {
     int sendType = 0; // 0 programme, 1 clock, 2 brightness, 3 opening hours
     int programmeKind = 0; // for a programme send: 0 normal, 1 special
-    const SendDatabase *send = nullptr; // the selected crosses, in selection order
+    QStringList crosses; // the selected crosses, in selection order
     bool synchronise = false; // the synchronise choice of the send
     SaveHistory pending;
     HistoryNames names;

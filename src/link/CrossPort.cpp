@@ -61,7 +61,7 @@ bool CrossPort::OpenCrossPort()
     const QString name = portName();
     if (m_transport.open(name))
         return true;
-    m_status.portUnavailable(
+    status().portUnavailable(
         DescribeOpenFailure(m_transport.error(), name, m_transport.errorText()));
     return false;
 }
@@ -128,7 +128,7 @@ bool CrossPort::SendCommand(const ByteString &payload, AckRule rule)
     if (!openAfterFrameDelay())
         return false;
     const bool written = writeBytes(BuildCommandFrame(payload));
-    m_status.setProgress(100);
+    status().setProgress(100);
     bool acknowledged = false;
     if (written) {
         if (rule == AckRule::Plain)
@@ -247,13 +247,13 @@ TransferResult CrossPort::SendTransfer(const ByteString &frame, quint8 command)
 
 void CrossPort::reportSendingOk()
 {
-    m_status.setStatus(message(SendingOkMessage), StatusColour::Green);
+    status().setStatus(message(SendingOkMessage), StatusColour::Green);
 }
 
 void CrossPort::reportAnswerError()
 {
-    m_status.setStatus(message(AnswerErrorMessage), StatusColour::Red);
-    m_status.showHelpPanel();
+    status().setStatus(message(AnswerErrorMessage), StatusColour::Red);
+    status().showHelpPanel();
 }
 
 QString CrossPort::message(const char *key) const

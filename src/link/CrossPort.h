@@ -92,7 +92,11 @@ public:
 
     Transport &transport() { return m_transport; }
     LinkClock &clock() { return m_clock; }
-    StatusSink &status() { return m_status; }
+    StatusSink &status() { return m_statusRoute ? *m_statusRoute : m_status; }
+    // Sends what the port reports to `sink` instead, until called again with none: one
+    // operation may present its frames its own way (a send shows one bar for all its crosses).
+    void routeStatus(StatusSink *sink) { m_statusRoute = sink; }
+    StatusSink *statusRoute() const { return m_statusRoute; }
 
 private:
     bool transportFailed() const;
@@ -100,6 +104,7 @@ private:
     Transport &m_transport;
     LinkClock &m_clock;
     StatusSink &m_status;
+    StatusSink *m_statusRoute = nullptr;
     MessageLookup m_messages;
     PortPlatform m_platform;
     PortSettings m_settings;

@@ -121,8 +121,9 @@ void DeviceOperationRunner::run(const DeviceOperation &operation)
     } catch (...) {
         result = {false, QStringLiteral("The operation with the crosses failed."), {}};
     }
-    // Whatever the operation did, the port is never left open between operations.
+    // Whatever the operation did, the port is never left open or claimed between operations.
     m_port->close();
+    m_transport->endOperation();
     if (m_lock)
         m_lock->unlock();
     m_busy = false;

@@ -5,6 +5,7 @@
 #include "link/Frames.h"
 #include "link/LinkClock.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -125,12 +126,10 @@ QString PerModelPictureFile(const QString &dirtext, const QString &crossNumber)
         + QStringLiteral(".bmp");
 }
 
-std::optional<QImage> ReadItemPicture(const QString &file, QString *why)
+namespace {
+
+std::optional<QImage> readPicture(QImageReader &reader, QString *why)
 {
-    if (!QFileInfo(file).isFile()) {
-        *why = QStringLiteral("cannot be read");
-        return std::nullopt;
-    }
     // A BMP stored top down gives a negative height: the size counts without its sign.
     const auto tooLarge = [why](QSize size) {
         if (qAbs(size.height()) <= MaxPictureHeight && qAbs(size.width()) <= MaxPictureWidth)
@@ -142,7 +141,6 @@ std::optional<QImage> ReadItemPicture(const QString &file, QString *why)
                    .arg(MaxPictureWidth);
         return true;
     };
-    QImageReader reader(file);
     // No picture a cross takes needs a megabyte, in whatever format it is stored.
     reader.setAllocationLimit(1);
     if (tooLarge(reader.size()))
@@ -155,6 +153,45 @@ std::optional<QImage> ReadItemPicture(const QString &file, QString *why)
     if (tooLarge(image.size()))
         return std::nullopt;
     return image;
+}
+
+} // namespace
+
+std::optional<QImage> ReadItemPicture(const QString &file, QString *why)
+{
+    if (!QFileInfo(file).isFile()) {
+        *why = QStringLiteral("cannot be read");
+        return std::nullopt;
+    }
+    QImageReader reader(file);
+    return readPicture(reader, why);
+}
+
+std::optional<ByteString> PictureBytesOfBitmap(const QByteArray &bitmap, QString *why)
+{
+    QBuffer buffer;
+    buffer.setData(bitmap);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const std::optional<QImage> image = readPicture(reader, why);
+    if (!image)
+        return std::nullopt;
+    return PictureToBytes(*image);
+}
+
+std::optional<ByteString> ItemPictureBytes(const UploadItem &item, const UploadContext &context,
+                                           QString *why)
+{
+    const QString file = PerModelPictureFile(item.dirtext, context.crossNumber);
+    if (context.pictures) {
+        const auto held = context.pictures->constFind(file);
+        if (held != context.pictures->constEnd())
+            return *held;
+    }
+    const std::optional<QImage> image = ReadItemPicture(file, why);
+    if (!image)
+        return std::nullopt;
+    return PictureToBytes(*image);
 }
 
 ByteString PictureToBytes(const QImage &picture)
@@ -345,13 +382,15 @@ UploadOutcome UploadItems(CrossPort &port, const QList<UploadItem> &items,
             ++sequence;
             continue;
         }
+        if (context.itemStarted)
+            context.itemStarted(index);
         ByteString picture;
         if (isPicture(item.kindCode)) {
-            const QString file = PerModelPictureFile(item.dirtext, context.crossNumber);
             QString why;
-            const std::optional<QImage> image = ReadItemPicture(file, &why);
-            if (!image) {
+            const std::optional<ByteString> bytes = ItemPictureBytes(item, context, &why);
+            if (!bytes) {
                 // The rest of the programme still goes out; the result names what was left.
+                const QString file = PerModelPictureFile(item.dirtext, context.crossNumber);
                 const QString problem
                     = QStringLiteral("item %1: picture \"%2\" %3").arg(index + 1).arg(file, why);
                 status.setStatus(problem, StatusColour::Red);
@@ -360,15 +399,25 @@ UploadOutcome UploadItems(CrossPort &port, const QList<UploadItem> &items,
                 ++sequence;
                 continue;
             }
-            picture = PictureToBytes(*image);
+            picture = *bytes;
         }
         for (const ByteString &frame : BuildItemFrames(item, context, sequence, picture)) {
+            if (context.stopRequested && context.stopRequested()) {
+                // The frame on the line was answered: the group ends as a finished one would.
+                port.writeBytes(ToBytes(CommandTrailer), false);
+                port.close();
+                outcome.ok = false;
+                outcome.stopped = true;
+                return outcome;
+            }
             const quint8 expected = static_cast<quint8>(frame.at(frame.size() - 3));
             const bool acknowledged = writeFrameWithRetries(
                 port, frame, expected, [](int) {},
                 [&](int attempt) {
                     status.setProgress(share * (acknowledgedFrames - 1) + share / 5 * attempt);
                 });
+            if (context.frameFinished)
+                context.frameFinished();
             if (!acknowledged)
                 return abandon(QStringLiteral("item %1 was not acknowledged").arg(index + 1));
             status.setProgress(share * acknowledgedFrames);

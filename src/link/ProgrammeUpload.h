@@ -4,11 +4,13 @@
 #include "core/ByteString.h"
 #include "core/LedPixel.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace tessaro {
@@ -52,6 +54,15 @@ struct UploadContext
     bool fpSelection = false; // FP crosses play the kind code itself
     QString language; // [Language] Language
     UploadCatalogue catalogue;
+    // Picture bytes (PictureToBytes) by per-model picture file, made once for the whole send;
+    // a file not held here is read from the disk.
+    const QHash<QString, ByteString> *pictures = nullptr;
+    // Called on the worker as the upload goes: the item (from 0) whose frames go out next, and
+    // each frame once it is answered or given up. Asked before every frame: true stops the
+    // upload there.
+    std::function<void(int item)> itemStarted {};
+    std::function<void()> frameFinished {};
+    std::function<bool()> stopRequested {};
 };
 
 enum class ScheduleBlock { Hours, SwitchOff, SwitchOn };
@@ -79,6 +90,8 @@ ByteString PictureToBytes(const QImage &picture);
 // cross takes (more than MaxPictureHeight rows or MaxPictureWidth columns) is refused before its
 // pixels are made: a few damaged header bytes can ask for an image of any size.
 std::optional<QImage> ReadItemPicture(const QString &file, QString *why);
+// The same for a picture held in memory, made into the bytes a cross takes (PictureToBytes).
+std::optional<ByteString> PictureBytesOfBitmap(const QByteArray &bitmap, QString *why);
 // The schedule block command of a programme kind.
 quint8 ScheduleBlockCommand(ScheduleBlock block, int programmeKind);
 
@@ -117,15 +130,22 @@ QList<ByteString> BuildItemFrames(const UploadItem &item, const UploadContext &c
 struct UploadOutcome
 {
     bool ok = true;
+    bool stopped = false; // stopRequested said so before a frame; the rest was not sent
     QStringList problems; // what went wrong, for the final result
 };
+
+// The bytes of an item's picture for one cross: from the prepared pictures when they hold its
+// file, else read from the disk. None, with the reason, when the file cannot be used.
+std::optional<ByteString> ItemPictureBytes(const UploadItem &item, const UploadContext &context,
+                                           QString *why);
 
 // One schedule block with up to five attempts; reports SendingOk or AnswerError.
 bool UploadBlock(CrossPort &port, ScheduleBlock block, const ByteString &blockText,
                  const QString &crossNumber, int programmeKind);
 // Every item of the programme to one cross in one frame group. A text item whose bitmap is
 // missing, and an item of a kind without a frame layout, is skipped (named in the outcome and
-// in a red status line); five failed attempts abandon the rest.
+// in a red status line); five failed attempts abandon the rest. A stop asked for between two
+// frames ends the group there (trailer, port closed) with `stopped`.
 UploadOutcome UploadItems(CrossPort &port, const QList<UploadItem> &items,
                           const UploadContext &context);
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "core/SendDatabase.h"
+#include "core/SchedulePayloads.h"
 #include "link/PortName.h"
 #include "link/ProgrammeUpload.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,10 +25,15 @@ struct SendPlan
 {
     SendType type = SendType::Programme;
     int programmeKind = 0; // 0 normal, 1 special
-    SendDatabase record; // crosses and payloads
+    QStringList crosses; // in selection order
+    ByteString brightness; // the brightness command's payload
+    SchedulePayloads schedule;
     QString syncAddress; // the synchronization address of a programme send
     QList<UploadItem> items; // the programme, for a programme send
     UploadContext upload; // crossNumber is filled per cross
+    // Picture bytes by per-model picture file, taken from the programme in memory; the send
+    // reads from the disk only the pictures not held here.
+    QHash<QString, ByteString> pictures;
     // The local time of each clock frame; the PC's clock unless a test or a script sets it.
     std::function<QDateTime()> now = [] {
         return QDateTime::currentDateTime();
@@ -38,13 +44,64 @@ struct SendPlan
     std::optional<PortSettings> portSettings;
 };
 
-// How a send ended: the crosses for which any frame failed, in selection order.
+// How one cross came out of a send.
+enum class CrossOutcome {
+    Acknowledged, // every frame answered
+    Failed, // some frame given up after its attempts
+    NotReached, // the send ended before the cross's turn
+    Cancelled, // the send was stopped while the cross was being sent to
+};
+
+// How a send ended: per cross, and the crosses for which it did not go through.
 struct SendOutcome
 {
-    QStringList failedCrosses;
+    QStringList crosses; // in selection order
+    QList<CrossOutcome> outcomes; // one per cross
+    QStringList failedCrosses; // every cross not acknowledged, in selection order
     QStringList problems;
-    bool ok() const { return failedCrosses.isEmpty(); }
+    bool stopped = false; // a stop was asked for and the send ended early
+    bool portLost = false; // the port could not be opened any more: the send ended there
+    bool ok() const { return failedCrosses.isEmpty() && !stopped && !portLost; }
+    QStringList crossesWith(CrossOutcome outcome) const;
 };
+
+// One frame group of a send, as the progress shows it.
+struct SendStep
+{
+    enum class Kind {
+        Synchronisation,
+        Clock,
+        Brightness,
+        OpeningHours,
+        SwitchOff,
+        SwitchOn,
+        SpecialPeriods,
+        Items
+    };
+    Kind kind = Kind::Clock;
+    QString cross;
+    int crossIndex = 0; // from 0
+    int crossCount = 0;
+    int item = 0; // Items: the item whose frames go out (from 1), of itemCount
+    int itemCount = 0;
+};
+
+// Follows a send on the worker thread. The default does nothing and never stops.
+class SendObserver
+{
+public:
+    virtual ~SendObserver() = default;
+    virtual void stepStarted(const SendStep &) { }
+    virtual void stepFinished(const SendStep &, bool /*ok*/) { }
+    // `done` of the send's `total` frames are answered or given up; never fewer than before.
+    virtual void framesDone(int /*done*/, int /*total*/) { }
+    // Asked before every frame: true ends the send after the frame on the line.
+    virtual bool stopRequested() { return false; }
+};
+
+// The frames a plan writes, cross by cross (sync, clock, brightness, blocks, item frames), once
+// `pictures` hold the picture bytes of its crosses' models.
+int PlannedFrames(const SendPlan &plan, const QHash<QString, ByteString> &pictures);
 
 inline constexpr char SendFailedCrossesMessage[] = "SendFailedCrosses";
 
@@ -60,6 +117,8 @@ bool SendSyncAddress(CrossPort &port, const QString &crossNumber, const QString 
 // Writes every frame of the plan's send type to every selected cross. A cross that does not
 // answer still gets the rest of its frames and the next cross follows; the outcome names every
 // cross that failed, and the final status says so in red even when the last frame succeeded.
-SendOutcome SendFrames(CrossPort &port, const SendPlan &plan);
+// A stop asked for by `observer` ends the send after the frame on the line; a port that can no
+// longer be opened ends it at once (the rest would only fail at the port again).
+SendOutcome SendFrames(CrossPort &port, const SendPlan &plan, SendObserver *observer = nullptr);
 
 } // namespace tessaro

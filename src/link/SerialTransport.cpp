@@ -38,7 +38,7 @@ SerialTransport::SerialTransport() = default;
 
 SerialTransport::~SerialTransport()
 {
-    close();
+    endOperation();
 }
 
 void SerialTransport::fail(TransportError error, const QString &text)
@@ -55,6 +55,12 @@ bool SerialTransport::open(const QString &name)
     m_stash.clear();
     if (name.isEmpty()) {
         fail(TransportError::NoName, QStringLiteral("no port name"));
+        return false;
+    }
+    QString holder;
+    if (!m_claim.claim(name, &holder)) {
+        fail(TransportError::Busy,
+             QStringLiteral("the port is in use by another program%1").arg(holder));
         return false;
     }
     m_port = std::make_unique<QSerialPort>();
@@ -93,6 +99,12 @@ void SerialTransport::close()
     if (m_port->isOpen())
         m_port->close();
     m_port.reset();
+}
+
+void SerialTransport::endOperation()
+{
+    close();
+    m_claim.release();
 }
 
 bool SerialTransport::checkPort()

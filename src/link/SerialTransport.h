@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/PortClaim.h"
 #include "link/Transport.h"
 
 #include <memory>
@@ -9,7 +10,8 @@ class QSerialPort;
 namespace tessaro {
 
 // The real transmitter port. The QSerialPort lives only between open() and close(), so the
-// transport belongs to whichever thread opens it (the device worker).
+// transport belongs to whichever thread opens it (the device worker). The device stays claimed
+// from the first open until endOperation(), so no other program's frames come between.
 class SerialTransport final : public Transport
 {
 public:
@@ -19,6 +21,7 @@ public:
     bool open(const QString &name) override;
     bool isOpen() const override;
     void close() override;
+    void endOperation() override;
     bool write(const ByteString &bytes) override;
     qint64 bytesAvailable() override;
     ByteString read(qint64 maxBytes) override;
@@ -33,6 +36,7 @@ private:
     void fail(TransportError error, const QString &text);
 
     std::unique_ptr<QSerialPort> m_port;
+    PortClaim m_claim; // from the first open of an operation to its end
     ByteString m_stash; // received before the device went away
     TransportError m_error = TransportError::None;
     QString m_errorText;

@@ -12,7 +12,7 @@ enum class TransportError {
     NoName, // no port name to open
     NotFound, // no such device
     PermissionDenied, // no access
-    Busy, // another program holds the port (its lock file, or the exclusive mode)
+    Busy, // another program holds the port (its claim, its lock file, or the exclusive mode)
     OpenFailed, // any other open failure
     ConfigurationFailed, // the line could not be set to 9600 8N1
     DeviceGone, // the transmitter was unplugged while open; the port is closed
@@ -30,6 +30,9 @@ public:
     virtual bool open(const QString &name) = 0;
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
+    // The device operation that opened the port has ended: another program may use the port
+    // now. Until then the port stays claimed for this one across close() and open().
+    virtual void endOperation() { }
 
     // Puts every byte on the line before returning; false when the port is gone.
     virtual bool write(const ByteString &bytes) = 0;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -108,37 +109,68 @@ bool writeEntry(zip_t *archive, const Entry &entry, const QString &target, qint6
 std::optional<QString> PackageFolderName(const QString &packageFile)
 {
     const QString name = QFileInfo(packageFile).completeBaseName();
-    if (!IsPlainFileName(name) || name.startsWith(QLatin1Char('.')))
+    if (!IsPlainFileName(name) || name.startsWith(QLatin1Char('.'))
+        || !WindowsNameProblem(name).isEmpty())
         return std::nullopt;
     return name;
 }
 
+QString WindowsNameProblem(const QString &name)
+{
+    // Windows drops trailing dots and spaces from a name: ".. " and "..." become "..", "a." is
+    // "a".
+    if (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        return QStringLiteral("ends in a dot or a space");
+    for (const QChar c : name) {
+        // A colon names a drive or a stream of another file; the others are not allowed in a
+        // Windows name.
+        if (c.unicode() < 0x20 || QStringView(u":<>\"|?*").contains(c))
+            return QStringLiteral("holds a character Windows does not allow in a name");
+    }
+    // These name devices in every folder, with any extension.
+    static const QStringList devices {QStringLiteral("CON"),    QStringLiteral("PRN"),
+                                      QStringLiteral("AUX"),    QStringLiteral("NUL"),
+                                      QStringLiteral("CONIN$"), QStringLiteral("CONOUT$")};
+    const QString stem = name.section(QLatin1Char('.'), 0, 0).trimmed();
+    const bool numbered = stem.size() == 4
+        && (stem.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)
+            || stem.startsWith(QLatin1String("LPT"), Qt::CaseInsensitive))
+        && (stem.at(3).isDigit() || QStringView(u"¹²³").contains(stem.at(3)));
+    if (numbered || devices.contains(stem, Qt::CaseInsensitive))
+        return QStringLiteral("is the name of a Windows device");
+    return {};
+}
+
 std::optional<QStringList> PackageEntryPath(const QString &entryName, QString *why)
 {
+    auto refuse = [&](const QString &reason) -> std::optional<QStringList> {
+        if (why)
+            *why = QStringLiteral("the entry \"%1\" %2").arg(entryName, reason);
+        return std::nullopt;
+    };
     QString name = entryName;
     name.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const bool drive = name.size() >= 2 && name.at(1) == QLatin1Char(':');
-    if (name.startsWith(QLatin1Char('/')) || drive) {
-        if (why)
-            *why = QStringLiteral("the entry \"%1\" has an absolute path").arg(entryName);
-        return std::nullopt;
-    }
+    if (name.startsWith(QLatin1Char('/')) || drive)
+        return refuse(QStringLiteral("has an absolute path"));
     QStringList parts;
     for (const QString &part : name.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (part == QLatin1String("."))
             continue;
-        if (part == QLatin1String("..")) {
-            if (why)
-                *why = QStringLiteral("the entry \"%1\" leaves the package folder").arg(entryName);
-            return std::nullopt;
-        }
+        if (part == QLatin1String(".."))
+            return refuse(QStringLiteral("leaves the package folder"));
+        // Packages are unpacked on Windows too, where such a part is another path, ".."
+        // among them.
+        const QString problem = WindowsNameProblem(part);
+        if (!problem.isEmpty())
+            return refuse(QStringLiteral("has a part, \"%1\", that %2").arg(part, problem));
         parts.append(part);
     }
     return parts;
 }
 
 std::optional<QString> ExtractPackage(const QString &packageFile, const QString &upgradeRoot,
-                                      QString *error, qint64 maxBytes)
+                                      QString *error, qint64 maxBytes, const PackageCheck &accept)
 {
     const std::optional<QString> name = PackageFolderName(packageFile);
     if (!name) {
@@ -198,10 +230,16 @@ std::optional<QString> ExtractPackage(const QString &packageFile, const QString 
         entries.append(Entry {index, *path, folder});
     }
 
+    // An upgrade folder made for a package that is then refused goes again (only while empty).
+    const bool rootExisted = QFileInfo::exists(upgradeRoot);
     if (!QDir().mkpath(upgradeRoot)) {
         fail(error, QStringLiteral("The folder %1 could not be made").arg(upgradeRoot));
         return std::nullopt;
     }
+    const auto removeNewRoot = qScopeGuard([&] {
+        if (!rootExisted)
+            QDir().rmdir(upgradeRoot);
+    });
     // Extracted beside its place, then renamed into it.
     QTemporaryDir staging(upgradeRoot + QStringLiteral("/.") + *name + QStringLiteral("-XXXXXX"));
     if (!staging.isValid()) {
@@ -216,6 +254,14 @@ std::optional<QString> ExtractPackage(const QString &packageFile, const QString 
         if (!writeEntry(archive.get(), entry, staging.path(), budget, &why)) {
             fail(error,
                  QStringLiteral("The package %1 was not extracted: %2").arg(packageFile, why));
+            return std::nullopt;
+        }
+    }
+
+    if (accept) {
+        QString why;
+        if (!accept(staging.path(), &why)) {
+            fail(error, QStringLiteral("The package %1 is refused: %2").arg(packageFile, why));
             return std::nullopt;
         }
     }

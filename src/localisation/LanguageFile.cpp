@@ -13,7 +13,7 @@ QString LanguageFile::pathOf(const ProgramFolder &folder, const QString &languag
     // The name comes from the settings file: it must not reach outside the language folder.
     if (!IsPlainFileName(language))
         return {};
-    return folder.path(QStringLiteral("language\\") + language + QStringLiteral(".ini"));
+    return folder.shippedFile(QStringLiteral("language\\") + language + QStringLiteral(".ini"));
 }
 
 LanguageFile LanguageFile::load(const ProgramFolder &folder, const QString &language)

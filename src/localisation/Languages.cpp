@@ -11,17 +11,18 @@ namespace tessaro {
 
 QStringList ListLanguages(const ProgramFolder &folder)
 {
-    const QDir dir(folder.path(QStringLiteral("language")));
-    // Name filters match without regard to case, as "*.ini" does on Windows.
-    const QFileInfoList files
-        = dir.entryInfoList({QStringLiteral("*.ini")}, QDir::Files | QDir::Readable, QDir::NoSort);
+    // The program folder's language files and the installed ones. Name filters match without
+    // regard to case, as "*.ini" does on Windows.
+    const QStringList files
+        = folder.shippedFileNames(QStringLiteral("language"), {QStringLiteral("*.ini")});
     QStringList names;
-    for (const QFileInfo &file : files) {
-        const QString name = file.completeBaseName();
+    for (const QString &file : files) {
+        const QString name = QFileInfo(file).completeBaseName();
         if (name.isEmpty() || name == u"Marbletix" || name == u"marbletix")
             continue;
         names.append(name);
     }
+    names.removeDuplicates(); // the folder's copy of an installed file
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         const int order = a.compare(b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;
@@ -68,6 +69,19 @@ YesNoCaptions SplitYesNo(const QString &yesNo)
 int EditorOkFontSize(const QString &language)
 {
     return language == u"ITALIANO" ? 7 : 8;
+}
+
+QStringList LanguageEffectNames(const LanguageFile &language, int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        QString name
+            = language.translation(QStringLiteral("tpform.ComboBox1Items.%1").arg(i), QString());
+        if (name.isEmpty())
+            name = language.translation(QStringLiteral("tpform.lst2Items.%1").arg(i), QString());
+        names.append(name);
+    }
+    return names;
 }
 
 bool StoreLanguage(const ProgramFolder &folder, const QString &language, QString *error)

@@ -2,6 +2,8 @@
 
 #include "core/ProgramFolder.h"
 
+#include "localisation/LanguageFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +38,11 @@ YesNoCaptions SplitYesNo(const QString &yesNo);
 
 // The font size (points) of the editor's OK button in a language: smaller for Italian.
 int EditorOkFontSize(const QString &language);
+
+// The editor's effect names in a language, by position (empty where the file names none):
+// `tpform.ComboBox1Items.i`, the hidden effect selector's entries that every language file
+// carries, or `tpform.lst2Items.i` where a file holds only that older key.
+QStringList LanguageEffectNames(const LanguageFile &language, int count);
 
 // Writes [Language] Language to the settings file. An unreadable settings file is left alone
 // (false, with the reason), so a language change never loses the other settings.

@@ -47,10 +47,43 @@ inline const QString HISTORYNAME = QStringLiteral("HISTORYNAME");
 inline const QString AskTimeClose = QStringLiteral("AskTimeClose");
 // The result of a send that failed for some crosses; %1 is replaced by their numbers.
 inline const QString SendFailedCrosses = QStringLiteral("SendFailedCrosses");
+// The progress of a send: what is being sent to which cross (%1 cross, %2 its place, %3 the
+// number of crosses, %4 the step), the names of the steps, and how a send ended early.
+inline const QString SendPreparing = QStringLiteral("SendPreparing");
+inline const QString SendingTo = QStringLiteral("SendingTo");
+inline const QString SendStepSync = QStringLiteral("SendStepSync");
+inline const QString SendStepClock = QStringLiteral("SendStepClock");
+inline const QString SendStepBrightness = QStringLiteral("SendStepBrightness");
+inline const QString SendStepHours = QStringLiteral("SendStepHours");
+inline const QString SendStepSwitchOff = QStringLiteral("SendStepSwitchOff");
+inline const QString SendStepSwitchOn = QStringLiteral("SendStepSwitchOn");
+inline const QString SendStepPeriods = QStringLiteral("SendStepPeriods");
+inline const QString SendStepItems = QStringLiteral("SendStepItems");
+inline const QString SendStepItem = QStringLiteral("SendStepItem");
+inline const QString SendStopping = QStringLiteral("SendStopping");
+inline const QString SendCancelled = QStringLiteral("SendCancelled");
+inline const QString SendPortLost = QStringLiteral("SendPortLost");
+inline const QString SendStoppedCrosses = QStringLiteral("SendStoppedCrosses");
+inline const QString SendNotReached = QStringLiteral("SendNotReached");
+// A send starts while an item is edited and not confirmed with OK.
+inline const QString SendPendingItem = QStringLiteral("SendPendingItem");
+// The status line of the main window.
+inline const QString StatusPortFound = QStringLiteral("StatusPortFound");
+inline const QString StatusPortManual = QStringLiteral("StatusPortManual");
+inline const QString StatusPortMissing = QStringLiteral("StatusPortMissing");
+inline const QString StatusPortNone = QStringLiteral("StatusPortNone");
+inline const QString StatusCrosses = QStringLiteral("StatusCrosses");
+inline const QString StatusNoSend = QStringLiteral("StatusNoSend");
+inline const QString StatusLastSendOk = QStringLiteral("StatusLastSendOk");
+inline const QString StatusLastSendFailed = QStringLiteral("StatusLastSendFailed");
 // More crosses are ticked than one send reaches; %1 is the limit, %2 the number ticked.
 inline const QString TooManyCrosses = QStringLiteral("TooManyCrosses");
 // The deletion window: crosses whose registry files stayed; %1 is their numbers.
 inline const QString DeleteFailed = QStringLiteral("DeleteFailed");
+// The questions-and-answers document could not be shown; %1 is where it is.
+inline const QString FaqNotShown = QStringLiteral("FaqNotShown");
+// The deletion window asks first; %1 is how many crosses, their numbers are listed below it.
+inline const QString AskDeleteCrosses = QStringLiteral("AskDeleteCrosses");
 // The port error window: a headline per problem (%1 the port) and what to do about it.
 inline const QString PortNoPortTitle = QStringLiteral("PortNoPortTitle");
 inline const QString PortNoPortHelp = QStringLiteral("PortNoPortHelp");
@@ -82,6 +115,8 @@ inline const QString EditReplace = QStringLiteral("EditReplace");
 // The Edit menu's entries; %1 is the name of the edit.
 inline const QString EditUndo = QStringLiteral("EditUndo");
 inline const QString EditRedo = QStringLiteral("EditRedo");
+// A preview movie over what a movie may cost; %1 is its file name.
+inline const QString MovieRefused = QStringLiteral("MovieRefused");
 } // namespace Msg
 
 // The texts the code shows in message boxes, questions and the progress window, by key. It

@@ -32,10 +32,10 @@ Texts textsOf(PortProblem problem)
                 "Tessaro gives access to the user at the screen. Otherwise add your user to the "
                 "dialout group (sudo usermod -aG dialout $USER) and log in again."};
     case PortProblem::Busy:
-        return {&Msg::PortBusyTitle, "Another program is using the transmitter's port %1.",
+        return {&Msg::PortBusyTitle, "The transmitter's port %1 is in use by another program.",
                 &Msg::PortBusyHelp,
-                "Close the other program (another Tessaro, tessaroctl, a terminal program) and "
-                "try again."};
+                "Wait until its operation with the crosses ends, or close it (another Tessaro, "
+                "tessaroctl, a terminal program), then try again."};
     case PortProblem::LineSettings:
         return {nullptr, nullptr, &Msg::PortLineHelp, "The port %1 could not be set to 9600 baud."};
     case PortProblem::Other:

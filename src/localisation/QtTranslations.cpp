@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace tessaro {
@@ -31,8 +32,19 @@ QtTranslations::~QtTranslations()
         QCoreApplication::removeTranslator(m_translator.get());
 }
 
+QLocale InterfaceLocale(const QString &language)
+{
+    // English as written in Europe: day before month.
+    if (language == u"ENGLISH")
+        return QLocale(QLocale::English, QLocale::UnitedKingdom);
+    const QString code = QtLanguageCode(language);
+    return code.isEmpty() ? QLocale::system() : QLocale(code);
+}
+
 bool QtTranslations::apply(const QString &language)
 {
+    // Dates, numbers and sizes in Qt's dialogs follow the language as its words do.
+    QLocale::setDefault(InterfaceLocale(language));
     if (m_translator) {
         QCoreApplication::removeTranslator(m_translator.get());
         m_translator.reset();

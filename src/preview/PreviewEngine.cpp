@@ -135,6 +135,11 @@ PreviewEngine::PreviewEngine(PreviewScheduler &scheduler, std::shared_ptr<MovieF
         m_dissolveRank[order[rank]] = static_cast<std::uint16_t>(rank);
 
     m_scheduler.setTickHandler([this](PreviewTimer timer) { tick(timer); });
+    connect(&m_movie, &MovieClip::loaded, this, &PreviewEngine::movieChanged);
+    connect(&m_movie, &MovieClip::refused, this, [this](const QString &path) {
+        emit movieChanged();
+        emit movieRefused(path);
+    });
 }
 
 PreviewEngine::~PreviewEngine()
@@ -910,6 +915,9 @@ void PreviewEngine::applyMovieResult(const MovieTickResult &result)
 
 void PreviewEngine::movieFrameTick()
 {
+    // A movie still decoding has not begun: its loops are not counted yet.
+    if (m_movie.isLoading())
+        return;
     const MovieTickResult result = StepMovie(movieInput());
     if (result.frameIntervalMs > 0 && result.frameIntervalMs != m_frameIntervalMs) {
         m_frameIntervalMs = result.frameIntervalMs;

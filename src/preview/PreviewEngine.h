@@ -107,8 +107,9 @@ public:
     Surface show(const PreviewRequest &request, QDate today, QTime now);
 
     // The movie of an animation item or a prepared Date, Heure or Temperature movie. A missing
-    // file keeps the previous movie. `item` gives the kind, speed, pause and effect the frame
-    // rule reads.
+    // file keeps the previous movie; one over its limits shows nothing (movieRefused). A movie
+    // decoded in the background starts when decoded. `item` gives the kind, speed, pause and effect
+    // the frame rule reads.
     bool playMovie(const QString &path, int frameIntervalMs, int pauseValue,
                    const ProgrammeItem &item);
     MovieClip &movie() { return m_movie; }
@@ -135,6 +136,8 @@ signals:
     void gridChanged(QRect cells);
     // Another movie or another frame.
     void movieChanged();
+    // The movie at `path` is over what a movie may cost: nothing is shown.
+    void movieRefused(const QString &path);
 
 private:
     using FrameBuffer = std::array<std::array<std::uint8_t, FrameColumns>, FrameRows>;

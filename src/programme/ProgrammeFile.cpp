@@ -409,8 +409,15 @@ bool BuildProgrammeRecords(const ProgrammeModel &model, ProgrammeKind kind,
 
         for (int k = 0; k < PictureCount; ++k) {
             QByteArray picture;
-            if (item.isText() && !item.dirtext.isEmpty())
-                picture = readBitmap(item.modelBitmapPath(codes[k]));
+            if (item.isText() && !item.dirtext.isEmpty()) {
+                const QString path = item.modelBitmapPath(codes[k]);
+                const auto held = context.bitmapsInMemory
+                    ? context.bitmapsInMemory->constFind(path)
+                    : QHash<QString, QByteArray>::const_iterator();
+                picture = context.bitmapsInMemory && held != context.bitmapsInMemory->constEnd()
+                    ? *held
+                    : readBitmap(path);
+            }
             if (picture.isEmpty()) {
                 const QByteArray *fallback = placeholderBitmap();
                 if (!fallback)
@@ -494,9 +501,13 @@ LoadResult LoadProgramme(ProgrammeModel &model, ProgrammeKind kind,
         const QString stem = store.chooseStem(pictures.stem, pictures.files, &reason);
         if (stem.isEmpty())
             return failedLoad(dbPath, reason);
-        for (const PictureStore::Planned &file : pictures.files)
-            if (!store.write(store.pathOf(stem, file.suffix), file.bytes, &reason))
+        for (const PictureStore::Planned &file : pictures.files) {
+            const QString path = store.pathOf(stem, file.suffix);
+            if (context.bitmapsInMemory)
+                context.bitmapsInMemory->insert(path, file.bytes);
+            else if (!store.write(path, file.bytes, &reason))
                 return failedLoad(dbPath, reason);
+        }
         staged.programme.itemTable[size_t(pictures.position)].dirtext = store.pathOf(stem);
     }
 

@@ -5,6 +5,7 @@
 #include "programme/ProgrammeModel.h"
 #include "programme/paradox/ParadoxTable.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,10 @@ struct ProgrammeFileContext
     // Where a load writes the text items' bitmaps and records them; may be null (a store of
     // this load's own is used, under the same rules, and its record is dropped).
     PictureStore *pictures = nullptr;
+    // When set, a load keeps the text items' bitmaps here, by the path they would have, and
+    // writes none; a save takes a bitmap from here before it looks in the folder. A run that
+    // only sends (the command line) so writes no picture file at all.
+    QHash<QString, QByteArray> *bitmapsInMemory = nullptr;
 };
 
 // The outcome of loading a programme file.

@@ -1,7 +1,7 @@
 #include "schedules/OpeningHours.h"
 
 #include "core/IniFile.h"
-#include "core/SendDatabase.h"
+#include "core/SchedulePayloads.h"
 #include "schedules/ScheduleSettings.h"
 
 namespace tessaro {
@@ -55,6 +55,23 @@ void OpeningHours::pickSwitchOnMinute(int minute)
     PickSwitchOnMinute(m_hours, minute);
 }
 
+TimeRefusal OpeningHours::enterWeekly(int day, DaySlot slot, ClockTime time)
+{
+    if (day < 1 || day > WeeklyHours::Days)
+        return TimeRefusal::NotATime;
+    return EnterWeeklyTime(m_hours, day, slot, time);
+}
+
+TimeRefusal OpeningHours::enterSwitchOff(ClockTime time)
+{
+    return EnterSwitchOffTime(m_hours, time);
+}
+
+TimeRefusal OpeningHours::enterSwitchOn(ClockTime time)
+{
+    return EnterSwitchOnTime(m_hours, time);
+}
+
 void OpeningHours::setNonStop(int day, bool nonStop)
 {
     if (day >= 1 && day <= WeeklyHours::Days)
@@ -72,15 +89,15 @@ bool OpeningHours::writeSettings(QString *error) const
         m_settingsPath, [this](IniFile &settings) { WriteWeeklyHours(settings, m_hours); }, error);
 }
 
-bool OpeningHours::validate(SendDatabase &send, QString *error)
+bool OpeningHours::validate(SchedulePayloads &send, QString *error)
 {
     // Times that are not times (a hand-edited settings file) would reach the crosses, which
     // then refuse the whole block; nothing is stored or sent.
     if (!CheckWeeklyHours(m_hours, error) || !writeSettings(error))
         return false;
-    send.Timeness = WeeklyHoursPayload(m_hours);
-    send.TimeStop = SwitchOffPayload(m_hours);
-    send.TimeStart = SwitchOnPayload(m_hours);
+    send.hours = WeeklyHoursPayload(m_hours);
+    send.switchOff = SwitchOffPayload(m_hours);
+    send.switchOn = SwitchOnPayload(m_hours);
     m_snapshots.current = snapshot();
     m_shownNotValidated = false;
     return true;
@@ -134,6 +151,13 @@ void SpecialPeriodsEditor::pickTime(int editNumber, const QString &value)
         PickSpecialTime(m_periods, editNumber, value);
 }
 
+TimeRefusal SpecialPeriodsEditor::enterTime(int point, ClockTime time)
+{
+    if (point < 1 || point > SpecialPeriods::Points)
+        return TimeRefusal::NotATime;
+    return EnterSpecialTime(m_periods, point, time);
+}
+
 void SpecialPeriodsEditor::changeDate(int point, QDate date)
 {
     if (point >= 1 && point <= SpecialPeriods::Points && date.isValid())
@@ -153,11 +177,11 @@ bool SpecialPeriodsEditor::writeSettings(QString *error) const
         error);
 }
 
-bool SpecialPeriodsEditor::validate(SendDatabase &send, QString *error)
+bool SpecialPeriodsEditor::validate(SchedulePayloads &send, QString *error)
 {
     if (!writeSettings(error))
         return false;
-    send.Timeness = SpecialPeriodsPayload(m_periods);
+    send.hours = SpecialPeriodsPayload(m_periods);
     m_snapshots.current = snapshot();
     m_shownNotValidated = false;
     return true;

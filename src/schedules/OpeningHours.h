@@ -1,6 +1,7 @@
 #pragma once
 
 #include "schedules/SpecialPeriods.h"
+#include "schedules/TimeEntry.h"
 #include "schedules/WeeklyHours.h"
 
 #include <QDate>
@@ -8,7 +9,7 @@
 
 namespace tessaro {
 
-struct SendDatabase;
+struct SchedulePayloads;
 
 // The schedule snapshots that outlive the windows.
 struct ScheduleSnapshots
@@ -40,13 +41,17 @@ public:
     void pickSwitchOffMinute(int minute);
     void pickSwitchOnHour(int hour);
     void pickSwitchOnMinute(int minute);
+    // A time typed or picked in the window; refused times change nothing (TimeEntry.h).
+    TimeRefusal enterWeekly(int day, DaySlot slot, ClockTime time);
+    TimeRefusal enterSwitchOff(ClockTime time);
+    TimeRefusal enterSwitchOn(ClockTime time);
     void setNonStop(int day, bool nonStop);
     void setSwitchOff(bool enabled);
 
     // Fills Timeness, TimeStop and TimeStart, writes [time], makes the snapshot current and
     // clears the shown-not-validated mark. When a time is not a time of day (CheckWeeklyHours)
     // or the settings cannot be written, nothing of this happens and the reason is returned.
-    bool validate(SendDatabase &send, QString *error = nullptr);
+    bool validate(SchedulePayloads &send, QString *error = nullptr);
     // Writeini: the hours of a snapshot, written to the settings file; nothing is sent and the
     // current snapshot stays. An empty snapshot (a programme without items stores none) holds
     // nothing to restore. False with the reason, and nothing changed, when the snapshot is
@@ -84,12 +89,14 @@ public:
     bool load(QDate today, QString *error = nullptr);
 
     void pickTime(int editNumber, const QString &value); // PopuClick
+    // A time typed or picked for point 1 ... 6; a refused time changes nothing.
+    TimeRefusal enterTime(int point, ClockTime time);
     void changeDate(int point, QDate date);
     void setDisabled(int period, bool disabled);
 
     // Fills Timeness, writes [time], makes the snapshot current and clears the mark. When the
     // settings cannot be written, nothing of this happens and the reason is returned.
-    bool validate(SendDatabase &send, QString *error = nullptr);
+    bool validate(SchedulePayloads &send, QString *error = nullptr);
     // Writeini. A snapshot without "-" is ignored; a damaged one changes nothing and gives
     // "time:" + snapshot + line break + "dd-MM-yyyy". A failed write is refused likewise, with
     // its reason.

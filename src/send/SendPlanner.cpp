@@ -3,7 +3,6 @@
 #include "core/IniFile.h"
 #include "crosses/Selection.h"
 #include "editor/AnimationCatalogue.h"
-#include "link/DeviceOperationRunner.h"
 #include "link/Frames.h"
 #include "programme/ProgrammeModel.h"
 
@@ -37,19 +36,20 @@ QList<UploadItem> UploadItemsOf(const ProgrammeModel &model, ProgrammeKind kind)
     return items;
 }
 
-SendPlan PlanSend(SendType type, ProgrammeKind kind, const ProgrammeModel &model,
-                  const SendDatabase &record, const SelectionState &selection,
-                  const IniFile &settings)
+SendPlan PlanSend(const SendChoices &choices, const ProgrammeModel &model, const IniFile &settings)
 {
+    const SelectionState &selection = choices.selection;
     SendPlan plan;
-    plan.type = type;
-    plan.programmeKind = static_cast<int>(kind);
-    plan.record = record;
+    plan.type = choices.type;
+    plan.programmeKind = static_cast<int>(choices.kind);
+    plan.crosses = selection.crosses.mid(0, MaxSendCrosses);
+    plan.brightness = choices.brightness;
+    plan.schedule = choices.schedule;
     plan.syncAddress = selection.syncAllowed && selection.syncChosen
         ? selection.syncAddress
         : QString::fromLatin1(NoSyncAddress);
-    if (type == SendType::Programme)
-        plan.items = UploadItemsOf(model, kind);
+    if (choices.type == SendType::Programme)
+        plan.items = UploadItemsOf(model, choices.kind);
 
     plan.upload.ctimeflag = static_cast<quint8>(model.Ctimeflag);
     plan.upload.fpSelection = selection.fp;
@@ -61,32 +61,20 @@ SendPlan PlanSend(SendType type, ProgrammeKind kind, const ProgrammeModel &model
     return plan;
 }
 
-SendLaunch LaunchSend(DeviceOperationRunner &runner, HistoryStore &history, const SendPlan &plan,
-                      const SendHistoryInput &record)
+void TakePicturesFromMemory(SendPlan &plan, const QHash<QString, QByteArray> &bitmaps)
 {
-    SendLaunch launch;
-    // The worker and the transmitter are claimed before the record is written: a send refused
-    // because another operation holds them leaves no record behind.
-    if (!runner.reserve(&launch.error))
-        return launch;
-    const SendHistoryResult recorded = RecordSend(history, record);
-    if (!recorded.ok) {
-        runner.release();
-        launch.error = recorded.error;
-        return launch;
-    }
-    launch.record = recorded.number;
-    launch.started = runner.start(
-        [plan](CrossPort &port) {
-            const SendOutcome outcome = SendFrames(port, plan);
-            OperationResult result;
-            result.ok = outcome.ok();
-            result.detail = outcome.problems.join(QLatin1Char('\n'));
-            result.value = outcome.failedCrosses;
-            return result;
-        },
-        &launch.error);
-    return launch;
+    for (const QString &cross : std::as_const(plan.crosses))
+        for (const UploadItem &item : std::as_const(plan.items)) {
+            if (item.kindCode != 141 && item.kindCode != 146)
+                continue;
+            const QString file = PerModelPictureFile(item.dirtext, cross);
+            const auto held = bitmaps.constFind(file);
+            if (held == bitmaps.constEnd() || plan.pictures.contains(file))
+                continue;
+            QString why;
+            if (const std::optional<ByteString> bytes = PictureBytesOfBitmap(*held, &why))
+                plan.pictures.insert(file, *bytes);
+        }
 }
 
 } // namespace tessaro

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/ProgrammeKind.h"
-#include "core/SendDatabase.h"
+#include "core/SchedulePayloads.h"
+#include "crosses/Brightness.h"
+#include "crosses/Selection.h"
 #include "link/ProgrammeUpload.h"
 #include "link/SendSequence.h"
 
@@ -14,35 +16,29 @@ namespace tessaro {
 class IniFile;
 struct Programme;
 struct ProgrammeModel;
-struct SelectionState;
 
 // The items of one programme as the cross receives them, in list order, each with the display
 // window of its position.
 QList<UploadItem> UploadItemsOf(const ProgrammeModel &model, ProgrammeKind kind);
 
-// Everything a send of `type` writes, from what the dialogues left: the selection and payloads in
-// `record`, the sync choice of the selection, the programme of `kind`, and the settings file
-// (language, animation lists).
-SendPlan PlanSend(SendType type, ProgrammeKind kind, const ProgrammeModel &model,
-                  const SendDatabase &record, const SelectionState &selection,
-                  const IniFile &settings);
-
-class DeviceOperationRunner;
-class HistoryStore;
-
-// Whether a send could start; when it did, `record` is its history record number.
-struct SendLaunch
+// What one send is to do, as explicit values: the kind of send and of programme, the crosses
+// with their family and the synchronisation answer, the brightness and the schedule.
+struct SendChoices
 {
-    bool started = false;
-    QString error;
-    int record = 0;
+    SendType type = SendType::Programme;
+    ProgrammeKind kind = ProgrammeKind::Normal;
+    SelectionState selection; // selection.crosses are the crosses of the send, in order
+    BrightnessPair brightnessPair; // as stored when the level was chosen (for the history)
+    ByteString brightness; // the brightness command's payload
+    SchedulePayloads schedule;
 };
 
-// Records the send in the history, then writes its frames on the device worker; the runner's
-// finished() signal carries the outcome (ok, the failed crosses as a QStringList value). Nothing is
-// recorded and nothing is sent when the worker is busy, another program holds the transmitter or
-// the history cannot be written.
-SendLaunch LaunchSend(DeviceOperationRunner &runner, HistoryStore &history, const SendPlan &plan,
-                      const SendHistoryInput &record);
+// Everything a send writes, from the choices, the programme of their kind and the settings file
+// (language, animation lists).
+SendPlan PlanSend(const SendChoices &choices, const ProgrammeModel &model, const IniFile &settings);
+
+// Gives the plan the pictures of its text items from bitmaps held in memory (by the path each
+// per-model bitmap would have), so that the send reads no picture file.
+void TakePicturesFromMemory(SendPlan &plan, const QHash<QString, QByteArray> &bitmaps);
 
 } // namespace tessaro

@@ -2,9 +2,9 @@
 
 #include "core/CrossNumber.h"
 #include "core/IniFile.h"
+#include "core/Relaunch.h"
 #include "core/StatusSink.h"
 #include "editor/AnmiConfigIniOptions.h"
-#include "core/Relaunch.h"
 #include "link/LinkClock.h"
 #include "link/UpgradePackage.h"
 
@@ -118,25 +118,38 @@ bool PackageWillUpdate(const QString &packageFolder)
                                           false);
 }
 
-std::optional<QString> OfferPackage(const ProgramFolder &folder, const QString &packageFile,
-                                    QList<UpgradeRow> &rows, QString *error)
+bool OfferedVersions(const QString &packageFolder, QList<UpgradeRow> &rows, QString *error)
 {
-    const std::optional<QString> package
-        = ExtractPackage(packageFile, folder.path(UpgradeFolderName), error);
-    if (!package)
-        return std::nullopt;
     QList<UpgradeRow> offered = rows;
     for (UpgradeRow &row : offered) {
+        row.upgrade.clear();
         if (row.version.isEmpty())
             continue;
-        const PackageFirmware firmware = ImageVersion(CrossModelCode(row.cross), *package);
+        const PackageFirmware firmware = ImageVersion(CrossModelCode(row.cross), packageFolder);
         if (!firmware.error.isEmpty()) {
             if (error)
                 *error = firmware.error;
-            return std::nullopt;
+            return false;
         }
         row.upgrade = VersionText(row.cross, firmware.version);
     }
+    rows = offered;
+    return true;
+}
+
+std::optional<QString> OfferPackage(const ProgramFolder &folder, const QString &packageFile,
+                                    QList<UpgradeRow> &rows, QString *error)
+{
+    // The versions are read from the package before it takes its place in UpGrade: a package
+    // with an unreadable image is refused whole and leaves nothing there.
+    QList<UpgradeRow> offered = rows;
+    const std::optional<QString> package = ExtractPackage(
+        packageFile, folder.path(UpgradeFolderName), error, MaxUnpackedPackageBytes,
+        [&offered](const QString &extracted, QString *why) {
+            return OfferedVersions(extracted, offered, why);
+        });
+    if (!package)
+        return std::nullopt;
     rows = offered;
     return package;
 }
@@ -171,6 +184,24 @@ DeviceOperation VersionCheckOperation(QList<UpgradeRow> rows, PortSettings port,
 
 namespace {
 
+// Asks a cross that has just been upgraded for its version until it answers, while another
+// question still fits in ReadBackBoundMs: the cross restarts, and may take a while to answer.
+TransferResult readBack(CrossPort &port, const QString &cross)
+{
+    LinkClock &clock = port.clock();
+    const qint64 deadline = clock.nowMs() + ReadBackBoundMs;
+    // One question: the frame delay and the reply time-out.
+    constexpr int QuestionMs = CrossPort::FrameDelayMs + CrossPort::AnswerTimeoutMs;
+    for (;;) {
+        // 0 stands for no version: no answer, as when the versions are checked.
+        TransferResult answer = QueryVersion(port, cross);
+        answer.ok = answer.ok && answer.version != 0.0;
+        if (answer.ok || clock.nowMs() + ReadBackPauseMs + QuestionMs > deadline)
+            return answer;
+        PumpDelay(clock, ReadBackPauseMs);
+    }
+}
+
 UpgradeLoadResult runLoad(CrossPort &port, LoadState &state)
 {
     StatusSink &status = port.status();
@@ -185,6 +216,7 @@ UpgradeLoadResult runLoad(CrossPort &port, LoadState &state)
         return result;
     };
 
+    bool compared = false;
     for (int index = 0; index < state.rows.size(); ++index) {
         UpgradeRow &row = state.rows[index];
         const int skipProgress = (index + 2) * share;
@@ -195,6 +227,7 @@ UpgradeLoadResult runLoad(CrossPort &port, LoadState &state)
         const std::optional<bool> wanted = UpgradeWanted(row.version, row.upgrade);
         if (!wanted)
             return stop(UpgradeEnding::Unreadable, row.cross, row.upgrade);
+        compared = true;
         if (!*wanted) {
             status.setProgress(skipProgress);
             continue;
@@ -204,11 +237,6 @@ UpgradeLoadResult runLoad(CrossPort &port, LoadState &state)
             = ImageVersion(CrossModelCode(row.cross), state.packageFolder);
         if (!firmware.error.isEmpty())
             return stop(UpgradeEnding::FirmwareFailed, row.cross, firmware.error);
-        if (!firmware.found()) {
-            // Nothing to send: a begin and end without blocks would leave the cross empty.
-            status.setProgress(skipProgress);
-            continue;
-        }
         const QString address = TransferAddress(row.cross);
         const int base = 2 * share * index;
         // Everything is read before the first frame: a damaged file stops the LOAD while the
@@ -217,7 +245,14 @@ UpgradeLoadResult runLoad(CrossPort &port, LoadState &state)
             = LoadPackageAnimations(state.packageFolder, CrossModelCode(address));
         if (!animations.error.isEmpty())
             return stop(UpgradeEnding::AnimationFailed, row.cross, animations.error);
+        if (!firmware.found() && animations.animations.isEmpty()) {
+            // The package holds nothing for this model.
+            status.setProgress(skipProgress);
+            continue;
+        }
 
+        // Without an image for this model the firmware transfer is empty (begin and end), and
+        // the cross keeps its firmware; the animations follow all the same.
         UpgradeReporting firmwareReporting;
         firmwareReporting.log = state.log;
         firmwareReporting.blockSent = [&](int sent, int total) {
@@ -236,19 +271,29 @@ UpgradeLoadResult runLoad(CrossPort &port, LoadState &state)
         PumpDelay(port.clock(), AfterAnimationsWaitMs);
         status.setProgress(100);
 
-        // A cross counts as upgraded only when it reports the version it was sent.
-        const TransferResult after = QueryVersion(port, row.cross);
-        if (!after.ok)
-            return stop(UpgradeEnding::NotTaken, row.cross, {});
+        // A cross counts as upgraded only when it reports the version it was sent (any version,
+        // when it was sent no firmware). One that stays silent is not confirmed: the others
+        // still get the package.
+        const TransferResult after = readBack(port, row.cross);
+        if (!after.ok) {
+            row.version.clear();
+            result.notConfirmed.append(row.cross);
+            continue;
+        }
         row.version = VersionText(row.cross, after.version);
-        if (after.version != firmware.version)
+        if (firmware.found() && after.version != firmware.version)
             return stop(UpgradeEnding::NotTaken, row.cross, row.version);
-        row.upgrade = VersionText(row.cross, firmware.version);
         result.upgraded.append(row.cross);
+        if (!firmware.found())
+            result.animationsOnly.append(row.cross);
     }
     result.rows = state.rows;
+    if (!result.notConfirmed.isEmpty()) {
+        result.ending = UpgradeEnding::NotConfirmed;
+        return result;
+    }
     if (result.upgraded.isEmpty()) {
-        result.ending = UpgradeEnding::NothingUpgraded;
+        result.ending = compared ? UpgradeEnding::NothingUpgraded : UpgradeEnding::NothingCompared;
         return result;
     }
     result.ending = UpgradeEnding::Complete;

@@ -34,11 +34,14 @@
 #include "ui/link/UpgradeWindow.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/LanguageWindow.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/localisation/WindowTranslator.h"
 #include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PeripheralWindows.h"
+#include "ui/main/ScreenFit.h"
 #include "ui/main/SplashWindow.h"
+#include "ui/main/StatusLineView.h"
 #include "ui/programme/FiletypeForm.h"
 #include "ui/schedules/NewTime.h"
 #include "ui/schedules/TimeForm.h"
@@ -47,6 +50,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -118,7 +122,9 @@ void ApplicationWindows::createFirstWindows()
     m_editorArea = new EditorArea(*m_main, m_session);
 
     m_schedules = std::make_unique<Schedules>(m_session.folder().settingsFile());
-    m_newTime = new TnewTime(m_schedules->specialPeriods(), m_session.sendDatabase(), m_main);
+    m_newTime = new TnewTime(m_schedules->specialPeriods(), m_main);
+    m_newTime->setMessageLookup(
+        [this](const QString &key) { return m_session.messages().text(key); });
 
     m_historyStore = new HistoryStore(m_session.folder(), this);
     m_history = new TfrmHistory(*m_historyStore, m_main);
@@ -166,7 +172,7 @@ void ApplicationWindows::createRemainingWindows()
     m_setform = new Tsetform(m_session, device, m_main);
     connectMenu(m_main, QStringLiteral("ReglerHeure1"), m_setform, &QDialog::open);
 
-    m_timeForm = new TtimeForm(m_schedules->openingHours(), m_session.sendDatabase(), m_main);
+    m_timeForm = new TtimeForm(m_schedules->openingHours(), m_main);
     m_timeForm->setMessageLookup(
         [this](const QString &key) { return m_session.messages().text(key); });
     // The item type chooser: the editor's kind buttons press its OK without showing it.
@@ -174,8 +180,10 @@ void ApplicationWindows::createRemainingWindows()
     m_animationFlash = new TfrmAnimationFlash(m_main);
     m_brightform = new Tbrightform(m_session, m_main);
     // OK in the editor reloads the brightness of the programme it committed to.
-    m_editorArea->editor().setBrightnessReload(
-        [this](ProgrammeKind) { m_brightform->reflectStored(); });
+    m_editorArea->editor().setBrightnessReload([this](ProgrammeKind kind) {
+        m_brightform->setProgrammeKind(kind);
+        m_brightform->reflectStored();
+    });
     // A mouse press on the Animation kind button opens the chooser; its OK replaces the
     // animations of the programme being edited, which the editor then shows.
     m_editorArea->setAnimationChooser([this] {
@@ -251,6 +259,24 @@ void ApplicationWindows::createRemainingWindows()
     connectMenu(m_main, QStringLiteral("BrightMenu"), m_send, &SendController::brightnessMenu);
     connectMenu(m_main, QStringLiteral("HourMenu"), m_send, &SendController::hoursMenu);
     connectMenu(m_main, QStringLiteral("N2"), m_send, &SendController::N2Click);
+    // The status line: the port, the paired crosses and how the last send ended, kept up to date.
+    m_statusLine = new StatusLine(m_session, this);
+    connect(m_statusLine, &StatusLine::changed, m_main,
+            [main = m_main](const StatusLineTexts &texts) {
+                ShowStatusLine(main->statusBar(), texts);
+            });
+    connect(m_send, &SendController::sendEnded, m_statusLine, &StatusLine::sendEnded);
+    connect(m_pairing, &TRER::paired, m_statusLine, &StatusLine::refresh);
+    m_statusLine->refresh();
+    ShowStatusLine(m_main->statusBar(), m_statusLine->texts());
+    // A programme send asks about the item not yet confirmed with OK.
+    ProgrammeEditor *editor = &m_editorArea->editor();
+    m_send->setPendingItem({[editor](ProgrammeKind kind) { return editor->pendingKind() == kind; },
+                            [editor] { editor->commitPending(); },
+                            [editor] { editor->dropPending(); },
+                            [editor](ProgrammeKind kind) {
+                                return editor->committedProgramme(kind);
+                            }});
     // START, Open, Guide, the send buttons, "SET TIME" and the programme file entries.
     m_commands = new EditorCommandsWiring(
         m_session, *m_schedules, {m_main, m_editorArea, m_send, m_selection, m_timeForm}, this);
@@ -263,9 +289,6 @@ void ApplicationWindows::createRemainingWindows()
         for (const SnRow &cross : record.SnOfLed)
             crosses.append(cross.Sn);
         m_send->markHistoryResend(crosses);
-    };
-    restore.startEditing = [this](int kind) {
-        m_session.programmeKind = kind;
     };
     // The restored copy replaces the programme as one edit, which the editor shows.
     restore.replaceProgramme
@@ -363,8 +386,8 @@ void ApplicationWindows::onFirstShown()
     applyLanguage(language);
 
     if (show.registry == RegistryCheck::Corrupted) {
-        auto *box = new QMessageBox(QMessageBox::Warning, show.settings.caption,
-                                    CorruptedRegistryMessage, QMessageBox::Ok, m_main);
+        QMessageBox *box = NewPlainMessageBox(QMessageBox::Warning, show.settings.caption,
+                                              CorruptedRegistryMessage, QMessageBox::Ok, m_main);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     }
@@ -379,11 +402,19 @@ void ApplicationWindows::applyLanguage(const QString &language)
 {
     // Qt's own strings first, so the windows' texts and Qt's buttons change together.
     m_qtTranslations.apply(language);
+    for (QWidget *window : translatableWindows())
+        window->setLocale(QLocale());
+    m_language->setCurrentLanguage(language);
     ApplyLanguageToWindows(translatableWindows(), LanguageFile::load(m_session.folder(), language),
                            language, m_session.messages());
     m_progress->setLanguage(language, SupportAddress(m_session.folder(), language));
     m_portError->setLanguage(language);
+    for (QWidget *window : translatableWindows())
+        if (window != m_main)
+            MakeRoomForTitle(window);
     m_history->languageChanged();
+    if (m_statusLine)
+        m_statusLine->retranslate();
     m_peripheral->languageApplied(language);
     m_editorArea->languageApplied(m_session.messages(),
                                   LanguageFile::load(m_session.folder(), language));
@@ -402,8 +433,8 @@ void ApplicationWindows::changeLanguage(const QString &language)
     applyLanguage(language);
     QString error;
     if (!StoreLanguage(m_session.folder(), language, &error)) {
-        QMessageBox::warning(m_language, m_main->windowTitle(),
-                             QStringLiteral("The language could not be stored: %1").arg(error));
+        WarnPlain(m_language, m_main->windowTitle(),
+                  QStringLiteral("The language could not be stored: %1").arg(error));
     }
 }
 
@@ -412,7 +443,7 @@ void ApplicationWindows::writeTranslationTemplate()
     QString error;
     const QString path = m_session.folder().path(TranslationTemplateFile);
     if (!WriteWindowsTemplate(translatableWindows(), m_session.messages(), path, &error))
-        QMessageBox::warning(m_main, m_main->windowTitle(), error);
+        WarnPlain(m_main, m_main->windowTitle(), error);
 }
 
 void ApplicationWindows::showPortError(const PortTrouble &trouble)
@@ -445,10 +476,22 @@ void ApplicationWindows::openFaq()
     if (document.isEmpty() || !QFileInfo::exists(document))
         return;
     const QUrl url = QUrl::fromLocalFile(document);
-    if (m_openDocument)
-        m_openDocument(url);
-    else
-        QDesktopServices::openUrl(url);
+    const bool shown = m_openDocument ? m_openDocument(url) : QDesktopServices::openUrl(url);
+    if (shown)
+        return;
+    // No viewer for the document: say where it is, so it can be opened some other way.
+    QString text = m_session.messages().text(Msg::FaqNotShown);
+    if (text.isEmpty())
+        text = QStringLiteral("Aucun programme de cet ordinateur ne sait afficher le guide. "
+                              "Il se trouve ici :\n%1");
+    auto *box
+        = new QMessageBox(QMessageBox::Information, m_main->windowTitle(),
+                          text.arg(QDir::toNativeSeparators(document)), QMessageBox::Ok, m_main);
+    box->setObjectName(QStringLiteral("FaqNotShownBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 } // namespace tessaro

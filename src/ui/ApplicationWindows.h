@@ -50,6 +50,7 @@ class EditorArea;
 class RestoreTargets;
 class PeripheralWindows;
 class EditorCommandsWiring;
+class StatusLine;
 
 // Creates every window once, in start-up order, shows the splash, then the main window, and
 // wires the windows to each other. Windows are reused for the life of the process.
@@ -92,6 +93,8 @@ public:
     TfrmUpgrade *upgradeWindow() const { return m_upgrade; }
     // Sends of programmes, clock, brightness and opening hours.
     SendController *sendController() const { return m_send; }
+    // The status line of the main window.
+    StatusLine *statusLine() const { return m_statusLine; }
     // START, Open, Guide, the send buttons and the programme file entries.
     EditorCommandsWiring *editorCommands() const { return m_commands; }
     // The history of sends; a send records itself here before its first frame.
@@ -120,8 +123,9 @@ public:
     // Opens the questions-and-answers document of the interface language, if it has one.
     void openFaq();
     // What hands a document to the desktop's viewer (QDesktopServices by default); tests put
-    // a recorder here. It must return at once: the viewer runs as its own process.
-    using DocumentOpener = std::function<void(const QUrl &)>;
+    // a recorder here. It must return at once: the viewer runs as its own process. False when
+    // nothing on the desktop can show the document: the user is then told where it is.
+    using DocumentOpener = std::function<bool(const QUrl &)>;
     void setDocumentOpener(DocumentOpener opener) { m_openDocument = std::move(opener); }
 
     // Applies a language to every translatable window and the editor (start-up and a change).
@@ -165,6 +169,7 @@ private:
     HistoryStore *m_historyStore = nullptr;
     DocumentOpener m_openDocument;
     SendController *m_send = nullptr;
+    StatusLine *m_statusLine = nullptr;
     EditorCommandsWiring *m_commands = nullptr;
     TfiletypeForm *m_filetype = nullptr;
     TfrmAnimationFlash *m_animationFlash = nullptr;

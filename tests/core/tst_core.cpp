@@ -3,10 +3,10 @@
 #include "core/CrossNumber.h"
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
-#include "core/SendDatabase.h"
 #include "core/TextEncoding.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +30,32 @@ void writeAll(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    writeAll(path, bytes);
+}
+
+// An installed tree: bin/ and the shipped data where the programs look for it.
+struct Installation
+{
+    QTemporaryDir dir;
+    QString bin = dir.filePath(QStringLiteral("usr/bin"));
+    QString data = tessaro::ProgramFolder::seedDirectory(bin);
+    QStringList shipped {QStringLiteral("language/ENGLISH.ini"),
+                         QStringLiteral("language/FRANCAIS.ini"), QStringLiteral("FAQ/FAQ_en.pdf"),
+                         QStringLiteral("video/date/date-s.gif"), QStringLiteral("video/7.gif")};
+    Installation()
+    {
+        QDir().mkpath(bin);
+        writeFile(data + QStringLiteral("/tiaoping.ini"),
+                  "[Language]\nLanguage=ENGLISH\n[AnimationList]\nLDList=1,2,3\n");
+        for (const QString &file : shipped)
+            writeFile(data + u'/' + file, "shipped " + file.toUtf8());
+        writeFile(data + QStringLiteral("/demo/demo-programme.json"), "{}");
+    }
+};
 
 } // namespace
 
@@ -57,10 +83,12 @@ private slots:
 
     void programFolderChoosesRoot();
     void programFolderSeedsWithoutOverwriting();
+    void programFolderReadsShippedDataWhereInstalled();
+    void programFolderTidiesAnEarlierSeedOnce();
+    void programFolderPortableIsUntouched();
     void storedPathsAndPlainNames_data();
     void storedPathsAndPlainNames();
 
-    void sendDatabaseHoldsAtMost61Crosses();
     void byteStringsKeepLowBytes();
 };
 
@@ -348,6 +376,127 @@ void TestCore::programFolderSeedsWithoutOverwriting()
     QCOMPARE(readAll(folder.settingsFile()), QByteArray("[system]\ncheck=1\n"));
 }
 
+void TestCore::programFolderReadsShippedDataWhereInstalled()
+{
+    const Installation installed;
+    QTemporaryDir home;
+    const QString user = home.filePath(QStringLiteral("Tessaro"));
+    QString error;
+    const ProgramFolder folder = ProgramFolder::open(QString(), installed.bin, user, &error);
+    QVERIFY2(!folder.isNull(), qPrintable(error));
+    QCOMPARE(folder.root(), user);
+
+    // A first start copies no shipped data: only the settings, which are the user's; the
+    // catalogue in them is read from the installed file.
+    const IniFile own = IniFile::load(folder.settingsFile());
+    QCOMPARE(own.readString(QStringLiteral("Language"), QStringLiteral("Language")),
+             QStringLiteral("ENGLISH"));
+    QVERIFY(!own.hasSection(QStringLiteral("AnimationList")));
+    const IniFile read = folder.readSettings();
+    QCOMPARE(read.readString(QStringLiteral("AnimationList"), QStringLiteral("LDList")),
+             QStringLiteral("1,2,3"));
+    QVERIFY(!read.save());
+    for (const QString &file : installed.shipped) {
+        QVERIFY2(!QFileInfo::exists(folder.path(file)), qPrintable(file));
+        QCOMPARE(folder.shippedFile(file), installed.data + u'/' + file);
+    }
+    QVERIFY(!QFileInfo::exists(folder.path(QStringLiteral("demo"))));
+    for (const QString &sub : ProgramFolder::standardFolders())
+        QVERIFY2(QFileInfo(folder.path(sub)).isDir(), qPrintable(sub));
+    // Stored names use backslashes; a name shipped nowhere stays the folder's own.
+    QCOMPARE(folder.shippedFile(QStringLiteral("FAQ\\FAQ_en.pdf")),
+             installed.data + QStringLiteral("/FAQ/FAQ_en.pdf"));
+    QCOMPARE(folder.shippedFile(QStringLiteral("video\\9.gif")),
+             folder.path(QStringLiteral("video/9.gif")));
+
+    // What the user puts in the folder wins, and both kinds are listed.
+    writeFile(folder.path(QStringLiteral("language/ENGLISH.ini")), "mine");
+    writeFile(folder.path(QStringLiteral("language/DEUTSCH.ini")), "mine");
+    QCOMPARE(folder.shippedFile(QStringLiteral("language\\ENGLISH.ini")),
+             folder.path(QStringLiteral("language/ENGLISH.ini")));
+    QStringList names
+        = folder.shippedFileNames(QStringLiteral("language"), {QStringLiteral("*.ini")});
+    names.sort();
+    QCOMPARE(names,
+             (QStringList {QStringLiteral("DEUTSCH.ini"), QStringLiteral("ENGLISH.ini"),
+                           QStringLiteral("FRANCAIS.ini")}));
+}
+
+void TestCore::programFolderTidiesAnEarlierSeedOnce()
+{
+    Installation installed;
+    QTemporaryDir home;
+    const QString user = home.filePath(QStringLiteral("Tessaro"));
+    // What an earlier version left: a copy of everything shipped, then the user's changes.
+    QVERIFY(ProgramFolder(user).seedFrom(installed.data));
+    writeAll(user + QStringLiteral("/language/ENGLISH.ini"), "changed by the user");
+    writeAll(user + QStringLiteral("/tiaoping.ini"),
+             "[Language]\nLanguage=FRANCAIS\n[AnimationList]\nLDList=1,2,3\n");
+    writeFile(user + QStringLiteral("/video/own/mine.gif"), "added by the user");
+
+    QString error;
+    const ProgramFolder folder = ProgramFolder::open(QString(), installed.bin, user, &error);
+    QVERIFY2(!folder.isNull(), qPrintable(error));
+    QCOMPARE(readAll(folder.path(QStringLiteral("language/ENGLISH.ini"))),
+             QByteArray("changed by the user"));
+    QCOMPARE(folder.shippedFile(QStringLiteral("language\\ENGLISH.ini")),
+             folder.path(QStringLiteral("language/ENGLISH.ini")));
+    // The settings stay the user's; the catalogue section still as shipped is left to the
+    // installed file, one the user changed stays and wins.
+    const IniFile own = IniFile::load(folder.settingsFile());
+    QCOMPARE(own.readString(QStringLiteral("Language"), QStringLiteral("Language")),
+             QStringLiteral("FRANCAIS"));
+    QVERIFY(!own.hasSection(QStringLiteral("AnimationList")));
+    IniFile changed = IniFile::load(folder.settingsFile());
+    changed.writeString(QStringLiteral("AnimationList"), QStringLiteral("LDList"),
+                        QStringLiteral("4,5"));
+    QVERIFY(changed.save());
+    QCOMPARE(
+        folder.readSettings().readString(QStringLiteral("AnimationList"), QStringLiteral("LDList")),
+        QStringLiteral("4,5"));
+    QVERIFY(QFileInfo::exists(folder.path(QStringLiteral("video/own/mine.gif"))));
+    for (const QString &file :
+         {QStringLiteral("language/FRANCAIS.ini"), QStringLiteral("FAQ/FAQ_en.pdf"),
+          QStringLiteral("video/7.gif"), QStringLiteral("video/date/date-s.gif")})
+        QVERIFY2(!QFileInfo::exists(folder.path(file)), qPrintable(file));
+    // Folders only the copies filled go; the standard ones and the user's stay.
+    QVERIFY(!QFileInfo::exists(folder.path(QStringLiteral("FAQ"))));
+    QVERIFY(!QFileInfo::exists(folder.path(QStringLiteral("video/date"))));
+    QVERIFY(QFileInfo(folder.path(QStringLiteral("language"))).isDir());
+
+    // Once: a file put back later equal to the shipped one is the user's choice and stays.
+    writeAll(folder.path(QStringLiteral("language/FRANCAIS.ini")),
+             readAll(installed.data + QStringLiteral("/language/FRANCAIS.ini")));
+    QVERIFY(!ProgramFolder::open(QString(), installed.bin, user).isNull());
+    QVERIFY(QFileInfo::exists(folder.path(QStringLiteral("language/FRANCAIS.ini"))));
+}
+
+void TestCore::programFolderPortableIsUntouched()
+{
+    const Installation installed;
+    // A portable install: the programs and their folder in one place, with copies of the data.
+    const QString portable = installed.bin;
+    QVERIFY(ProgramFolder(portable).seedFrom(installed.data));
+    QStringList before;
+    QDirIterator it(portable, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        before.append(it.next());
+    before.sort();
+
+    QTemporaryDir home;
+    const ProgramFolder folder
+        = ProgramFolder::open(QString(), portable, home.filePath(QStringLiteral("Tessaro")));
+    QCOMPARE(folder.root(), portable);
+    QStringList after;
+    QDirIterator again(portable, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (again.hasNext())
+        after.append(again.next());
+    after.sort();
+    QCOMPARE(after, before);
+    QCOMPARE(folder.shippedFile(QStringLiteral("language\\ENGLISH.ini")),
+             portable + QStringLiteral("/language/ENGLISH.ini"));
+}
+
 void TestCore::storedPathsAndPlainNames_data()
 {
     QTest::addColumn<QString>("stored");
@@ -372,22 +521,6 @@ void TestCore::storedPathsAndPlainNames()
     QFETCH(bool, plainName);
     QCOMPARE(ProgramFolder(QStringLiteral("/r")).path(stored), underRoot);
     QCOMPARE(IsPlainFileName(stored), plainName);
-}
-
-void TestCore::sendDatabaseHoldsAtMost61Crosses()
-{
-    SendDatabase record;
-    record.Brightness = "\x01";
-    for (int i = 0; i < SendDatabase::MaxCrosses; ++i)
-        QVERIFY(record.addCross(QStringLiteral("LD010-%1").arg(i, 4, 10, QLatin1Char('0'))));
-    QVERIFY(!record.addCross(QStringLiteral("LD010-9999")));
-    QCOMPARE(record.Count, 61);
-    QCOMPARE(record.Number.size(), 61);
-    QCOMPARE(record.Style, QByteArray(61, '\0'));
-
-    record.clearSelection();
-    QCOMPARE(record.Count, 0);
-    QCOMPARE(record.Brightness, QByteArray("\x01"));
 }
 
 void TestCore::byteStringsKeepLowBytes()

@@ -5,6 +5,7 @@
 #include "programme/Bitmaps.h"
 #include "programme/ProgrammeFile.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -55,6 +56,8 @@ private slots:
     void badProgrammeJson();
     void valuesAtTheLimitsAreKept();
     void deviceLockIsExclusive();
+    void lockNamingNoHolderGoesStale_data();
+    void lockNamingNoHolderGoesStale();
 };
 
 void TestCrossCtl::parsing_data()
@@ -79,6 +82,22 @@ void TestCrossCtl::parsing_data()
                                                   "a.bmp",  "--text2", "AB\\nCD"}
                                   << "render"
                                   << "";
+    QTest::newRow("-- ends the options")
+        << QStringList {"--data-dir", "/tmp/x", "--", "history"} << "history"
+        << "";
+    QTest::newRow("a file named like an option after --")
+        << QStringList {"programme", "show", "--", "--odd.db"} << "programme show"
+        << "";
+    QTest::newRow("an option after -- is a word") << QStringList {"--", "--version"} << ""
+                                                  << "unknown command \"--version\"";
+    QTest::newRow("render to standard output")
+        << QStringList {"render", "--model", "LD0", "--out", "-", "--text", "A"} << "render"
+        << "";
+    QTest::newRow("export to standard output")
+        << QStringList {"programme", "export", "a.db", "-"} << "programme export"
+        << "";
+    QTest::newRow("help of a command") << QStringList {"send", "--help"} << "send"
+                                       << "";
     QTest::newRow("no command") << QStringList {"--json"} << ""
                                 << "no command";
     QTest::newRow("unknown command") << QStringList {"reboot"} << ""
@@ -358,6 +377,54 @@ void TestCrossCtl::deviceLockIsExclusive()
     DeviceLock nowhere(ProgramFolder(dir.filePath(QStringLiteral("missing/folder"))));
     QVERIFY(!nowhere.tryLock(&refusal));
     QVERIFY2(refusal.contains(QStringLiteral(".device.lock")), qPrintable(refusal));
+}
+
+void TestCrossCtl::lockNamingNoHolderGoesStale_data()
+{
+    QTest::addColumn<QByteArray>("content"); // of the lock file; "held" a live DeviceLock's
+    QTest::addColumn<int>("ageMs"); // how long ago the file was last written
+    QTest::addColumn<bool>("taken");
+
+    // The stale time below is 200 ms.
+    QTest::newRow("empty, just made") << QByteArray() << 0 << false;
+    QTest::newRow("empty, left by a killed send") << QByteArray() << 1000 << true;
+    QTest::newRow("garbage, just made") << QByteArray("\x01\xfe garbage\n") << 0 << false;
+    QTest::newRow("garbage") << QByteArray("\x01\xfe garbage\n") << 1000 << true;
+    QTest::newRow("no process number") << QByteArray("\ntessaroctl\nhost\n") << 1000 << true;
+    QTest::newRow("clock set back") << QByteArray() << -60000 << true;
+    QTest::newRow("held by a live program") << QByteArray("held") << 3600000 << false;
+}
+
+void TestCrossCtl::lockNamingNoHolderGoesStale()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, ageMs);
+    QFETCH(bool, taken);
+
+    QTemporaryDir dir;
+    const ProgramFolder folder(dir.path());
+    const QString path = DeviceLock::lockFilePath(folder);
+    DeviceLock holder(folder);
+    if (content == "held") {
+        QVERIFY(holder.tryLock());
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addMSecs(-ageMs),
+                             QFileDevice::FileModificationTime));
+    file.close();
+
+    DeviceLock next(folder, std::chrono::milliseconds(200));
+    QString refusal;
+    QCOMPARE(next.tryLock(&refusal), taken);
+    if (!taken)
+        QVERIFY2(refusal.contains(QStringLiteral("in use")), qPrintable(refusal));
+    else
+        QVERIFY(next.isLocked());
 }
 
 QTEST_GUILESS_MAIN(TestCrossCtl)

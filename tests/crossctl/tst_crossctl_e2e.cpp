@@ -10,7 +10,6 @@
 #include "crosses/Brightness.h"
 #include "crosses/Registry.h"
 #include "crosses/Selection.h"
-#include "send/SendPlanner.h"
 #include "link/CrossPort.h"
 #include "link/DeviceLock.h"
 #include "link/LinkClock.h"
@@ -21,7 +20,9 @@
 #include "programme/rendering/TextBitmapFiles.h"
 #include "programme/rendering/TexteRenderer.h"
 #include "schedules/WeeklyHours.h"
+#include "send/SendPlanner.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,15 +85,12 @@ QMap<QString, QByteArray> folderContents(const QString &root)
     return contents;
 }
 
-// A program folder seeded like the application's, with crosses recorded as paired.
+// A program folder opened as tessaroctl opens it (on the build tree's data), with crosses
+// recorded as paired: a command that is refused must find nothing left to add.
 ProgramFolder pairedFolder(const QString &path, const QStringList &crosses)
 {
-    const ProgramFolder folder(path);
-    folder.seedFrom(qEnvironmentVariable("TESSARO_SEED_DIR"));
-    // What tessaroctl itself seeds a folder with (the staged data and its movies): a command
-    // that is refused must find nothing left to add.
-    folder.seedFrom(
-        ProgramFolder::seedDirectory(QFileInfo(QStringLiteral(TESSAROCTL_PATH)).absolutePath()));
+    const ProgramFolder folder = ProgramFolder::open(
+        path, QFileInfo(QStringLiteral(TESSAROCTL_PATH)).absolutePath(), QString());
     RegistrationState state;
     for (const QString &cross : crosses)
         CrossRegistry(folder).PairCross(cross, state);
@@ -123,6 +122,7 @@ private slots:
     void renderWritesTheEditorsBitmaps();
     void outputGoesOnlyToRegularFiles_data();
     void outputGoesOnlyToRegularFiles();
+    void importKilledAtEachRename();
 };
 
 void TestCrossCtlE2E::commandsDriveTheCross()
@@ -221,7 +221,7 @@ void TestCrossCtlE2E::failuresAndRefusals()
         {port + QStringList {"set-time", "--cross", "LD010-0099"}, "LD010-0099 is not paired"},
         {port + QStringList {"pair", "LD01-0006"}, "not a cross number"},
         {port + QStringList {"send", dir.filePath("missing.db")}, "cannot read"},
-        {port + QStringList {"programme", "show", dir.filePath("missing.db")}, "cannot read"},
+        {port + QStringList {"programme", "show", dir.filePath("missing.db")}, "Cannot read"},
         {{"--port", dir.filePath("no-such-tty"), "set-time", "--cross", "LD010-0006"},
          "could not be opened"},
         {port + QStringList {"unpair", "LD010-0099"}, "not paired"},
@@ -267,6 +267,29 @@ void TestCrossCtlE2E::failuresAndRefusals()
     run = tessaroctl(folder.root(), port + QStringList {"set-time", "--cross", "LD010-0006"});
     QVERIFY2(run.status == 0, qPrintable(describe(run)));
 
+    // A lock file that names no holder (its maker was killed while writing it) holds the
+    // transmitter a few seconds at most: this one was left a minute ago.
+    {
+        QFile stale(DeviceLock::lockFilePath(folder));
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        QVERIFY(stale.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                  QFileDevice::FileModificationTime));
+    }
+    run = tessaroctl(folder.root(), port + QStringList {"set-time", "--cross", "LD010-0006"});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+
+    // The operation of a program on another program folder holds the same port between two of
+    // its frame groups: refused as in use, as for one folder.
+    SerialTransport otherFolder;
+    QVERIFY2(otherFolder.open(simulator.portPath()), qPrintable(otherFolder.errorText()));
+    otherFolder.close();
+    run = tessaroctl(folder.root(), port + QStringList {"set-time", "--cross", "LD010-0006"});
+    QVERIFY2(run.status == 2 && run.err.contains(QStringLiteral("in use")),
+             qPrintable(describe(run)));
+    otherFolder.endOperation();
+    run = tessaroctl(folder.root(), port + QStringList {"set-time", "--cross", "LD010-0006"});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+
     // A settings file far larger than any settings file is refused, not read for seconds, and
     // left as it is.
     QFile settings(folder.settingsFile());
@@ -300,6 +323,9 @@ void TestCrossCtlE2E::settingsTheCrossesCannotTakeAreRefused_data()
         << "";
     QTest::newRow("62 crosses, brightness")
         << 62 << QStringList() << "" << QStringList {"brightness", "2"} << 2 << "LD010-0062"
+        << "";
+    QTest::newRow("62 crosses, opening hours")
+        << 62 << QStringList() << "" << QStringList {"hours"} << 2 << "LD010-0062"
         << "";
     QTest::newRow("registry files that are not crosses")
         << 1 << QStringList {"x", "..", "ld010-0007", "LD010-0008\nx"} << ""
@@ -382,17 +408,13 @@ void TestCrossCtlE2E::sendPutsTheApplicationsFramesOnTheLine()
                                                 {appFolder, nullptr, ModelFamily::HD}, programme);
     QVERIFY2(loaded.loaded, qPrintable(loaded.error));
     const IniFile settings = IniFile::load(appFolder.settingsFile());
-    SendDatabase record;
-    record.addCross(cross);
-    record.Brightness = BrightnessPayload(ProgrammeKind::Normal, 0);
+    SendChoices choices;
+    choices.selection.crosses = {cross};
+    choices.selection.family = static_cast<int>(ModelFamily::HD);
+    choices.brightness = BrightnessPayload(ProgrammeKind::Normal, 0);
     const WeeklyHours hours = ReadWeeklyHours(settings);
-    record.Timeness = WeeklyHoursPayload(hours);
-    record.TimeStop = SwitchOffPayload(hours);
-    record.TimeStart = SwitchOnPayload(hours);
-    SelectionState selection;
-    selection.family = static_cast<int>(ModelFamily::HD);
-    const SendPlan plan
-        = PlanSend(SendType::Programme, ProgrammeKind::Normal, model, record, selection, settings);
+    choices.schedule = {WeeklyHoursPayload(hours), SwitchOffPayload(hours), SwitchOnPayload(hours)};
+    const SendPlan plan = PlanSend(choices, model, settings);
 
     const QString stateB = dir.filePath(QStringLiteral("b.json"));
     SimulatorProcess second(QStringLiteral(CROSSSIM_PATH), {"--cross", cross, "--state", stateB});
@@ -513,6 +535,101 @@ void TestCrossCtlE2E::outputGoesOnlyToRegularFiles()
         QVERIFY(special.endsWith(u'/') ? kept.isDir() : !kept.isFile() && kept.exists());
     }
     QVERIFY(!QFileInfo(dir.filePath(QStringLiteral("new.db"))).isFile());
+}
+
+void TestCrossCtlE2E::importKilledAtEachRename()
+{
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("strace is not installed");
+    QProcess probe;
+    probe.start(strace,
+                {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit
+        || probe.exitCode() != 0)
+        QSKIP("strace cannot trace here");
+
+    // The old programme is the demo; the new one has an item fewer and another first text.
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    const QString target = ProgramFolder(folder).path(QStringLiteral("Data1/target.db"));
+    QFile demo(QStringLiteral(DEMO_PROGRAMME));
+    QVERIFY(demo.open(QIODevice::ReadOnly));
+    QJsonObject programme = QJsonDocument::fromJson(demo.readAll()).object();
+    QJsonArray items = programme.value(QStringLiteral("items")).toArray();
+    QVERIFY(items.size() > 1);
+    items.removeLast();
+    QJsonObject first = items.first().toObject();
+    first.insert(QStringLiteral("text"), QStringLiteral("Apotheek"));
+    items.replace(0, first);
+    programme.insert(QStringLiteral("items"), items);
+    const QString newJson = dir.filePath(QStringLiteral("new.json"));
+    {
+        QFile file(newJson);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(programme).toJson());
+    }
+    auto exported = [&](const QString &table) {
+        const QString out = dir.filePath(QStringLiteral("exported.json"));
+        QFile::remove(out);
+        const Run run = tessaroctl(folder, {"programme", "export", table, out});
+        QFile file(out);
+        return run.status == 0 && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString elsewhere = dir.filePath(QStringLiteral("new.db"));
+    Run run = tessaroctl(folder, {"programme", "import", newJson, elsewhere});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+    const QByteArray newProgramme = exported(elsewhere);
+    run = tessaroctl(folder, {"programme", "import", DEMO_PROGRAMME, target});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+    const QByteArray oldProgramme = exported(target);
+    QVERIFY(!oldProgramme.isEmpty() && !newProgramme.isEmpty() && oldProgramme != newProgramme);
+    const QMap<QString, QByteArray> before = folderContents(QFileInfo(target).path());
+
+    // The import is killed at its first rename, then at its second, and so on until it runs
+    // to the end; each time the next reader finds the old programme or the new one whole.
+    int kills = 0;
+    for (const QString call : {"rename", "renameat", "renameat2", "linkat"}) {
+        for (int n = 1;; ++n) {
+            const QString step = QStringLiteral("%1 #%2: ").arg(call).arg(n);
+            QDir data(QFileInfo(target).path());
+            for (const QString &name : data.entryList(QDir::Files | QDir::Hidden))
+                QVERIFY(data.remove(name));
+            for (auto it = before.begin(); it != before.end(); ++it) {
+                QFile file(data.filePath(it.key()));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(it.value());
+            }
+            QProcess import;
+            // The leak checker cannot run under a tracer; it would fail every traced run.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS"))
+                                   + QStringLiteral(":detect_leaks=0"));
+            import.setProcessEnvironment(environment);
+            import.start(strace,
+                         {QStringLiteral("-f"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
+                          QStringLiteral("-e"), QStringLiteral("trace=") + call,
+                          QStringLiteral("-e"),
+                          QStringLiteral("inject=%1:signal=KILL:when=%2").arg(call).arg(n),
+                          QStringLiteral(TESSAROCTL_PATH), QStringLiteral("--data-dir"), folder,
+                          QStringLiteral("programme"), QStringLiteral("import"), newJson, target});
+            QVERIFY2(import.waitForFinished(60000), qPrintable(step));
+            const bool killed
+                = import.exitStatus() != QProcess::NormalExit || import.exitCode() != 0;
+            const QByteArray found = exported(target);
+            QVERIFY2(found == oldProgramme || found == newProgramme,
+                     qPrintable(step + QStringLiteral("neither programme whole: ")
+                                + data.entryList(QDir::Files | QDir::Hidden).join(u' ')));
+            if (!killed) {
+                QVERIFY2(found == newProgramme, qPrintable(step));
+                break;
+            }
+            ++kills;
+            QVERIFY2(n < 20, qPrintable(step + QStringLiteral("still killed")));
+        }
+    }
+    QVERIFY(kills > 0);
 }
 
 QTEST_MAIN(TestCrossCtlE2E)

@@ -3,7 +3,6 @@
 #include "ScriptedTransport.h"
 
 #include "core/IniFile.h"
-#include "core/SendDatabase.h"
 #include "core/UnsavedSettings.h"
 #include "crosses/Brightness.h"
 #include "crosses/DeviceOperations.h"
@@ -21,6 +20,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace tessaro;
 using tessaro::testing::bytes;
@@ -97,6 +98,8 @@ private slots:
     void listingAndDeletion();
     void namesThatAreNotCrossesAreIgnored_data();
     void namesThatAreNotCrossesAreIgnored();
+    void onlyRegularFilesAreRegistryFiles_data();
+    void onlyRegularFilesAreRegistryFiles();
     void pairingFields_data();
     void pairingFields();
     void pairingOkRule_data();
@@ -302,6 +305,50 @@ void TestCrosses::namesThatAreNotCrossesAreIgnored()
     QVERIFY(f.registry.DeleteCrosses(f.registry.registryNames()).isEmpty());
     QVERIFY(f.registry.ListPairedCrosses().isEmpty());
     QCOMPARE(f.registry.ignoredRegistryNames(), QStringList {name});
+}
+
+void TestCrosses::onlyRegularFilesAreRegistryFiles_data()
+{
+    // How LD010-0014.ini is made beside the paired LD010-0006.ini.
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link to /dev/zero") << "device link";
+    QTest::newRow("a link to a registry file elsewhere") << "file link";
+    QTest::newRow("a link to nothing") << "dangling link";
+    QTest::newRow("a pipe") << "fifo";
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a link to a folder") << "folder link";
+}
+
+void TestCrosses::onlyRegularFilesAreRegistryFiles()
+{
+    QFETCH(QString, kind);
+    Folder f;
+    f.addRegistryFile(QStringLiteral("LD010-0006"));
+    const QString path = f.folder.path(QStringLiteral("Regedit/LD010-0014.ini"));
+    const QString elsewhere = f.dir.filePath(QStringLiteral("elsewhere.ini"));
+    if (kind == u"device link") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    } else if (kind == u"file link") {
+        QFile file(elsewhere);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[system]\ncheck=1\n");
+        file.close();
+        QVERIFY(QFile::link(elsewhere, path));
+    } else if (kind == u"dangling link") {
+        QVERIFY(QFile::link(elsewhere, path));
+    } else if (kind == u"fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkpath(path));
+    } else if (kind == u"folder link") {
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QFile::link(elsewhere, path));
+    }
+
+    QCOMPARE(f.registry.ListPairedCrosses(), QStringList {"LD010-0006"});
+    QCOMPARE(f.registry.registryNames(), QStringList {"LD010-0006"});
+    QVERIFY(f.registry.ignoredRegistryNames().isEmpty());
+    QVERIFY(!f.registry.isUsing(QStringLiteral("LD010-0014")));
 }
 
 void TestCrosses::pairingFields_data()
@@ -523,18 +570,13 @@ void TestCrosses::confirmedSelectionFillsTheSendRecord()
     QCOMPARE(SyncFieldText(ticks, QStringLiteral("is the master")),
              QStringLiteral("LD010-0006 is the master"));
 
-    SendDatabase record;
-    record.Brightness = bytes({0xDC, '1', 0xFF, 0x27});
-    record.addCross(QStringLiteral("BC000-0001"));
     SelectionState state;
+    state.crosses = {QStringLiteral("BC000-0001")};
     state.cancelled = true;
-    QCOMPARE(ConfirmSelection(ticks, true, record, state), 2);
+    QCOMPARE(ConfirmSelection(ticks, true, state), 2);
     // Confirmed twice, the crosses are still there once.
-    QCOMPARE(ConfirmSelection(ticks, true, record, state), 2);
-    QCOMPARE(record.Count, 2);
-    QCOMPARE(record.Number, (QStringList {"LD010-0006", "LD010-0007"}));
-    QCOMPARE(record.Style, ByteString(2, '\0'));
-    QCOMPARE(record.Brightness, bytes({0xDC, '1', 0xFF, 0x27}));
+    QCOMPARE(ConfirmSelection(ticks, true, state), 2);
+    QCOMPARE(state.crosses, (QStringList {"LD010-0006", "LD010-0007"}));
     QVERIFY(state.syncAllowed);
     QVERIFY(state.syncChosen);
     QCOMPARE(state.syncAddress, QStringLiteral("LD010-0006"));
@@ -545,8 +587,8 @@ void TestCrosses::confirmedSelectionFillsTheSendRecord()
     ticks.setTicked(1, true);
     QVERIFY(!ticks.syncAllowed());
     QCOMPARE(SyncFieldText(ticks, QStringLiteral("x")), QString());
-    ConfirmSelection(ticks, false, record, state);
-    QCOMPARE(record.Number, QStringList {"GB105-0001"});
+    ConfirmSelection(ticks, false, state);
+    QCOMPARE(state.crosses, QStringList {"GB105-0001"});
     QCOMPARE(state.family, 1);
     QVERIFY(state.nonHd);
     QVERIFY(!state.fp);

@@ -384,7 +384,26 @@ void TestCrossSim::upgradeFaults()
                         begin + block(0, image.left(4)) + block(1, image.mid(4, 4))
                             + block(1, image.mid(4, 4)) + block(1, image.mid(4, 4)))),
              (QList<int> {0, 0, 2, 2, 2}));
-    QCOMPARE(stateOf(refusing).value("firmwareSize").toInt(), 4);
+    QCOMPARE(stateOf(refusing).value("firmwareReceived").toInt(), 4);
+    // The end frame after a refused block is refused too: nothing of the image is kept, and
+    // the cross goes on reporting its old version.
+    const QByteArray end = transferFrame(ld, 0xE3, hex("0000"));
+    QCOMPARE(status(run(refusing, end)), QList<int> {2});
+    QCOMPARE(stateOf(refusing).value("firmwareSize").toInt(), 0);
+    QCOMPARE(stateOf(refusing).value("firmwareVersion").toString(), QStringLiteral("140711.5"));
+    QCOMPARE(stateOf(refusing).value("firmwareTransfers").toInt(), 0);
+    // A refused block taken again on a later attempt leaves the transfer whole.
+    Simulator retried(configFor({"--cross", "LD010-0006"}));
+    QCOMPARE(status(run(retried,
+                        begin + block(0, image.left(4)) + block(2, image.mid(8))
+                            + block(1, image.mid(4, 4)) + block(2, image.mid(8)) + end)),
+             (QList<int> {0, 0, 2, 0, 0, 0}));
+    QCOMPARE(stateOf(retried).value("firmwareVersion").toString(), QStringLiteral("140801.2"));
+    // An end without blocks keeps the firmware the cross has.
+    Simulator empty(configFor({"--cross", "LD010-0006"}));
+    QCOMPARE(status(run(empty, begin + end)), (QList<int> {0, 0}));
+    QCOMPARE(stateOf(empty).value("firmwareVersion").toString(), QStringLiteral("140711.5"));
+    QCOMPARE(stateOf(empty).value("firmwareTransfers").toInt(), 0);
 
     // After three transfer frames the cross falls silent.
     Simulator silent(configFor({"--cross", "LD010-0006", "--silence-after", "3"}));
@@ -403,7 +422,7 @@ void TestCrossSim::upgradeFaults()
                             + block(1, image.mid(4, 4)) + block(1, image.mid(4, 4))
                             + block(0, image.left(4)))),
              (QList<int> {0, 2, 0, 0, 0, 2}));
-    QCOMPARE(stateOf(ordered).value("firmwareSize").toInt(), 8);
+    QCOMPARE(stateOf(ordered).value("firmwareReceived").toInt(), 8);
 
     // The state file holds what each cross received, as a SHA-256 to compare.
     Simulator taking(configFor({"--cross", "LD010-0006"}));

@@ -5,21 +5,22 @@
 #include "SimulatorProcess.h"
 #include "SimulatorState.h"
 
+#include "app/Session.h"
 #include "core/IniFile.h"
 #include "crosses/Registry.h"
-#include "app/Session.h"
-#include "send/UpgradePlanner.h"
 #include "link/DeviceOperationRunner.h"
 #include "link/LinkClock.h"
 #include "link/SerialTransport.h"
 #include "link/StatusRelay.h"
 #include "localisation/LanguageFile.h"
+#include "send/UpgradePlanner.h"
 #include "ui/link/ProgressWindow.h"
 #include "ui/link/UpgradeWindow.h"
 #include "ui/localisation/WindowTranslator.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -162,9 +164,12 @@ class TestE2eUpgrade : public QObject
 
 private slots:
     void twoCrossesTakeThePackageThroughTheWindow();
+    void aRefusedBlockStopsTheLoadAndNamesTheCross_data();
     void aRefusedBlockStopsTheLoadAndNamesTheCross();
-    void aCrossThatFallsSilentIsNotCountedAsUpgraded();
+    void aCrossThatFallsSilentIsNotConfirmedAndTheOthersGoOn();
     void commandLineReadsVersionsAndUpgrades();
+    void firstGenerationGetsTheAnimationsOfAPackageWithoutItsFirmware();
+    void transmitterVanishingMidUpgradeNamesTheCrosses();
 };
 
 void TestE2eUpgrade::twoCrossesTakeThePackageThroughTheWindow()
@@ -242,14 +247,23 @@ void TestE2eUpgrade::twoCrossesTakeThePackageThroughTheWindow()
     QCOMPARE(gb.value("animations").toArray().size(), 1);
 }
 
+void TestE2eUpgrade::aRefusedBlockStopsTheLoadAndNamesTheCross_data()
+{
+    QTest::addColumn<int>("refusedBlock");
+    QTest::newRow("a block in the middle") << 2;
+    QTest::newRow("the last block, before the end frame") << 3;
+}
+
 void TestE2eUpgrade::aRefusedBlockStopsTheLoadAndNamesTheCross()
 {
+    QFETCH(int, refusedBlock);
     QTemporaryDir work;
     const QString statePath = work.filePath(QStringLiteral("state.json"));
-    // The second firmware block of the first cross is refused at every attempt.
+    // A firmware block of the first cross (3000 bytes: three blocks) is refused at every attempt.
     SimulatorProcess simulator(simulatorPath(),
-                               {"--cross", Ld, "--cross", Gb, "--refuse-block", "2@" + Ld,
-                                "--state", statePath, "--quiet"});
+                               {"--cross", Ld, "--cross", Gb, "--refuse-block",
+                                QString::number(refusedBlock) + "@" + Ld, "--state", statePath,
+                                "--quiet"});
     QVERIFY2(simulator.start(), qPrintable(simulator.error()));
     const TestPackage package;
     const QString packageFile = work.filePath(QStringLiteral("pack.cross"));
@@ -271,19 +285,32 @@ void TestE2eUpgrade::aRefusedBlockStopsTheLoadAndNamesTheCross()
     QCOMPARE(int(result.ending), int(UpgradeEnding::FirmwareFailed));
     QCOMPARE(result.failedCross, Ld);
     QVERIFY(result.upgraded.isEmpty());
+    // The cross the transfer failed on keeps its firmware whole: no part of the new image, and
+    // not the new version.
+    const QJsonObject ld = SimulatedCrossState(statePath, Ld);
+    QCOMPARE(ld.value("firmwareVersion").toString(), QStringLiteral("140711.5"));
+    QCOMPARE(ld.value("firmwareSize").toInt(), 0);
+    QCOMPARE(ld.value("firmwareTransfers").toInt(), 0);
+    QCOMPARE(VersionCheckOperation(UpgradeRowsOf({Ld}), port)(line.port)
+                 .value.value<QList<UpgradeRow>>()
+                 .at(0)
+                 .version,
+             QStringLiteral("5.0.53 140711"));
     // The LOAD stopped: the second cross was never sent to.
     QCOMPARE(SimulatedCrossState(statePath, Gb).value("firmwareTransfers").toInt(), 0);
     QCOMPARE(SimulatedCrossState(statePath, Gb).value("firmwareVersion").toString(),
              QStringLiteral("140711.5"));
 }
 
-void TestE2eUpgrade::aCrossThatFallsSilentIsNotCountedAsUpgraded()
+void TestE2eUpgrade::aCrossThatFallsSilentIsNotConfirmedAndTheOthersGoOn()
 {
     QTemporaryDir work;
+    const QString statePath = work.filePath(QStringLiteral("state.json"));
     // Query, begin, three blocks, end, three animation blocks: then silence, so the version
-    // asked after the waits gets no answer.
+    // asked after the waits gets no answer, however often it is asked.
     SimulatorProcess simulator(simulatorPath(),
-                               {"--cross", Ld, "--silence-after", "9@" + Ld, "--quiet"});
+                               {"--cross", Ld, "--cross", Gb, "--silence-after", "9@" + Ld,
+                                "--state", statePath, "--quiet"});
     QVERIFY2(simulator.start(), qPrintable(simulator.error()));
     const TestPackage package;
     const QString packageFile = work.filePath(QStringLiteral("pack.cross"));
@@ -292,17 +319,27 @@ void TestE2eUpgrade::aCrossThatFallsSilentIsNotCountedAsUpgraded()
 
     Line line;
     const PortSettings port {1, true, {}, simulator.portPath()};
-    QList<UpgradeRow> rows = VersionCheckOperation(UpgradeRowsOf({Ld}), port)(line.port)
+    QList<UpgradeRow> rows = VersionCheckOperation(UpgradeRowsOf({Ld, Gb}), port)(line.port)
                                  .value.value<QList<UpgradeRow>>();
     QVERIFY(OfferPackage(folder, packageFile, rows));
+    QElapsedTimer timer;
+    timer.start();
     const OperationResult load
         = UpgradeLoadOperation(rows, folder.path("UpGrade/pack"), port)(line.port);
     QVERIFY(!load.ok);
     const auto result = load.value.value<UpgradeLoadResult>();
-    QCOMPARE(int(result.ending), int(UpgradeEnding::NotTaken));
-    QCOMPARE(result.failedCross, Ld);
-    QVERIFY(result.failedDetail.isEmpty());
-    QVERIFY(result.upgraded.isEmpty());
+    QCOMPARE(int(result.ending), int(UpgradeEnding::NotConfirmed));
+    QCOMPARE(result.notConfirmed, QStringList {Ld});
+    QVERIFY(result.rows[0].version.isEmpty());
+    // The second cross still got the package and reports its new version.
+    QCOMPARE(result.upgraded, QStringList {Gb});
+    QCOMPARE(result.rows[1].version, QStringLiteral("5.0.53 140901"));
+    QCOMPARE(SimulatedCrossState(statePath, Gb).value("firmwareSha256").toString(),
+             sha256(package.gb2));
+    // Two crosses' fixed waits, the transfers, and at most the bound of the read-back.
+    QVERIFY2(timer.elapsed()
+                 < 2 * (AfterFirmwareWaitMs + AfterAnimationsWaitMs) + ReadBackBoundMs + 20000,
+             qPrintable(QString::number(timer.elapsed())));
 }
 
 void TestE2eUpgrade::commandLineReadsVersionsAndUpgrades()
@@ -351,6 +388,74 @@ void TestE2eUpgrade::commandLineReadsVersionsAndUpgrades()
     QCOMPARE(status, 2);
     QVERIFY2(err.contains("not a ZIP archive"), qPrintable(err));
     QCOMPARE(SimulatedCrossState(statePath, Ld).value("firmwareTransfers").toInt(), 1);
+}
+
+void TestE2eUpgrade::firstGenerationGetsTheAnimationsOfAPackageWithoutItsFirmware()
+{
+    QTemporaryDir work;
+    const QString statePath = work.filePath(QStringLiteral("state.json"));
+    SimulatorProcess simulator(
+        simulatorPath(),
+        {"--cross", Ld, "--firmware-version", "140711.0", "--state", statePath, "--quiet"});
+    QVERIFY2(simulator.start(), qPrintable(simulator.error()));
+    // Firmware for GB2 only; animations for LD0.
+    const TestPackage content;
+    PackageBuilder builder;
+    builder.addFile(QStringLiteral("bin/cross_GB2.bin"), content.gb2);
+    builder.addFile(QStringLiteral("AnimData/7/LD0/7.txtbin"), content.ld7);
+    builder.addFile(QStringLiteral("AnimData/12/LD0/12.txtbin"), content.ld12);
+    const QString packageFile = work.filePath(QStringLiteral("animations.cross"));
+    QVERIFY(builder.write(packageFile));
+    Application app(simulator.portPath(), {Ld}, QStringLiteral("ENGLISH"));
+
+    QProcess process;
+    process.start(
+        QStringLiteral(TESSAROCTL_PATH),
+        {"--data-dir", app.folder.root(), "--port", simulator.portPath(), "upgrade", packageFile});
+    QVERIFY(process.waitForFinished(90000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(process.exitCode() == 0, qPrintable(out + err));
+    QVERIFY2(err.contains(Ld + ": version 5.0.53, package no firmware for LD0"), qPrintable(err));
+    QVERIFY2(out.contains(Ld
+                          + ": animations sent (the package holds no firmware for it), "
+                            "reports 5.0.53"),
+             qPrintable(out));
+    QVERIFY2(!err.contains("LATEST") && !out.contains("LATEST"), qPrintable(out + err));
+    // The animations arrived; the firmware is the one the cross had.
+    const QJsonObject ld = SimulatedCrossState(statePath, Ld);
+    QCOMPARE(animation(ld, 7).value("sha256").toString(), sha256(content.ld7));
+    QCOMPARE(animation(ld, 12).value("sha256").toString(), sha256(content.ld12));
+    QCOMPARE(ld.value("firmwareTransfers").toInt(), 0);
+    QCOMPARE(ld.value("firmwareVersion").toString(), QStringLiteral("140711.0"));
+}
+
+void TestE2eUpgrade::transmitterVanishingMidUpgradeNamesTheCrosses()
+{
+    QTemporaryDir work;
+    // Two version queries, the begin and one block of the first cross: then the line is gone.
+    SimulatorProcess simulator(simulatorPath(),
+                               {"--cross", Ld, "--cross", Gb, "--vanish-after", "4", "--quiet"});
+    QVERIFY2(simulator.start(), qPrintable(simulator.error()));
+    const TestPackage package;
+    const QString packageFile = work.filePath(QStringLiteral("pack.cross"));
+    QVERIFY(package.write(packageFile));
+    Application app(simulator.portPath(), {Ld, Gb}, QStringLiteral("ENGLISH"));
+
+    QProcess process;
+    process.start(
+        QStringLiteral(TESSAROCTL_PATH),
+        {"--data-dir", app.folder.root(), "--port", simulator.portPath(), "upgrade", packageFile});
+    QVERIFY(process.waitForFinished(90000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    // A cross failure, as for a send: both crosses named, not a port that never opened.
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(out.contains(QRegularExpression("failed: (GB205-0001, LD010-0006|LD010-0006, "
+                                             "GB205-0001)")),
+             qPrintable(out));
+    QVERIFY2(err.contains("the transmitter was lost during the upgrade"), qPrintable(err));
+    QVERIFY2(!err.contains("tessaroctl: the port could not be opened"), qPrintable(err));
 }
 
 QTEST_MAIN(TestE2eUpgrade)

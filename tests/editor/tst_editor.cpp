@@ -67,7 +67,6 @@ void TestEditor::creationWithoutSettingsFile()
     QCOMPARE(session.commPort, 1);
     QCOMPARE(session.registrationState, 3);
     QCOMPARE(session.style, 0);
-    QCOMPARE(session.programmeKind, -1);
     QCOMPARE(session.modelFamily, -1);
 
     const IniFile written = IniFile::load(session.folder().settingsFile());
@@ -263,15 +262,14 @@ void TestEditor::planCarriesSyncAndCatalogue()
     selection.syncChosen = chosen;
     selection.syncAddress = QStringLiteral("LD010-0006");
     selection.family = 2;
-    SendDatabase record;
-    record.addCross(QStringLiteral("LD010-0006"));
-    record.addCross(QStringLiteral("LD010-0007"));
+    selection.crosses = {QStringLiteral("LD010-0006"), QStringLiteral("LD010-0007")};
     ProgrammeModel model;
     model.Ctimeflag = 0;
-    const SendPlan plan = PlanSend(SendType::Programme, ProgrammeKind::Normal, model, record,
-                                   selection, IniFile::load(path));
+    SendChoices choices;
+    choices.selection = selection;
+    const SendPlan plan = PlanSend(choices, model, IniFile::load(path));
     QCOMPARE(plan.syncAddress, address);
-    QCOMPARE(plan.record.Number, record.Number);
+    QCOMPARE(plan.crosses, selection.crosses);
     QCOMPARE(plan.upload.language, QStringLiteral("ENGLISH"));
     QCOMPARE(plan.upload.catalogue.animationNumbers, (QList<int> {6, 11}));
     QCOMPARE(plan.upload.ctimeflag, quint8(0));

@@ -7,6 +7,7 @@
 #include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
 #include "programme/ProgrammeFile.h"
+#include "programme/paradox/ParadoxTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,7 @@ public:
     QString openChoice; // likewise
     int whichProgramme = 1;
     QString dialogFolder;
+    QStringList listed; // the programme files the open dialog showed
     std::function<bool(const QStringList &)> selection = [](const QStringList &) {
         return false;
     };
@@ -68,6 +70,7 @@ public:
     {
         asked.append(QStringLiteral("open dialog"));
         dialogFolder = startFolder;
+        listed = QDir(startFolder).entryList({QStringLiteral("*.db")}, QDir::Files);
         return openChoice.isEmpty() ? QString() : startFolder + u'/' + openChoice;
     }
     int askWhichProgramme() override
@@ -214,7 +217,7 @@ void TestEditorCommands::oneCrossGivesTheFamily()
     QCOMPARE(rig.session->selection().family, static_cast<int>(family));
     QCOMPARE(rig.session->selection().fp, fp);
     QCOMPARE(rig.widthLimit, widthLimit);
-    QCOMPARE(rig.session->programmeKind, 0);
+    QCOMPARE(rig.editor->editedKind(), std::optional(ProgrammeKind::Normal));
     // START runs the Texte button: a pending Texte item on the Texte page.
     QCOMPARE(rig.editor->pageState().page, std::optional(EditorPage::Text));
     QCOMPARE(rig.editor->pendingKind(), std::optional(ProgrammeKind::Normal));
@@ -237,15 +240,15 @@ void TestEditorCommands::severalCrossesAskTheSelection()
     QFETCH(bool, confirmed);
     QFETCH(bool, made);
     Rig rig({QStringLiteral("LD010-0006"), QStringLiteral("GB010-0007")});
-    rig.session->sendDatabase().addCross(QStringLiteral("LD010-0009"));
+    rig.session->selection().crosses = {QStringLiteral("LD010-0009")};
     QStringList listed;
     rig.questions.selection = [&](const QStringList &crosses) {
         listed = crosses;
-        // The window sees an empty record; its OK fills it and sets the family.
-        if (rig.session->sendDatabase().Count != 0)
+        // The window sees an empty selection; its OK fills it and sets the family.
+        if (!rig.session->selection().crosses.isEmpty())
             return false;
         if (confirmed) {
-            rig.session->sendDatabase().addCross(crosses.first());
+            rig.session->selection().crosses = {crosses.first()};
             rig.session->selection().family = 1;
             rig.session->selection().nonHd = true;
         }
@@ -254,7 +257,7 @@ void TestEditorCommands::severalCrossesAskTheSelection()
     rig.commands->openSpecial();
     QCOMPARE(listed, QStringList({QStringLiteral("GB010-0007"), QStringLiteral("LD010-0006")}));
     QCOMPARE(rig.session->selection().made, made);
-    QCOMPARE(rig.session->programmeKind, 1);
+    QCOMPARE(rig.editor->editedKind(), std::optional(ProgrammeKind::Special));
     QCOMPARE(rig.editor->pendingKind(), std::optional(ProgrammeKind::Special));
     if (confirmed) {
         QCOMPARE(rig.session->modelFamily, 1);
@@ -270,7 +273,7 @@ void TestEditorCommands::nothingPairedDoesNothing()
     rig.commands->openSpecial();
     rig.commands->guide();
     QVERIFY(rig.questions.asked.isEmpty());
-    QCOMPARE(rig.session->programmeKind, -1);
+    QCOMPARE(rig.editor->editedKind(), std::nullopt);
     QVERIFY(!rig.editor->pageState().kindButtonsEnabled);
     QVERIFY(!rig.editor->pageState().page);
 }
@@ -344,9 +347,11 @@ void TestEditorCommands::guideOpensTheLastSavedProgramme_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<ProgrammeKind>("kind");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("normal") << 1 << ProgrammeKind::Normal << "Data1/HD";
-    QTest::newRow("special") << 2 << ProgrammeKind::Special << "Data2/HD";
-    QTest::newRow("closed") << 0 << ProgrammeKind::Special << "Data2/HD";
+    QTest::addColumn<bool>("killed"); // the save stopped before its files took their names
+    QTest::newRow("normal") << 1 << ProgrammeKind::Normal << "Data1/HD" << false;
+    QTest::newRow("special") << 2 << ProgrammeKind::Special << "Data2/HD" << false;
+    QTest::newRow("closed") << 0 << ProgrammeKind::Special << "Data2/HD" << false;
+    QTest::newRow("normal, save killed") << 1 << ProgrammeKind::Normal << "Data1/HD" << true;
 }
 
 void TestEditorCommands::guideOpensTheLastSavedProgramme()
@@ -354,6 +359,7 @@ void TestEditorCommands::guideOpensTheLastSavedProgramme()
     QFETCH(int, answer);
     QFETCH(ProgrammeKind, kind);
     QFETCH(QString, folder);
+    QFETCH(bool, killed);
     Rig rig({QStringLiteral("LD010-0006")});
     // A programme of three items saved earlier in the family's folder.
     {
@@ -374,13 +380,21 @@ void TestEditorCommands::guideOpensTheLastSavedProgramme()
                                    &error),
                  qPrintable(error));
     }
+    if (killed) {
+        // Its files complete under the names they have until they take their place.
+        for (const QString &name : {QStringLiteral("/last.db"), QStringLiteral("/last.mb")}) {
+            const QString path = rig.seeded.folder.path(folder + name);
+            QVERIFY(QFile::rename(path, path + paradox::NewFileSuffix));
+        }
+    }
     rig.questions.whichProgramme = answer;
     rig.questions.openChoice = QStringLiteral("last.db");
     rig.commands->guide();
     QCOMPARE(rig.questions.asked, QStringList({"AskOpen", "open dialog"}));
     QCOMPARE(rig.questions.dialogFolder, rig.seeded.folder.path(folder));
+    QCOMPARE(rig.questions.listed, QStringList {QStringLiteral("last.db")});
     QVERIFY2(rig.questions.errors.isEmpty(), qPrintable(rig.questions.errors.join(u'\n')));
-    QCOMPARE(rig.session->programmeKind, static_cast<int>(kind));
+    QCOMPARE(rig.editor->editedKind(), std::optional(kind));
     QCOMPARE(rig.committed(kind), 3);
     // Guide ends on the animation page with a pending animation.
     QCOMPARE(rig.editor->pageState().page, std::optional(EditorPage::Animation));
@@ -629,7 +643,6 @@ void TestEditorCommands::saveAsAndOpenRoundTrip()
     Rig rig({QStringLiteral("LD010-0006")});
     FiveItems(rig);
     QVERIFY(rig.editor->isModified(ProgrammeKind::Normal));
-    rig.session->programmeKind = 0;
     rig.questions.saveChoice = QStringLiteral("first");
     QVERIFY(rig.commands->saveFile());
     const QString first = rig.questions.dialogFolder + QStringLiteral("/first.db");
@@ -725,7 +738,6 @@ void TestEditorCommands::eachProgrammeKeepsItsDisplayWindows()
     Rig rig({QStringLiteral("LD010-0006")});
     FiveItems(rig);
     rig.questions.saveChoice = QStringLiteral("normal");
-    rig.session->programmeKind = 0;
     QVERIFY(rig.commands->saveFile());
     const QByteArray saved = SavedBytes(rig, ProgrammeKind::Normal);
     // The on-call programme: an item added, then every item deleted.

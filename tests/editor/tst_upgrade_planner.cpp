@@ -1,6 +1,7 @@
 #include "link/CrossPort.h"
 #include "link/Frames.h"
 #include "link/LinkClock.h"
+#include "link/UpgradePackage.h"
 #include "send/UpgradePlanner.h"
 
 #include "PackageBuilder.h"
@@ -30,8 +31,14 @@ struct Crosses
     CrossPort port {transport, clock, status, {}, PortPlatform::Unix};
     QMap<QString, QByteArray> versions; // transfer address -> the four version bytes
     QSet<QString> keepsVersion;
+    // Version queries a cross leaves unanswered after a firmware end while it restarts;
+    // negative: it never answers again.
+    QMap<QString, int> silentAfterEnd;
     QMap<QString, QByteArray> firmware; // what each cross received
+    QMap<QString, int> animationBlocks; // animation blocks each cross received
     QList<quint8> commands;
+    QMap<QString, QList<qint64>> queriesAt; // when each cross was asked for its version
+    QMap<QString, int> restarting;
 
     Crosses()
     {
@@ -51,14 +58,26 @@ struct Crosses
             commands.append(command);
             QByteArray reply(command == 0xE4 ? 20 : 19, '\0');
             reply[0] = char(TransferFlag);
-            if (command == 0xE4)
+            if (command == 0xE4) {
+                queriesAt[address].append(clock.nowMs());
+                int &silent = restarting[address];
+                if (silent != 0) {
+                    silent = std::max(-1, silent - 1);
+                    return std::optional<ScriptedTransport::Reply>();
+                }
                 reply.replace(15, 4, versions.value(address, QByteArray(4, '\xFF')));
-            else if (command == 0xE1)
+            } else if (command == 0xE1) {
                 firmware[address].clear();
-            else if (command == 0xE2)
+            } else if (command == 0xE2) {
                 firmware[address] += body.mid(18);
-            else if (command == 0xE3 && !keepsVersion.contains(address))
-                versions[address] = firmware[address].mid(4, 4);
+            } else if (command == 0xE3) {
+                // An empty transfer leaves the firmware as it was.
+                if (!keepsVersion.contains(address) && !firmware[address].isEmpty())
+                    versions[address] = firmware[address].mid(4, 4);
+                restarting[address] = silentAfterEnd.value(address);
+            } else if (command == 0xE7) {
+                ++animationBlocks[address];
+            }
             return std::optional<ScriptedTransport::Reply>({reply, 30});
         });
     }
@@ -88,6 +107,12 @@ private slots:
     void crossKeepingItsOldVersionIsNamed();
     void skipRule_data();
     void skipRule();
+    void packageWithoutFirmware_data();
+    void packageWithoutFirmware();
+    void slowRestart_data();
+    void slowRestart();
+    void refusedOfferLeavesNothing_data();
+    void refusedOfferLeavesNothing();
     void animationSettings_data();
     void animationSettings();
     void packageAnimationsInNumberOrder();
@@ -157,17 +182,22 @@ void TestUpgradePlanner::skipRule_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("upgrade");
     QTest::addColumn<bool>("sent");
+    QTest::addColumn<int>("ending");
+    const int complete = int(UpgradeEnding::Complete);
+    const int latest = int(UpgradeEnding::NothingUpgraded);
+    const int nothingCompared = int(UpgradeEnding::NothingCompared);
     QTest::newRow("equal versions are sent again") << Bc << "1.0"
-                                                   << "1.0" << true;
+                                                   << "1.0" << true << complete;
     QTest::newRow("1.0 over 1.1 is skipped") << Bc << "1.1"
-                                             << "1.0" << false;
+                                             << "1.0" << false << latest;
+    // Nothing compared: no claim that the version is the latest.
     QTest::newRow("no VERSION") << Ld << ""
-                                << "5.0.53 140801" << false;
+                                << "5.0.53 140801" << false << nothingCompared;
     QTest::newRow("no UPGRADE") << Ld << "5.0.53 140711"
-                                << "" << false;
-    QTest::newRow("no image for the model") << "HD310-0002"
-                                            << "5.0.53"
-                                            << "5.0.53" << false;
+                                << "" << false << nothingCompared;
+    QTest::newRow("nothing in the package for the model") << "HD310-0002"
+                                                          << "5.0.53"
+                                                          << "5.0.53" << false << latest;
 }
 
 void TestUpgradePlanner::skipRule()
@@ -176,6 +206,7 @@ void TestUpgradePlanner::skipRule()
     QFETCH(QString, version);
     QFETCH(QString, upgrade);
     QFETCH(bool, sent);
+    QFETCH(int, ending);
     Crosses crosses;
     crosses.versions[cross] = QByteArray::fromHex("14071100");
     const OperationResult operation = UpgradeLoadOperation(
@@ -183,10 +214,138 @@ void TestUpgradePlanner::skipRule()
     const UpgradeLoadResult result = resultOf(operation);
     QVERIFY(operation.ok);
     QCOMPARE(crosses.commands.contains(0xE1), sent);
-    QCOMPARE(int(result.ending),
-             int(sent ? UpgradeEnding::Complete : UpgradeEnding::NothingUpgraded));
+    QCOMPARE(int(result.ending), ending);
     if (!sent) // a skipped cross moves the bar to (index + 2) shares
         QCOMPARE(crosses.status.progress(), QList<int> {100});
+}
+
+void TestUpgradePlanner::packageWithoutFirmware_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QByteArray>("reported"); // what the cross answers after the upgrade
+    QTest::addColumn<bool>("animations"); // the package has animations for its model
+    QTest::addColumn<QList<quint8>>("commands");
+    QTest::addColumn<int>("ending");
+    QTest::addColumn<QString>("versionAfter");
+    QTest::newRow("first generation: empty firmware transfer, then the animations")
+        << "5.0.53" << QByteArray::fromHex("14071005") << true
+        << QList<quint8> {0xE1, 0xE3, 0xE7, 0xE7, 0xE4} << int(UpgradeEnding::Complete) << "5.0.53";
+    QTest::newRow("first generation, nothing for its model")
+        << "5.0.53" << QByteArray::fromHex("14071005") << false << QList<quint8> {}
+        << int(UpgradeEnding::NothingUpgraded) << "5.0.53";
+    QTest::newRow("second generation is newer than no firmware")
+        << "5.0.53 140801" << QByteArray::fromHex("14080102") << true << QList<quint8> {}
+        << int(UpgradeEnding::NothingUpgraded) << "5.0.53 140801";
+}
+
+void TestUpgradePlanner::packageWithoutFirmware()
+{
+    QFETCH(QString, version);
+    QFETCH(QByteArray, reported);
+    QFETCH(bool, animations);
+    QFETCH(QList<quint8>, commands);
+    QFETCH(int, ending);
+    QFETCH(QString, versionAfter);
+    const QString hd = QStringLiteral("HD310-0002");
+    if (animations)
+        QVERIFY(writeFile(m_package + "/AnimData/5/HD3/5.txtbin", AnimationData(1500, 5)));
+    QList<UpgradeRow> rows {{hd, version, {}}};
+    QVERIFY(OfferedVersions(m_package, rows));
+    // No image for HD3: its version reads as 0, shown as the first generation's.
+    QCOMPARE(rows[0].upgrade, QStringLiteral("5.0.53"));
+
+    Crosses crosses;
+    crosses.versions[hd] = reported;
+    const OperationResult operation
+        = UpgradeLoadOperation(rows, m_package, {1, true, {}, "/dev/ttyFAKE0"})(crosses.port);
+    QVERIFY(operation.ok);
+    const UpgradeLoadResult result = resultOf(operation);
+    QCOMPARE(crosses.commands, commands);
+    QCOMPARE(int(result.ending), ending);
+    QCOMPARE(result.rows[0].version, versionAfter);
+    const bool sent = !commands.isEmpty();
+    QCOMPARE(result.animationsOnly, sent ? QStringList {hd} : QStringList {});
+    QCOMPARE(result.upgraded, result.animationsOnly);
+    QVERIFY(crosses.firmware.value(hd).isEmpty());
+    QCOMPARE(crosses.animationBlocks.value(hd), sent ? 2 : 0);
+}
+
+void TestUpgradePlanner::slowRestart_data()
+{
+    QTest::addColumn<int>("silentAsks"); // negative: never answers again
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("answers at once") << 0 << true;
+    QTest::newRow("slow to restart") << 3 << true;
+    QTest::newRow("never answers again") << -1 << false;
+}
+
+void TestUpgradePlanner::slowRestart()
+{
+    QFETCH(int, silentAsks);
+    QFETCH(bool, confirmed);
+    const QString other = QStringLiteral("LD010-0007");
+    Crosses crosses;
+    crosses.versions[Ld] = QByteArray::fromHex("14071105");
+    crosses.versions[other] = QByteArray::fromHex("14071105");
+    crosses.silentAfterEnd[Ld] = silentAsks;
+    const QList<UpgradeRow> rows {{Ld, "5.0.53 140711", "5.0.53 140801"},
+                                  {other, "5.0.53 140711", "5.0.53 140801"}};
+    const OperationResult operation
+        = UpgradeLoadOperation(rows, m_package, {1, true, {}, "/dev/ttyFAKE0"})(crosses.port);
+    const UpgradeLoadResult result = resultOf(operation);
+    QCOMPARE(operation.ok, confirmed);
+
+    // The cross that restarts slowly does not stop the LOAD: the next one is upgraded too.
+    QCOMPARE(crosses.firmware[other], m_image);
+    QCOMPARE(result.rows[1].version, QStringLiteral("5.0.53 140801"));
+    const QList<qint64> asked = crosses.queriesAt[Ld];
+    QVERIFY(asked.last() - asked.first() <= ReadBackBoundMs);
+    if (confirmed) {
+        QCOMPARE(int(result.ending), int(UpgradeEnding::Complete));
+        QCOMPARE(result.upgraded, (QStringList {Ld, other}));
+        QCOMPARE(asked.size(), silentAsks + 1);
+        QCOMPARE(result.rows[0].version, QStringLiteral("5.0.53 140801"));
+    } else {
+        QCOMPARE(int(result.ending), int(UpgradeEnding::NotConfirmed));
+        QCOMPARE(result.notConfirmed, QStringList {Ld});
+        QCOMPARE(result.upgraded, QStringList {other});
+        // Asked a few times, and no version is made up for it.
+        QVERIFY2(asked.size() >= 3, qPrintable(QString::number(asked.size())));
+        QVERIFY(result.rows[0].version.isEmpty());
+        QVERIFY(result.failedCross.isEmpty());
+    }
+}
+
+void TestUpgradePlanner::refusedOfferLeavesNothing_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray unreadable = FirmwareImage(4000, QStringLiteral("140801.2"));
+    unreadable[5] = '\x1A'; // not two decimal digits
+    QTest::newRow("image without a readable version") << "bin/x_LD0.bin" << unreadable;
+    QTest::newRow("entry that is .. on Windows")
+        << ".. /x_LD0.bin" << FirmwareImage(4000, QStringLiteral("140801.2"));
+}
+
+void TestUpgradePlanner::refusedOfferLeavesNothing()
+{
+    QFETCH(QString, entry);
+    QFETCH(QByteArray, bytes);
+    const ProgramFolder folder(m_dir.filePath(QStringLiteral("program")));
+    PackageBuilder builder;
+    builder.addFile(QStringLiteral("AnimData/3/LD0/3.txtbin"), AnimationData(20000, 3));
+    builder.addFile(entry, bytes);
+    const QString file = m_dir.filePath(QStringLiteral("Winter.cross"));
+    QVERIFY(builder.write(file));
+
+    QList<UpgradeRow> rows {{Ld, "5.0.53 140711", {}}};
+    QString error;
+    QVERIFY(!OfferPackage(folder, file, rows, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(rows[0].upgrade, QString());
+    const QDir upgrade(folder.path(UpgradeFolderName));
+    QCOMPARE(upgrade.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList {});
 }
 
 void TestUpgradePlanner::animationSettings_data()

@@ -9,6 +9,7 @@
 #include "CrossState.h"
 #include "PackageBuilder.h"
 #include "ProgrammeJson.h"
+#include "TinyGif.h"
 #include "core/IniFile.h"
 #include "core/PictureStore.h"
 #include "core/ProgramFolder.h"
@@ -300,6 +301,26 @@ void packageSeeds()
     write(QStringLiteral("symlink.cross"), link);
 }
 
+// Movies: a small cross movie, and the two hostile ones kept as replay cases: a GIF whose header
+// declares 2048 x 2048 with 300 one-pixel frames (every frame decodes to 16 MB), and one of 4,000
+// frames.
+void movieSeeds()
+{
+    testing::TinyGif cross(48, 48);
+    for (std::uint8_t index : {0, 1, 2, 1})
+        cross.addPlainFrame(index);
+    seed(QStringLiteral("movie"), QStringLiteral("cross-4-frames.gif"), cross.bytes());
+    testing::TinyGif screen(1, 1, 2048, 2048);
+    for (int i = 0; i < 300; ++i)
+        screen.addPlainFrame(std::uint8_t(1 + i % 3));
+    seed(QStringLiteral("movie"), QStringLiteral("oom-screen-2048-300-pixel-frames.gif"),
+         screen.bytes());
+    testing::TinyGif many(1, 1);
+    for (int i = 0; i < 4000; ++i)
+        many.addPlainFrame(std::uint8_t(i % 4), 1);
+    seed(QStringLiteral("movie"), QStringLiteral("oom-4000-frames.gif"), many.bytes());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -318,5 +339,6 @@ int main(int argc, char **argv)
     bitmapSeeds();
     linkSeeds();
     packageSeeds();
+    movieSeeds();
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "SeededFolder.h"
 #include "TinyGif.h"
 
-#include "core/IniFile.h"
 #include "app/Session.h"
+#include "core/IniFile.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/Languages.h"
 #include "ui/ApplicationWindows.h"
@@ -334,7 +334,8 @@ void TestAnimationChooser::selectedEntryPlaysItsMovie()
 
     // Entry 1: 5 frames at 15 x 3 + 15 ms.
     TGifPlayer *player = window.player();
-    QCOMPARE(player->frameCount(), 5);
+    // The movie plays once decoded in the background.
+    QTRY_COMPARE(player->frameCount(), 5);
     QVERIFY(player->moviePath().endsWith(QStringLiteral("/video/1.gif")));
     QVERIFY(window.movieTimer()->isActive());
     QCOMPARE(window.movieTimer()->interval(), 60);
@@ -345,7 +346,7 @@ void TestAnimationChooser::selectedEntryPlaysItsMovie()
     QCOMPARE(player->currentFrame(), 0);
 
     window.staticChoice()->button(0)->click();
-    QVERIFY(player->moviePath().endsWith(QStringLiteral("/video/Ani_Static/1.gif")));
+    QTRY_VERIFY(player->moviePath().endsWith(QStringLiteral("/video/Ani_Static/1.gif")));
     QVERIFY(!window.speedBar()->isEnabled());
     QVERIFY(!window.colourChoice()->isEnabled()); // no colourless form
     QCOMPARE(window.colourChoice()->itemIndex(), 0);
@@ -354,7 +355,7 @@ void TestAnimationChooser::selectedEntryPlaysItsMovie()
     QVERIFY(window.colourChoice()->isEnabled());
     QVERIFY(window.speedBar()->isEnabled());
     window.colourChoice()->button(1)->click();
-    QVERIFY(player->moviePath().endsWith(QStringLiteral("/video2G/3.gif")));
+    QTRY_VERIFY(player->moviePath().endsWith(QStringLiteral("/video2G/3.gif")));
 
     // A missing movie leaves the player empty, not on the previous movie.
     window.checkList()->setCurrentRow(3);

@@ -184,7 +184,7 @@ void TestCommands::guideFirstButtonOpensTheNormalProgrammeOfTheFamily()
     QCOMPARE(answers.shown.first(), QStringLiteral("frmAskOpen"));
     QCOMPARE(answers.shown.size(), 3);
     QVERIFY(!s.main()->isWindowModified()); // what Guide opened is its file
-    QCOMPARE(s.session->programmeKind, 0);
+    QCOMPARE(s.editor().editedKind(), std::optional(ProgrammeKind::Normal));
     QCOMPARE(s.editor().committedCount(ProgrammeKind::Normal), 2);
     QCOMPARE(s.editor().pageState().page, std::optional(EditorPage::Animation));
     QVERIFY(s.main()->findChild<QWidget *>(QStringLiteral("listview2"))->isEnabled());
@@ -257,7 +257,6 @@ void TestCommands::hiddenEntriesKeepTheirCommands()
     }
     // Save1 offers the file dialog in the family's folder of Data1; what it writes opens again.
     s.buildProgramme(ProgrammeKind::Normal, ModelFamily::HD, 2);
-    s.session->programmeKind = 0;
     QVERIFY(s.main()->isWindowModified());
     ModalAnswers saveAnswers({ModalAnswers::chooseFile(QStringLiteral("copie"))});
     s.main()->menuAction(QStringLiteral("Save1"))->trigger();

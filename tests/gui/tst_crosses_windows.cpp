@@ -2,8 +2,8 @@
 #include "RecordingStatusSink.h"
 #include "ScriptedTransport.h"
 
-#include "core/IniFile.h"
 #include "app/Session.h"
+#include "core/IniFile.h"
 #include "link/DeviceOperationRunner.h"
 #include "localisation/LanguageFile.h"
 #include "localisation/MessageTable.h"
@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -85,15 +86,17 @@ struct Rig
 };
 
 // Answers the next modal message box with `button` as soon as it appears.
-void answerNextMessageBox(QMessageBox::StandardButton button)
+void answerNextMessageBox(QMessageBox::StandardButton button, QString *informative = nullptr)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, button] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, button, informative] {
         const QWidgetList widgets = QApplication::topLevelWidgets();
         for (QWidget *widget : widgets) {
             auto *box = qobject_cast<QMessageBox *>(widget);
             if (box && box->isVisible() && box->button(button)) {
+                if (informative)
+                    *informative = box->informativeText();
                 box->button(button)->click();
                 timer->deleteLater();
                 return;
@@ -227,7 +230,10 @@ void TestCrossesWindows::failureWindowShowsThePanelOfTheLanguage()
     QCOMPARE(fail.shownLanguage(), QStringLiteral("FRANCAIS"));
     auto *panel = fail.findChild<QLabel *>(QStringLiteral("Panel1"));
     QVERIFY(panel->text().contains(QStringLiteral("mailto:support@example.org")));
-    QVERIFY(panel->text().contains(QStringLiteral("doivent être en MAJUSCULE")));
+    QVERIFY(panel->text().contains(QStringLiteral("doivent être en MAJUSCULES.")));
+    // A message window has its OK button.
+    auto *ok = fail.findChild<QDialogButtonBox *>();
+    QVERIFY(ok && ok->button(QDialogButtonBox::Ok));
     screenshot(&fail, QStringLiteral("RegisterFail"));
     fail.setLanguage(QStringLiteral("Chinese"), QString());
     QCOMPARE(fail.shownLanguage(), QString());
@@ -276,8 +282,7 @@ void TestCrossesWindows::selectionTicksAndConfirms()
 
     window.okButton()->click();
     QCOMPARE(window.result(), int(QDialog::Accepted));
-    QCOMPARE(rig.session.sendDatabase().Number, QStringList {"FP010-0001"});
-    QCOMPARE(rig.session.sendDatabase().Count, 1);
+    QCOMPARE(rig.session.selection().crosses, QStringList {"FP010-0001"});
     QVERIFY(rig.session.selection().fp);
     QVERIFY(!rig.session.selection().syncChosen);
     QCOMPARE(rig.session.modelFamily, 0);
@@ -296,13 +301,13 @@ void TestCrossesWindows::selectionClosedOtherwiseIsCancelled()
     QCOMPARE(window.list()->count(), 1);
     window.reject();
     QVERIFY(rig.session.selection().cancelled);
-    QCOMPARE(rig.session.sendDatabase().Count, 0);
+    QCOMPARE(rig.session.selection().crosses.size(), 0);
 }
 
 void TestCrossesWindows::selectionRefusesMoreCrossesThanASendReaches()
 {
     QStringList paired;
-    for (int n = 1; n <= SendDatabase::MaxCrosses + 1; ++n)
+    for (int n = 1; n <= MaxSendCrosses + 1; ++n)
         paired.append(QStringLiteral("LD010-%1").arg(n, 4, 10, QLatin1Char('0')));
     Rig rig(paired);
     rig.session.messages().setText(Msg::TooManyCrosses, QStringLiteral("at most %1, not %2"));
@@ -323,13 +328,13 @@ void TestCrossesWindows::selectionRefusesMoreCrossesThanASendReaches()
     window.okButton()->click();
     QCOMPARE(said, QStringLiteral("at most 61, not 62"));
     QVERIFY(window.isVisible());
-    QCOMPARE(rig.session.sendDatabase().Count, 0);
+    QCOMPARE(rig.session.selection().crosses.size(), 0);
 
     // With one unticked, the other 61 are taken.
     window.list()->item(0)->setCheckState(Qt::Unchecked);
     window.okButton()->click();
     QCOMPARE(window.result(), int(QDialog::Accepted));
-    QCOMPARE(rig.session.sendDatabase().Number, paired.mid(1));
+    QCOMPARE(rig.session.selection().crosses, paired.mid(1));
 }
 
 void TestCrossesWindows::deletionListsDeletesAndResetsWhenEmpty()
@@ -341,8 +346,19 @@ void TestCrossesWindows::deletionListsDeletesAndResetsWhenEmpty()
     QCOMPARE(rig.settings().readInt("system", "style", -1), 1);
     screenshot(&window, QStringLiteral("frmdel"));
 
+    // Deleting asks first, naming the crosses; Cancel keeps them.
     window.list()->item(0)->setSelected(true); // FP010-0001
+    window.list()->item(1)->setSelected(true);
+    QString asked;
+    answerNextMessageBox(QMessageBox::Cancel, &asked);
     window.deleteButton()->click();
+    QCOMPARE(asked, QStringLiteral("FP010-0001\nLD010-0006"));
+    QCOMPARE(rig.registry().size(), 2);
+    window.list()->clearSelection();
+    window.list()->item(0)->setSelected(true);
+    answerNextMessageBox(QMessageBox::Yes, &asked);
+    window.deleteButton()->click();
+    QCOMPARE(asked, QStringLiteral("FP010-0001"));
     QCOMPARE(rig.registry(), QStringList {"LD010-0006.ini"});
     QCOMPARE(rig.settings().readInt("system", "style", -1), 0);
 
@@ -352,6 +368,7 @@ void TestCrossesWindows::deletionListsDeletesAndResetsWhenEmpty()
 
     window.show();
     window.list()->item(0)->setSelected(true);
+    answerNextMessageBox(QMessageBox::Yes);
     window.deleteButton()->click();
     QCOMPARE(window.list()->count(), 0);
     window.close();
@@ -415,7 +432,7 @@ void TestCrossesWindows::brightnessLevelWindowAndSettingsForm()
     QCOMPARE(window.markedLevel(), 3);
     screenshot(&window, QStringLiteral("frmNewBright"));
     window.levelButton(0)->click();
-    QCOMPARE(rig.session.sendDatabase().Brightness, bytes({0xDC, '0', 0xFF, 0x27}));
+    QCOMPARE(window.payload(), bytes({0xDC, '0', 0xFF, 0x27}));
     // Closed without OK: nothing stored, the dialog is rejected (the send is cancelled).
     window.reject();
     QCOMPARE(rig.settings().readInt("bright", "brightauto", 0), 2);
@@ -427,10 +444,10 @@ void TestCrossesWindows::brightnessLevelWindowAndSettingsForm()
     QVERIFY(window.confirmed());
     QCOMPARE(rig.settings().readInt("bright", "brightauto", 0), 2);
     QCOMPARE(rig.settings().readInt("bright", "bright", 0), 1);
-    QCOMPARE(rig.session.sendDatabase().Brightness, bytes({0xDC, '1', 0xFF, 0x27}));
+    QCOMPARE(window.payload(), bytes({0xDC, '1', 0xFF, 0x27}));
 
     // "Automatique" keeps the level; the form shows it again under "Manuelle".
-    rig.session.programmeKind = 1;
+    window.setProgrammeKind(ProgrammeKind::Special);
     form.show();
     QVERIFY(form.automatic()->isChecked());
     QVERIFY(!form.level(1)->isEnabled());

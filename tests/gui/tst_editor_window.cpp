@@ -383,7 +383,7 @@ void TestEditorWindow::animationButtonOpensTheChooser()
     s.click("btn2");
     s.windows->applyLanguage(QStringLiteral("ITALIANO"));
     const LanguageFile italian = LanguageFile::load(s.seeded.folder, QStringLiteral("ITALIANO"));
-    const QString still = italian.translation(QStringLiteral("tpform.lst2Items.0"), QString());
+    const QString still = italian.translation(QStringLiteral("tpform.ComboBox1Items.0"), QString());
     QVERIFY(!still.isEmpty());
     QCOMPARE(s.find<QListWidget>("lst2")->item(0)->text(), still);
 }

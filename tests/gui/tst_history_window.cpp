@@ -1,5 +1,5 @@
-#include "core/IniFile.h"
 #include "app/Session.h"
+#include "core/IniFile.h"
 #include "history/HistoryListModel.h"
 #include "history/HistoryRestore.h"
 #include "history/HistoryStore.h"
@@ -46,11 +46,10 @@ public:
 
 int Record(HistoryStore &store, int sendType, const QString &name)
 {
-    SendDatabase send;
-    send.addCross(QStringLiteral("LD010-0006"));
+    const QStringList crosses {QStringLiteral("LD010-0006")};
     SendHistoryInput input;
     input.sendType = sendType;
-    input.send = &send;
+    input.crosses = crosses;
     input.pending.Bright = 2;
     input.pending.BrightAuto = 2;
     input.names = {name, name, name, name, name};

@@ -10,6 +10,7 @@
 #include "localisation/TranslationTemplate.h"
 #include "ui/ApplicationWindows.h"
 #include "ui/crosses/DeleteWindow.h"
+#include "ui/crosses/DeviceTask.h"
 #include "ui/link/PortErrorWindow.h"
 #include "ui/link/ProgressWindow.h"
 #include "ui/localisation/ControlKinds.h"
@@ -17,14 +18,17 @@
 #include "ui/localisation/RadioGroup.h"
 #include "ui/localisation/WindowTranslator.h"
 #include "ui/main/MainWindow.h"
+#include "ui/schedules/TimeForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -38,6 +42,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -185,6 +190,8 @@ private slots:
     void applicationTitleFillsTheTitleLabel();
     void qtStringsFollowTheLanguage_data();
     void qtStringsFollowTheLanguage();
+    void hostileTextsAreShownAsWritten_data();
+    void hostileTextsAreShownAsWritten();
     void portErrorSaysWhatHappened_data();
     void portErrorSaysWhatHappened();
 };
@@ -261,7 +268,7 @@ void TestLocalisationWindows::startUpAppliesTheStoredLanguage()
     Ttpform *main = windows.mainWindow();
     QCOMPARE(main->findChild<QPushButton *>(QStringLiteral("btn11"))->text(),
              QStringLiteral("NIEUW PROGRAMMA"));
-    QCOMPARE(main->menuAction(QStringLiteral("Language1"))->text(), QStringLiteral("&Taal"));
+    QCOMPARE(main->menuAction(QStringLiteral("Language1"))->text(), QStringLiteral("Taa&l"));
     QCOMPARE(main->menu(QStringLiteral("N1"))->title(), QStringLiteral("&Extra"));
     QCOMPARE(windows.languageWindow()->windowTitle(), QStringLiteral("Taal"));
     QCOMPARE(session.messages().text(Msg::SendingOk), QStringLiteral("Verzending geslaagd"));
@@ -493,9 +500,9 @@ void TestLocalisationWindows::languageWindowOffersAndStoresTheLanguage()
     QCOMPARE(form->cancelButton()->text(), QStringLiteral("Annulla"));
     QCOMPARE(session.messages().text(Msg::YES_NO), QString::fromUtf8("SÌ  NO"));
 
-    // Shown again, it offers French first again.
+    // Shown again, it opens on the language in force: OK without a look changes nothing.
     windows.mainWindow()->menuAction(QStringLiteral("Language1"))->trigger();
-    QCOMPARE(list->currentText(), QString::fromUtf8("Français"));
+    QCOMPARE(list->currentText(), QStringLiteral("Italiano"));
     form->reject();
 }
 
@@ -600,11 +607,90 @@ void TestLocalisationWindows::qtStringsFollowTheLanguage()
     QMessageBox box(QMessageBox::Question, QString(), QString(),
                     QMessageBox::Ok | QMessageBox::Cancel);
     QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(u'&'), cancel);
+    // Dates and sizes too: a French file dialog says "déc." and "Kio", not "Dec" and "KiB".
+    QCOMPARE(QLocale().name().left(2),
+             language == u"Chinese" ? QLocale::system().name().left(2) : QtLanguageCode(language));
+    QCOMPARE(windows.mainWindow()->locale(), QLocale());
 
     // A folder without Qt's files leaves Qt's English, and says so.
     QTemporaryDir empty;
     QtTranslations missing(empty.path());
     QVERIFY(!missing.apply(QStringLiteral("FRANCAIS")));
+}
+
+void TestLocalisationWindows::hostileTextsAreShownAsWritten_data()
+{
+    // Where a text of the language file is shown: a label's caption, a button's hint, a message
+    // in a message box.
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("place");
+    QTest::newRow("a caption") << "tpform.lblNormal.Caption="
+                               << "label";
+    QTest::newRow("a hint") << "timeForm.btn1.Hint="
+                            << "hint";
+    QTest::newRow("a message") << "[Message]\nDeleteALL="
+                               << "message";
+}
+
+// A text that looks like rich text shows as written: the picture it names is never read (a
+// 400 x 400 picture laid out would make the text that tall).
+void TestLocalisationWindows::hostileTextsAreShownAsWritten()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, place);
+    SeededFolder seeded;
+    QVERIFY(seeded.seed());
+    const QString picture = seeded.folder.path(QStringLiteral("big.png"));
+    QImage big(400, 400, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    QVERIFY(big.save(picture));
+    const QString hostile = QStringLiteral("<img src=\"%1\">").arg(picture);
+    writeBytes(seeded.folder.path(QStringLiteral("language/HOSTILE.ini")),
+               "[Translations]\n" + (line + hostile).toUtf8() + "\n");
+    IniFile settings = IniFile::load(seeded.folder.settingsFile());
+    settings.writeString(QStringLiteral("Language"), QStringLiteral("Language"),
+                         QStringLiteral("HOSTILE"));
+    QVERIFY(settings.save());
+
+    Session session(seeded.folder);
+    ApplicationWindows windows(session);
+    windows.start(false);
+    Ttpform *main = windows.mainWindow();
+
+    if (place == u"label") {
+        auto *label = main->findChild<QLabel *>(QStringLiteral("lblNormal"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), hostile);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY2(label->sizeHint().height() < 100,
+                 qPrintable(QString::number(label->sizeHint().height())));
+    } else if (place == u"hint") {
+        auto *button = windows.timeWindow()->findChild<QPushButton *>(QStringLiteral("btn1"));
+        QVERIFY(button);
+        // Escaped, so that Qt shows the characters, not a picture.
+        QVERIFY2(!button->toolTip().contains(QStringLiteral("<img")),
+                 qPrintable(button->toolTip()));
+        QVERIFY(button->toolTip().contains(QStringLiteral("&lt;img")));
+    } else {
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        int height = 0;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+                shown = label->text();
+                format = label->textFormat();
+                height = label->sizeHint().height();
+            }
+            box->reject();
+        });
+        AskYesNo(main, session, Msg::DeleteALL);
+        QCOMPARE(shown, hostile);
+        QCOMPARE(format, Qt::PlainText);
+        QVERIFY2(height < 100, qPrintable(QString::number(height)));
+    }
 }
 
 void TestLocalisationWindows::portErrorSaysWhatHappened_data()

@@ -205,9 +205,10 @@ void TestPreviewWidgets::gifPlayerShowsFramesScaled()
     QCOMPARE(player.currentFrame(), 0);
     QCOMPARE(player.grab().toImage().pixel(32, 32) | 0xFF000000, qRgb(0, 0, 0));
 
+    // Decoded in the background: the window does not wait for it.
     QVERIFY(player.SetMovie(dir.filePath("Cross-UP.SWF")));
+    QTRY_COMPARE(player.frameCount(), 2);
     QCOMPARE(player.moviePath(), dir.filePath("cross-up.gif"));
-    QCOMPARE(player.frameCount(), 2);
     QImage shot = player.grab().toImage();
     QCOMPARE(shot.size(), QSize(64, 64));
     QCOMPARE(shot.pixel(0, 0) | 0xFF000000, qRgb(0, 255, 0));

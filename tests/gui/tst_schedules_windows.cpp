@@ -1,5 +1,5 @@
 #include "core/IniFile.h"
-#include "core/SendDatabase.h"
+#include "core/SchedulePayloads.h"
 #include "schedules/OpeningHours.h"
 #include "ui/schedules/NewTime.h"
 #include "ui/schedules/TimeField.h"
@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,32 +23,38 @@ using namespace tessaro;
 
 namespace {
 
-// The open pick list's entries; picks `entry` when given.
-QStringList pickFromList(const QString &entry = QString())
+// Opens the field's pick list from the keyboard; picks `entry` ("10:30") under its hour when
+// given. Returns the hours the list offers.
+QStringList pick(TimeField *field, const QString &entry = QString())
 {
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    if (!menu)
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+    // The list of hours; the stored hour's minutes may already be open beside it.
+    auto *menu = field->findChild<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!menu || !menu->isVisible())
         return {};
-    QStringList entries;
+    QStringList hours;
     QAction *chosen = nullptr;
-    for (QAction *action : menu->actions()) {
-        entries << action->text();
-        if (action->text() == entry)
-            chosen = action;
+    for (QAction *hour : menu->actions()) {
+        hours << hour->text();
+        if (hour->menu() && hour->text() == entry.left(2))
+            for (QAction *minute : hour->menu()->actions())
+                if (minute->text() == entry)
+                    chosen = minute;
     }
-    if (chosen) {
+    menu->close();
+    if (chosen)
         chosen->trigger();
-        menu->close();
-    } else {
-        menu->close();
-    }
-    return entries;
+    return hours;
 }
 
-QStringList pick(TimeField *field, const QString &entry)
+// Types into the field as a user does and presses Enter.
+void type(TimeField *field, const QString &text)
 {
-    QTest::mouseClick(field, Qt::LeftButton);
-    return pickFromList(entry);
+    field->setFocus();
+    field->clear();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 QMessageBox *openMessageBox(QWidget *parent)
@@ -66,8 +73,21 @@ void writeAll(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-const QStringList Hours = HourEntries(false);
-const QStringList Minutes = MinuteEntries(false);
+QStringList hourEntries()
+{
+    QStringList hours;
+    for (int hour = 0; hour <= 23; ++hour)
+        hours << QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'));
+    return hours;
+}
+
+QString mondayTimes(const WeeklyHours &hours)
+{
+    QString text;
+    for (int kind = 0; kind < 8; ++kind)
+        text += hours.field(1, DayField(kind));
+    return text;
+}
 
 } // namespace
 
@@ -79,8 +99,8 @@ private slots:
     void init();
 
     void timeFormControls();
-    void timeFormPicksAndDerivation();
-    void timeFormTypingAndFocus();
+    void timeFormTypingAndPicking();
+    void timeFormRefusesVisibly();
     void timeFormToggles();
     void timeFormValidate();
     void timeFormCloseWithoutValidateCancels();
@@ -107,8 +127,7 @@ void TestScheduleWindows::init()
 void TestScheduleWindows::timeFormControls()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
+    TtimeForm form(schedules.openingHours());
     QCOMPARE(form.objectName(), QStringLiteral("timeForm"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Heures d'ouverture"));
     auto *valider = form.findChild<QPushButton *>(QStringLiteral("Button9"));
@@ -121,82 +140,126 @@ void TestScheduleWindows::timeFormControls()
     auto *chk1 = form.findChild<QCheckBox *>(QStringLiteral("chk1"));
     QVERIFY(chk1);
     QCOMPARE(chk1->text(), QStringLiteral("JE SOUHAITE QUE MA CROIX S'ETEIGNE A"));
-    for (int n = 1; n <= 56; ++n)
-        QVERIFY(form.findChild<TimeField *>(QStringLiteral("Edit%1").arg(n)));
+    // One field per time, named after its hour; its minute shares it.
+    QCOMPARE(form.findChildren<TimeField *>().size(), 30);
+    for (int n = 1; n <= 56; ++n) {
+        const auto [day, kind] = WeeklyHours::FieldOfEdit(n);
+        QCOMPARE(form.edit(n)->objectName(),
+                 QStringLiteral("Edit%1").arg(
+                     WeeklyHours::EditNumber(day, DayField(int(kind) / 2 * 2))));
+    }
     for (int d = 1; d <= 7; ++d)
         QVERIFY(form.findChild<QCheckBox *>(QStringLiteral("CheckBox%1").arg(d)));
-    for (const char *name : {"edt1", "edt2", "rzdt1", "rzdt2"})
-        QVERIFY(form.findChild<TimeField *>(QLatin1String(name)));
+    QCOMPARE(form.switchOffField()->objectName(), QStringLiteral("edt1"));
+    QCOMPARE(form.switchOnField()->objectName(), QStringLiteral("rzdt1"));
+    // Each field says which time it is, from the captions it sits under.
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.dayField(1, DaySlot::Opens1)->accessibleName(),
+             QStringLiteral("LUNDI, MATIN, Ouvre"));
+    QCOMPARE(form.dayField(7, DaySlot::Closes2)->accessibleName(),
+             QStringLiteral("DIMANCHE, APRÈS-MIDI, Ferme"));
+    QCOMPARE(form.switchOnField()->accessibleName(), QStringLiteral("ET SE RALLUME A"));
+    for (const char *header :
+         {"lblMorning", "lblAfternoon", "lblOpens1", "lblCloses1", "lblOpens2", "lblCloses2"})
+        QVERIFY(form.findChild<QLabel *>(QLatin1String(header)));
 }
 
-void TestScheduleWindows::timeFormPicksAndDerivation()
+void TestScheduleWindows::timeFormTypingAndPicking()
 {
     writeAll(m_settings,
              "[time]\nstartm1.1=30\nendh1.1=12\nstarth1.2=14\nendh1.2=18\n"
              "NormalCheck=1\n");
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.edit(1)->text(), QStringLiteral("09"));
-
-    // Hours are offered 0 ... 23, minutes by fives; the weekly fields take two digits.
-    QCOMPARE(pick(form.edit(1), QStringLiteral("10")), Hours);
-    for (int number : {1, 3, 29, 31})
-        QCOMPARE(form.edit(number)->text(), QStringLiteral("10"));
-    for (int number : {2, 4, 30, 32})
-        QCOMPARE(form.edit(number)->text(), QStringLiteral("30"));
-    QCOMPARE(pick(form.edit(2), QStringLiteral("5")), Minutes);
-    QCOMPARE(form.edit(2)->text(), QStringLiteral("05"));
-    // Every weekly pick sets the switch-off time to the latest period 2 end.
-    auto *edt1 = form.findChild<TimeField *>(QStringLiteral("edt1"));
-    auto *edt2 = form.findChild<TimeField *>(QStringLiteral("edt2"));
-    auto *rzdt1 = form.findChild<TimeField *>(QStringLiteral("rzdt1"));
-    auto *rzdt2 = form.findChild<TimeField *>(QStringLiteral("rzdt2"));
-    QCOMPARE(edt1->text() + edt2->text(), QStringLiteral("1700"));
-    QCOMPARE(pick(edt1, QStringLiteral("21")), Hours);
-    QCOMPARE(edt1->text(), QStringLiteral("21"));
-    QCOMPARE(pick(rzdt1, QStringLiteral("23")), Hours);
-    QCOMPARE(rzdt1->text() + rzdt2->text(), QStringLiteral("2100"));
-    QCOMPARE(pick(rzdt2, QStringLiteral("35")), Minutes);
-    QCOMPARE(rzdt2->text(), QStringLiteral("00"));
-    pick(form.edit(WeeklyHours::EditNumber(3, DayField::EndMinute2)), QStringLiteral("5"));
-    QCOMPARE(edt1->text() + edt2->text(), QStringLiteral("1705"));
-    QCOMPARE(rzdt1->text() + rzdt2->text(), QStringLiteral("1705"));
-}
-
-void TestScheduleWindows::timeFormTypingAndFocus()
-{
-    Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
+    TtimeForm form(schedules.openingHours());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    TimeField *opens = form.dayField(1, DaySlot::Opens1);
+    TimeField *closes = form.dayField(1, DaySlot::Closes1);
+    QCOMPARE(opens->text(), QStringLiteral("09:30"));
 
-    form.edit(1)->setFocus();
-    QTest::keyClicks(form.edit(1), QStringLiteral("7x"));
-    QTest::keyClick(form.edit(1), Qt::Key_Backspace);
-    QCOMPARE(form.edit(1)->text(), QStringLiteral("09"));
-    QCOMPARE(schedules.openingHours().hours().edit[0], QStringLiteral("09"));
-    // The release of a key moves on through the day: period 1, period 2, then its check box.
-    form.edit(5)->setFocus();
-    QTest::keyClick(form.edit(5), Qt::Key_A);
-    QCOMPARE(QApplication::focusWidget(), form.edit(6));
-    form.edit(8)->setFocus();
-    QTest::keyClick(form.edit(8), Qt::Key_A);
-    QCOMPARE(QApplication::focusWidget(), form.edit(33));
-    form.edit(40)->setFocus();
-    QTest::keyClick(form.edit(40), Qt::Key_A);
-    QCOMPARE(QApplication::focusWidget(), form.nonStopBox(3));
+    type(opens, QStringLiteral("0945"));
+    QCOMPARE(opens->text(), QStringLiteral("09:45"));
+    QCOMPARE(mondayTimes(schedules.openingHours().hours()), QStringLiteral("0945120014001800"));
+    type(closes, QStringLiteral("12:30"));
+    // The arrows step five minutes, the page keys an hour.
+    QTest::keyClick(closes, Qt::Key_Up);
+    QCOMPARE(closes->text(), QStringLiteral("12:35"));
+    QTest::keyClick(closes, Qt::Key_PageDown);
+    QCOMPARE(closes->text(), QStringLiteral("11:35"));
+    QCOMPARE(mondayTimes(schedules.openingHours().hours()), QStringLiteral("0945113514001800"));
+
+    // The pick list offers the hours, each with its minutes by fives.
+    TimeField *closes2 = form.dayField(1, DaySlot::Closes2);
+    QCOMPARE(pick(closes2, QStringLiteral("19:30")), hourEntries());
+    QCOMPARE(closes2->text(), QStringLiteral("19:30"));
+    // The switch-off follows the latest closing of the week; the switch-on stays before it.
+    QCOMPARE(form.switchOffField()->text(), QStringLiteral("19:30"));
+    type(form.switchOffField(), QStringLiteral("21h"));
+    type(form.switchOnField(), QStringLiteral("7:15"));
+    QCOMPARE(form.switchOffField()->text() + form.switchOnField()->text(),
+             QStringLiteral("21:0007:15"));
+
+    // Tab goes through the day in reading order, then to its non-stop box.
+    closes2->setFocus();
+    QTest::keyClick(closes2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.nonStopBox(1));
+    QTest::keyClick(form.nonStopBox(1), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form.dayField(2, DaySlot::Opens1));
+}
+
+void TestScheduleWindows::timeFormRefusesVisibly()
+{
+    Schedules schedules(m_settings);
+    TtimeForm form(schedules.openingHours());
+    QSignalSpy validated(&form, &TtimeForm::validated);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *error = form.findChild<QLabel *>(QStringLiteral("lblEntryError"));
+    QVERIFY(error);
+    const WeeklyHours before = schedules.openingHours().hours();
+    TimeField *opens = form.dayField(1, DaySlot::Opens1);
+
+    // "09" typed over a selected field is nine o'clock, not midnight.
+    type(opens, QStringLiteral("09"));
+    QCOMPARE(opens->text(), QStringLiteral("09:00"));
+    for (const QString &typed :
+         {QStringLiteral("9:32"), QStringLiteral("25:00"), QStringLiteral("abc"), QString()}) {
+        type(opens, typed);
+        QVERIFY2(opens->isRefused(), qPrintable(typed));
+        QCOMPARE(opens->text(), typed); // kept, to be put right
+        QVERIFY(!error->text().isEmpty());
+        QCOMPARE(opens->accessibleDescription(), error->text());
+        QVERIFY(schedules.openingHours().hours() == before);
+    }
+    // A closing before the opening is refused too.
+    TimeField *closes = form.dayField(1, DaySlot::Closes1);
+    type(closes, QStringLiteral("8:00"));
+    QVERIFY(closes->isRefused());
+    QVERIFY(schedules.openingHours().hours() == before);
+
+    // "Valider" does not send what the screen does not show.
+    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button9")), Qt::LeftButton);
+    QCOMPARE(validated.size(), 0);
+    QVERIFY(form.isVisible());
+    QVERIFY(send.Timeness.isEmpty());
+    // Escape puts back the stored time; a time taken clears the refusal.
+    closes->setFocus();
+    QTest::keyClick(closes, Qt::Key_Escape);
+    QCOMPARE(closes->text(), QStringLiteral("17:00"));
+    QVERIFY(form.isVisible());
+    type(opens, QStringLiteral("8:30"));
+    QVERIFY(!opens->isRefused());
+    QVERIFY(!closes->isRefused());
+    QVERIFY(error->text().isEmpty());
+    QCOMPARE(mondayTimes(schedules.openingHours().hours()), QStringLiteral("0830170009001700"));
 }
 
 void TestScheduleWindows::timeFormToggles()
 {
     writeAll(m_settings, "[time]\nnon-stop2=1\n");
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
+    TtimeForm form(schedules.openingHours());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.nonStopBox(2)->isChecked());
@@ -211,23 +274,17 @@ void TestScheduleWindows::timeFormToggles()
     QVERIFY(schedules.openingHours().hours().nonStop[4]);
 
     auto *chk1 = form.findChild<QCheckBox *>(QStringLiteral("chk1"));
-    auto *edt1 = form.findChild<TimeField *>(QStringLiteral("edt1"));
-    auto *rzdt2 = form.findChild<TimeField *>(QStringLiteral("rzdt2"));
-    QVERIFY(!edt1->isEnabled());
+    QVERIFY(!form.switchOffField()->isEnabled());
     QTest::mouseClick(chk1, Qt::LeftButton);
-    QVERIFY(edt1->isEnabled());
-    QVERIFY(rzdt2->isEnabled());
+    QVERIFY(form.switchOffField()->isEnabled());
+    QVERIFY(form.switchOnField()->isEnabled());
     QVERIFY(schedules.openingHours().hours().NormalCheck);
-    // A disabled field opens no list.
-    QTest::mouseClick(form.edit(WeeklyHours::EditNumber(5, DayField::StartHour1)), Qt::LeftButton);
-    QVERIFY(!QApplication::activePopupWidget());
 }
 
 void TestScheduleWindows::timeFormValidate()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
+    TtimeForm form(schedules.openingHours());
     QSignalSpy validated(&form, &TtimeForm::validated);
     QSignalSpy cancelled(&form, &TtimeForm::sendCancelled);
     form.show();
@@ -239,10 +296,10 @@ void TestScheduleWindows::timeFormValidate()
     QCOMPARE(cancelled.size(), 0);
     QVERIFY(!form.isVisible());
     // The window defaults go out unchanged.
-    QCOMPARE(send.Timeness,
+    QCOMPARE(form.payloads().hours,
              QByteArray("0900170009001700").repeated(6) + QByteArray("0000235923590000"));
-    QCOMPARE(send.TimeStop, QByteArray("2400"));
-    QCOMPARE(send.TimeStart, QByteArray("2400"));
+    QCOMPARE(form.payloads().switchOff, QByteArray("2400"));
+    QCOMPARE(form.payloads().switchOn, QByteArray("2400"));
     QCOMPARE(schedules.snapshots().lastWorkingHours.mid(112, 8), QStringLiteral("00000010"));
     QCOMPARE(
         IniFile::load(m_settings).readString(QStringLiteral("time"), QStringLiteral("non-stop7")),
@@ -250,15 +307,14 @@ void TestScheduleWindows::timeFormValidate()
 
     // A settings file that cannot be written keeps the window open and says why.
     Schedules broken(m_dir->filePath(QStringLiteral("missing/tiaoping.ini")));
-    SendDatabase untouched;
-    TtimeForm failing(broken.openingHours(), untouched);
+    TtimeForm failing(broken.openingHours());
     QSignalSpy failedValidation(&failing, &TtimeForm::validated);
     failing.show();
     QVERIFY(QTest::qWaitForWindowExposed(&failing));
     QTest::mouseClick(failing.findChild<QPushButton *>(QStringLiteral("Button9")), Qt::LeftButton);
     QVERIFY(failing.isVisible());
     QCOMPARE(failedValidation.size(), 0);
-    QVERIFY(untouched.Timeness.isEmpty());
+    QVERIFY(failing.payloads().hours.isEmpty());
     QVERIFY(openMessageBox(&failing));
     openMessageBox(&failing)->accept();
 }
@@ -266,8 +322,7 @@ void TestScheduleWindows::timeFormValidate()
 void TestScheduleWindows::timeFormCloseWithoutValidateCancels()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
+    TtimeForm form(schedules.openingHours());
     QSignalSpy validated(&form, &TtimeForm::validated);
     QSignalSpy cancelled(&form, &TtimeForm::sendCancelled);
     // The start-up run of the show logic fills the current snapshot without showing anything.
@@ -277,20 +332,20 @@ void TestScheduleWindows::timeFormCloseWithoutValidateCancels()
 
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    pick(form.edit(1), QStringLiteral("11"));
+    type(form.edit(1), QStringLiteral("11:00"));
+    QCOMPARE(schedules.openingHours().hours().edit[0], QStringLiteral("11"));
     form.close();
     QCOMPARE(cancelled.size(), 1);
     QCOMPARE(validated.size(), 0);
     QCOMPARE(schedules.snapshots().lastWorkingHours.left(2), QStringLiteral("09"));
-    QVERIFY(send.Timeness.isEmpty());
+    QVERIFY(form.payloads().hours.isEmpty());
     QVERIFY(!QFile::exists(m_settings));
 }
 
 void TestScheduleWindows::timeFormHelp()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
+    TtimeForm form(schedules.openingHours());
     form.setMessageLookup([](const QString &key) {
         return key == u"AskTimeClose" ? QStringLiteral("Fermé ce jour-là ?") : QString();
     });
@@ -309,37 +364,35 @@ void TestScheduleWindows::timeFormHelp()
 void TestScheduleWindows::timeFormWriteini()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TtimeForm form(schedules.openingHours(), send);
+    TtimeForm form(schedules.openingHours());
     WeeklyHours stored = WeeklyHours::windowDefaults();
     stored.field(2, DayField::StartHour1) = QStringLiteral("07");
     stored.nonStop[3] = true;
     QVERIFY(form.Writeini(WorkingHoursSnapshot(stored)));
-    QCOMPARE(form.edit(5)->text(), QStringLiteral("07"));
+    QCOMPARE(form.edit(5)->text(), QStringLiteral("07:00"));
     QVERIFY(form.nonStopBox(4)->isChecked());
     QVERIFY(!form.edit(WeeklyHours::EditNumber(4, DayField::StartHour1))->isEnabled());
     // Shown later, the window reads the restored settings.
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.edit(5)->text(), QStringLiteral("07"));
+    QCOMPARE(form.edit(5)->text(), QStringLiteral("07:00"));
 
     QVERIFY(!form.Writeini(QStringLiteral("0900")));
     QVERIFY(openMessageBox(&form));
     openMessageBox(&form)->accept();
-    QCOMPARE(form.edit(5)->text(), QStringLiteral("07"));
+    QCOMPARE(form.edit(5)->text(), QStringLiteral("07:00"));
 }
 
 void TestScheduleWindows::newTimeControls()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TnewTime form(schedules.specialPeriods(), send);
+    TnewTime form(schedules.specialPeriods());
     QCOMPARE(form.objectName(), QStringLiteral("newTime"));
     auto *valider = form.findChild<QPushButton *>(QStringLiteral("Button1"));
     QVERIFY(valider);
     QCOMPARE(valider->text(), QStringLiteral("VALIDER"));
-    for (int n = 1; n <= 12; ++n)
-        QVERIFY(form.findChild<TimeField *>(QStringLiteral("Edit%1").arg(n)));
+    for (int point = 1; point <= 6; ++point)
+        QCOMPARE(form.timeField(point)->objectName(), QStringLiteral("Edit%1").arg(2 * point - 1));
     for (int point = 1; point <= 6; ++point) {
         auto *picker = form.findChild<QDateEdit *>(QStringLiteral("DateTimePicker%1").arg(point));
         QVERIFY(picker);
@@ -361,22 +414,31 @@ void TestScheduleWindows::newTimeLoadsTodayAndPicks()
     QVERIFY(settings.save());
 
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TnewTime form(schedules.specialPeriods(), send);
+    TnewTime form(schedules.specialPeriods());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.datePicker(1)->date(), today);
     QCOMPARE(form.datePicker(4)->date(), later);
 
-    const QStringList hours = HourEntries(true);
-    QCOMPARE(pick(form.edit(5), QStringLiteral("07")), hours); // start hour of period 2
-    QCOMPARE(form.edit(7)->text(), QStringLiteral("07"));
-    QCOMPARE(form.datePicker(4)->date(), later); // the end date stays
-    QCOMPARE(pick(form.edit(6), QStringLiteral("45")), MinuteEntries(true));
-    QCOMPARE(form.edit(8)->text(), QStringLiteral("45"));
+    QCOMPARE(form.timeField(3)->accessibleName(), QStringLiteral("Période 2, Heure de début"));
+    QCOMPARE(form.datePicker(4)->accessibleName(), QStringLiteral("Période 2, Date de fin"));
+
+    // The start of period 2, picked then typed: its end takes the time, not the date.
+    QCOMPARE(pick(form.timeField(3), QStringLiteral("07:00")), hourEntries());
+    QCOMPARE(form.timeField(4)->text(), QStringLiteral("07:00"));
+    QCOMPARE(form.datePicker(4)->date(), later);
+    type(form.timeField(3), QStringLiteral("7h45"));
+    QCOMPARE(form.timeField(4)->text(), QStringLiteral("07:45"));
     // Period 3 starts before the end of period 2: it is pushed forward.
     QCOMPARE(form.datePicker(5)->date(), later);
-    QCOMPARE(form.edit(9)->text() + form.edit(10)->text(), QStringLiteral("0745"));
+    QCOMPARE(form.timeField(5)->text(), QStringLiteral("07:45"));
+    // An end before its start on the same day is refused, and shown.
+    form.datePicker(4)->setDate(today);
+    emit form.datePicker(4)->editingFinished();
+    type(form.timeField(4), QStringLiteral("0700"));
+    QVERIFY(form.timeField(4)->isRefused());
+    QCOMPARE(schedules.specialPeriods().periods().hour(4), QStringLiteral("07"));
+    QCOMPARE(schedules.specialPeriods().periods().minute(4), QStringLiteral("45"));
 
     QTest::mouseClick(form.disabledBox(2), Qt::LeftButton);
     QVERIFY(!form.datePicker(3)->isEnabled());
@@ -389,8 +451,7 @@ void TestScheduleWindows::newTimeLoadsTodayAndPicks()
 void TestScheduleWindows::newTimeDateChoiceKeepsOrder()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TnewTime form(schedules.specialPeriods(), send);
+    TnewTime form(schedules.specialPeriods());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QDate later = QDate::currentDate().addDays(10);
@@ -413,8 +474,7 @@ void TestScheduleWindows::newTimeBadStoredDate()
 {
     writeAll(m_settings, "[time]\nSpecialTimeYear2=2031-01-01\n");
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TnewTime form(schedules.specialPeriods(), send);
+    TnewTime form(schedules.specialPeriods());
     QSignalSpy cancelled(&form, &TnewTime::sendCancelled);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -430,8 +490,7 @@ void TestScheduleWindows::newTimeBadStoredDate()
 void TestScheduleWindows::newTimeValidateAndRestore()
 {
     Schedules schedules(m_settings);
-    SendDatabase send;
-    TnewTime form(schedules.specialPeriods(), send);
+    TnewTime form(schedules.specialPeriods());
     QSignalSpy validated(&form, &TnewTime::validated);
     QSignalSpy cancelled(&form, &TnewTime::sendCancelled);
 
@@ -454,12 +513,12 @@ void TestScheduleWindows::newTimeValidateAndRestore()
 
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.edit(1)->text(), QStringLiteral("19"));
+    QCOMPARE(form.edit(1)->text(), QStringLiteral("19:00"));
     QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button1")), Qt::LeftButton);
     QCOMPARE(validated.size(), 1);
     QCOMPARE(cancelled.size(), 0);
     QVERIFY(!form.isVisible());
-    QCOMPARE(send.Timeness.left(24), QByteArray("203112241900203112241900"));
+    QCOMPARE(form.payloads().hours.left(24), QByteArray("203112241900203112241900"));
     QCOMPARE(schedules.snapshots().lastSpecialPeriods, SpecialPeriodsSnapshot(stored));
 }
 

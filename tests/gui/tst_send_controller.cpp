@@ -1,19 +1,24 @@
+#include "app/Session.h"
+#include "app/StatusLine.h"
 #include "core/CrossNumber.h"
 #include "core/IniFile.h"
-#include "send/SendPlanner.h"
-#include "app/Session.h"
 #include "history/HistoryStore.h"
 #include "link/DeviceLock.h"
 #include "link/DeviceOperationRunner.h"
 #include "link/Frames.h"
 #include "link/LinkClock.h"
 #include "link/StatusRelay.h"
+#include "localisation/LanguageFile.h"
 #include "schedules/OpeningHours.h"
+#include "send/SendFlow.h"
+#include "send/SendPlanner.h"
 #include "ui/crosses/BrightnessWindows.h"
 #include "ui/crosses/SelectionWindow.h"
 #include "ui/link/ProgressWindow.h"
+#include "ui/localisation/WindowTranslator.h"
 #include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/StatusLineView.h"
 #include "ui/schedules/NewTime.h"
 #include "ui/schedules/TimeForm.h"
 #include "ui/send/SendController.h"
@@ -25,10 +30,16 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QThread>
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <atomic>
 
 using namespace tessaro;
 using namespace tessaro::testing;
@@ -53,6 +64,9 @@ struct Rig
     Tformerror *progress = nullptr;
     std::unique_ptr<SendController> controller;
     QStringList silent;
+    // The first cross answers only once the test lets it (a send caught in the middle).
+    std::atomic<bool> holdFirst {false};
+    std::atomic<bool> released {false};
 
     Rig()
     {
@@ -78,8 +92,12 @@ struct Rig
         transport->setResponder(
             [this](const ByteString &written) -> std::optional<ScriptedTransport::Reply> {
                 const int start = written.indexOf(QByteArray::fromHex("FF00"));
-                if (start < 0 || silent.contains(QString::fromLatin1(written.mid(start + 2, 10))))
+                const QString cross = QString::fromLatin1(written.mid(start + 2, 10));
+                if (start < 0 || silent.contains(cross))
                     return std::nullopt;
+                for (int waited = 0; holdFirst && !released && cross == Crosses[0] && waited < 5000;
+                     ++waited)
+                    QThread::msleep(1);
                 return ScriptedTransport::Reply {ByteString(1, char(AcknowledgeByte)), 20};
             });
         runner = std::make_unique<DeviceOperationRunner>(std::move(ownTransport),
@@ -88,9 +106,8 @@ struct Rig
         progress = new Tformerror(main.get());
         auto *selection = new TFRegeditShow(*session, main.get());
         auto *brightness = new TfrmNewBright(*session, nullptr, main.get());
-        auto *hours = new TtimeForm(schedules->openingHours(), session->sendDatabase(), main.get());
-        auto *periods
-            = new TnewTime(schedules->specialPeriods(), session->sendDatabase(), main.get());
+        auto *hours = new TtimeForm(schedules->openingHours(), main.get());
+        auto *periods = new TnewTime(schedules->specialPeriods(), main.get());
         controller = std::make_unique<SendController>(
             *session, *schedules, *history, *runner,
             SendController::Windows {main.get(), progress, selection, brightness, hours, periods});
@@ -98,8 +115,7 @@ struct Rig
         // The crosses were chosen when editing started: the send asks no more.
         session->selection().made = true;
         session->selection().family = 2;
-        for (const QString &cross : Crosses)
-            session->sendDatabase().addCross(cross);
+        session->selection().crosses = Crosses;
     }
 };
 
@@ -117,6 +133,9 @@ private slots:
     void transmitterHeldElsewhereChangesNothing();
     void refusedStartForgetsTheHistoryResend();
     void oneCrossSendsInItsOwnFamily();
+    void progressSaysWhatIsBeingDone();
+    void cancelStopsAndNamesTheCrossesLeft();
+    void screenshots();
 };
 
 void TestSendController::setTimeSendsTheClockAndRecordsIt()
@@ -152,9 +171,9 @@ void TestSendController::silentCrossIsNamed()
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
     QCOMPARE(finished.first().at(0).toBool(), false);
     QCOMPARE(finished.first().at(1).toStringList(), QStringList {Crosses[0]});
-    const auto statuses = rig.status.statuses();
-    QCOMPARE(statuses.last().colour, StatusColour::Red);
-    QVERIFY(statuses.last().text.contains(Crosses[0]));
+    QCOMPARE(rig.progress->statusColour(), StatusTextColour(StatusColour::Red));
+    QVERIFY(rig.progress->statusText().contains(Crosses[0]));
+    QVERIFY(rig.progress->helpPanelVisible());
 }
 
 void TestSendController::unwritableHistoryStopsBeforeTheFirstFrame()
@@ -233,11 +252,11 @@ void TestSendController::transmitterHeldElsewhereChangesNothing()
     // The launch itself claims the transmitter before it writes the history record.
     SendHistoryInput input;
     input.sendType = static_cast<int>(SendType::Clock);
-    input.send = &rig.session->sendDatabase();
+    input.crosses = rig.session->selection().crosses;
     SendPlan plan;
     plan.type = SendType::Clock;
-    plan.record = rig.session->sendDatabase();
-    const SendLaunch launch = LaunchSend(*rig.runner, *rig.history, plan, input);
+    plan.crosses = rig.session->selection().crosses;
+    const SendLaunch launch = rig.controller->flow().launch(plan, input);
     QVERIFY(!launch.started);
     QVERIFY2(launch.error.contains(QStringLiteral("in use")), qPrintable(launch.error));
     QVERIFY(!rig.runner->isBusy());
@@ -299,7 +318,158 @@ void TestSendController::oneCrossSendsInItsOwnFamily()
     rig.controller->setTimeMenu();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QCOMPARE(rig.session->selection().family, family);
-    QCOMPARE(rig.session->sendDatabase().Number, QStringList {Crosses[0]});
+    QCOMPARE(rig.session->selection().crosses, QStringList {Crosses[0]});
+}
+
+void TestSendController::progressSaysWhatIsBeingDone()
+{
+    Rig rig;
+    QSignalSpy finished(rig.controller.get(), &SendController::sendFinished);
+    rig.controller->setTimeMenu();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(rig.progress->statusText(), QStringLiteral("Transmission successful"));
+    QCOMPARE(rig.progress->progress(), 100);
+
+    // The next send starts afresh: the previous result, its bar and its help panel go, and the
+    // window follows the send with one bar, never back, success only at the end.
+    rig.progress->showHelpPanel();
+    struct Seen
+    {
+        QString text;
+        int bar;
+        bool cancel;
+    };
+    QList<Seen> seen;
+    connect(&rig.controller->flow(), &SendFlow::progressed, rig.progress, [&] {
+        seen.append(
+            {rig.progress->statusText(), rig.progress->progress(), rig.progress->cancelShown()});
+    });
+    rig.controller->setTimeMenu();
+    QVERIFY(rig.progress->statusText() != u"Transmission successful");
+    QCOMPARE(rig.progress->progress(), 0);
+    QVERIFY(!rig.progress->helpPanelVisible());
+    QVERIFY(rig.progress->cancelShown());
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 10000);
+    QVERIFY(seen.size() >= 3);
+    int bar = 0;
+    for (qsizetype i = 0; i + 1 < seen.size(); ++i) {
+        QVERIFY2(seen[i].text != u"Transmission successful", qPrintable(seen[i].text));
+        QVERIFY(seen[i].bar >= bar);
+        bar = seen[i].bar;
+    }
+    QVERIFY(std::any_of(seen.begin(), seen.end(), [](const Seen &one) {
+        return one.text.startsWith(QStringLiteral("Sending to ") + Crosses[1]);
+    }));
+    QCOMPARE(seen.last().text, QStringLiteral("Transmission successful"));
+    QCOMPARE(seen.last().bar, 100);
+    QVERIFY(!rig.progress->cancelShown());
+    QVERIFY(rig.progress->closingAllowed());
+}
+
+void TestSendController::cancelStopsAndNamesTheCrossesLeft()
+{
+    Rig rig;
+    QSignalSpy finished(rig.controller.get(), &SendController::sendFinished);
+    QSignalSpy ended(rig.controller.get(), &SendController::sendEnded);
+    // Cancel while the first cross's frame is on the line; it is answered, then the send stops.
+    rig.holdFirst = true;
+    connect(&rig.controller->flow(), &SendFlow::progressed, rig.progress,
+            [&rig](const SendProgress &progress) {
+                if (!progress.text.contains(Crosses[0]) || !rig.progress->cancelShown())
+                    return;
+                rig.progress->findChild<QPushButton *>(QStringLiteral("BtnCancel"))->click();
+                rig.released = true;
+            });
+    rig.controller->setTimeMenu();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    const SendOutcome outcome = ended.first().at(0).value<SendOutcome>();
+    QVERIFY(outcome.stopped);
+    QCOMPARE(outcome.crossesWith(CrossOutcome::NotReached), QStringList {Crosses[1]});
+    QCOMPARE(rig.progress->statusColour(), StatusTextColour(StatusColour::Red));
+    QVERIFY2(rig.progress->statusText().contains(QStringLiteral("Not reached: ") + Crosses[1]),
+             qPrintable(rig.progress->statusText()));
+    QVERIFY(!rig.progress->cancelShown());
+    QVERIFY(rig.progress->closingAllowed());
+    // The port is free: the next send runs.
+    QVERIFY(!rig.runner->isBusy());
+    const ByteString written = rig.transport->written();
+    QVERIFY(written.indexOf(Crosses[1].toLatin1() + char(Command::Clock)) < 0);
+}
+
+// With TESSARO_SCREENSHOT_DIR set: the progress window during a send, after a failed one and
+// after a cancel, and the status line, in the language TESSARO_SCREENSHOT_LANGUAGE names.
+void TestSendController::screenshots()
+{
+    const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        QSKIP("no TESSARO_SCREENSHOT_DIR");
+    const QString language
+        = qEnvironmentVariable("TESSARO_SCREENSHOT_LANGUAGE", QStringLiteral("FRANCAIS"));
+    Rig rig;
+    const LanguageFile file
+        = LanguageFile::load(ProgramFolder(qEnvironmentVariable("TESSARO_SEED_DIR")), language);
+    ApplyLanguage(rig.progress, file, rig.session->messages(), nullptr);
+    rig.session->messages().readFrom(file);
+    rig.progress->setLanguage(language, QStringLiteral("support@example.org"));
+    const auto save = [&](QWidget *window, const QString &name) {
+        window->grab().save(folder + u'/' + name + u'_' + language + QStringLiteral(".png"));
+    };
+
+    // During a send: the first cross holds its answer while the window is taken.
+    QSignalSpy finished(rig.controller.get(), &SendController::sendFinished);
+    rig.holdFirst = true;
+    bool taken = false;
+    const auto during = connect(&rig.controller->flow(), &SendFlow::progressed, rig.progress,
+                                [&](const SendProgress &progress) {
+                                    if (taken || !progress.text.contains(Crosses[0]))
+                                        return;
+                                    taken = true;
+                                    rig.progress->adjustSize();
+                                    save(rig.progress, QStringLiteral("progress_sending"));
+                                    rig.released = true;
+                                });
+    rig.controller->setTimeMenu();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    disconnect(during);
+    rig.holdFirst = false;
+
+    // After a failed one: a silent cross.
+    rig.silent = {Crosses[1]};
+    rig.controller->setTimeMenu();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
+    rig.progress->adjustSize();
+    save(rig.progress, QStringLiteral("progress_failed"));
+    rig.silent.clear();
+
+    // After a cancel.
+    rig.holdFirst = true;
+    rig.released = false;
+    connect(&rig.controller->flow(), &SendFlow::progressed, rig.progress,
+            [&rig](const SendProgress &progress) {
+                if (!progress.text.contains(Crosses[0]) || !rig.progress->cancelShown())
+                    return;
+                rig.progress->findChild<QPushButton *>(QStringLiteral("BtnCancel"))->click();
+                rig.released = true;
+            });
+    rig.controller->setTimeMenu();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 10000);
+    rig.progress->adjustSize();
+    save(rig.progress, QStringLiteral("progress_cancelled"));
+
+    // The status line of the main window after the failed send.
+    StatusLine line(*rig.session);
+    line.refresh();
+    SendOutcome failed;
+    failed.crosses = Crosses;
+    failed.outcomes = {CrossOutcome::Acknowledged, CrossOutcome::Failed};
+    failed.failedCrosses = {Crosses[1]};
+    line.sendEnded(failed, QDateTime(QDate(2026, 12, 13), QTime(12, 30)));
+    ShowStatusLine(rig.main->statusBar(), line.texts());
+    rig.main->resize(900, 600);
+    rig.main->show();
+    QTest::qWait(100);
+    save(rig.main.get(), QStringLiteral("status_line"));
 }
 
 QTEST_MAIN(TestSendController)

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -45,6 +46,7 @@ private slots:
     void faqWithoutItsPictureWritesNothing();
     void faqOpensDocumentOfLanguage_data();
     void faqOpensDocumentOfLanguage();
+    void faqSaysWhereTheDocumentIsWhenNothingShowsIt();
 };
 
 void TestShell::menuEntries_data()
@@ -385,7 +387,10 @@ void TestShell::faqOpensDocumentOfLanguage()
     Session session {ProgramFolder(dir.path())};
     ApplicationWindows windows(session);
     QList<QUrl> opened;
-    windows.setDocumentOpener([&opened](const QUrl &url) { opened.append(url); });
+    windows.setDocumentOpener([&opened](const QUrl &url) {
+        opened.append(url);
+        return true;
+    });
     windows.start(false);
     if (fromButton) {
         auto *button = windows.mainWindow()->findChild<QPushButton *>(QStringLiteral("btn14"));
@@ -402,6 +407,33 @@ void TestShell::faqOpensDocumentOfLanguage()
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first(), QUrl::fromLocalFile(dir.filePath(QStringLiteral("FAQ/") + file)));
     }
+}
+
+// A desktop without a viewer for the document: the user learns where it is.
+void TestShell::faqSaysWhereTheDocumentIsWhenNothingShowsIt()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("FAQ")));
+    QFile document(dir.filePath(QStringLiteral("FAQ/FAQ_fr.pdf")));
+    QVERIFY(document.open(QIODevice::WriteOnly));
+    document.write("%PDF-1.4\n");
+    document.close();
+    QFile settings(dir.filePath(QStringLiteral("tiaoping.ini")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[system]\ncheck=0\n[Language]\nLanguage=FRANCAIS\n");
+    settings.close();
+
+    Session session {ProgramFolder(dir.path())};
+    ApplicationWindows windows(session);
+    windows.setDocumentOpener([](const QUrl &) { return false; });
+    windows.start(false);
+    windows.mainWindow()->menuAction(QStringLiteral("menu_FAQ"))->trigger();
+    auto *box = windows.mainWindow()->findChild<QMessageBox *>(QStringLiteral("FaqNotShownBox"));
+    QVERIFY(box);
+    QVERIFY(box->isVisible());
+    QVERIFY2(box->text().contains(QDir::toNativeSeparators(document.fileName())),
+             qPrintable(box->text()));
+    box->accept();
 }
 
 QTEST_MAIN(TestShell)

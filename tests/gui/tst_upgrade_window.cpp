@@ -1,15 +1,18 @@
 // The upgrade window on a scripted line and virtual time: the menu entry, a refused package,
 // and what the end of a LOAD does when the package replaces the program too.
 
-#include "core/Relaunch.h"
 #include "app/Session.h"
+#include "core/IniFile.h"
+#include "core/Relaunch.h"
 #include "link/DeviceOperationRunner.h"
 #include "link/Frames.h"
 #include "link/LinkClock.h"
 #include "link/StatusRelay.h"
+#include "localisation/LanguageFile.h"
 #include "ui/ApplicationWindows.h"
 #include "ui/link/ProgressWindow.h"
 #include "ui/link/UpgradeWindow.h"
+#include "ui/localisation/WindowTranslator.h"
 #include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 
@@ -61,6 +64,9 @@ struct Rig
     QByteArray version = QByteArray::fromHex("14071105");
     QByteArray firmware;
     bool refuseBlocks = false;
+    bool silentAfterUpgrade = false; // never answers again once upgraded
+    bool upgraded = false;
+    ScriptedTransport *transport = nullptr;
 
     Rig()
     {
@@ -68,7 +74,8 @@ struct Rig
         session = std::make_unique<Session>(ProgramFolder(dir.path()));
         auto ownClock = std::make_unique<VirtualClock>(1000);
         clock = ownClock.get();
-        auto transport = std::make_unique<ScriptedTransport>(*clock);
+        auto ownTransport = std::make_unique<ScriptedTransport>(*clock);
+        transport = ownTransport.get();
         transport->setResponder([this](const ByteString &written) {
             static const QByteArray original = QByteArray::fromHex("7D7E55FFF0A5A6");
             QByteArray body;
@@ -79,6 +86,8 @@ struct Rig
             }
             body.chop(2);
             const auto command = static_cast<quint8>(body[11]);
+            if (command == 0xE4 && upgraded && silentAfterUpgrade)
+                return std::optional<ScriptedTransport::Reply>();
             QByteArray reply(command == 0xE4 ? 20 : 19, '\0');
             reply[0] = char(TransferFlag);
             if (command == 0xE4)
@@ -89,12 +98,14 @@ struct Rig
                 reply[15] = 0x01;
             else if (command == 0xE2)
                 firmware += body.mid(18);
-            else if (command == 0xE3)
+            else if (command == 0xE3) {
                 version = firmware.mid(4, 4);
+                upgraded = true;
+            }
             return std::optional<ScriptedTransport::Reply>({reply, 20});
         });
-        runner = std::make_unique<DeviceOperationRunner>(std::move(transport), std::move(ownClock),
-                                                         relay);
+        runner = std::make_unique<DeviceOperationRunner>(std::move(ownTransport),
+                                                         std::move(ownClock), relay);
         window = std::make_unique<TfrmUpgrade>(*session, DeviceAccess {runner.get(), &progress},
                                                &relay);
         window->setMessagesShown(false);
@@ -124,6 +135,9 @@ private slots:
     void refusedBlockIsNamedInRed();
     void packageThatReplacesTheProgram_data();
     void packageThatReplacesTheProgram();
+    void checkingAgainKeepsThePackage();
+    void crossSilentAfterItsUpgradeIsNotConfirmed();
+    void portSettingsThatCouldNotBeSavedAreUsed();
 };
 
 void TestUpgradeWindow::menuEntryOpensTheWindowModally()
@@ -221,6 +235,84 @@ void TestUpgradeWindow::packageThatReplacesTheProgram()
         QCOMPARE(launches[0].arguments, QStringList {QStringLiteral("Autumn")});
     }
     QCOMPARE(rig.window->model()->index(0, 1).data().toString(), QStringLiteral("5.0.53 140801"));
+}
+
+void TestUpgradeWindow::checkingAgainKeepsThePackage()
+{
+    Rig rig;
+    QSignalSpy finished(rig.window.get(), &TfrmUpgrade::stepFinished);
+    rig.window->show();
+    rig.window->checkButton()->click();
+    QVERIFY(finished.wait(5000));
+    rig.window->offerPackage(rig.package(false));
+    rig.window->checkButton()->click();
+    QVERIFY(finished.wait(5000));
+    // The chosen package still offers its version against the version read again.
+    QCOMPARE(rig.window->model()->index(0, 1).data().toString(), QStringLiteral("5.0.53 140711"));
+    QCOMPARE(rig.window->model()->index(0, 2).data().toString(), QStringLiteral("5.0.53 140801"));
+    QVERIFY(rig.window->loadButton()->isEnabled());
+    rig.window->loadButton()->click();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(rig.window->lastMessage(), QStringLiteral("THE UPGRADE IS COMPLETE!"));
+    QCOMPARE(rig.window->model()->index(0, 1).data().toString(), QStringLiteral("5.0.53 140801"));
+}
+
+void TestUpgradeWindow::crossSilentAfterItsUpgradeIsNotConfirmed()
+{
+    Rig rig;
+    rig.silentAfterUpgrade = true;
+    QSignalSpy finished(rig.window.get(), &TfrmUpgrade::stepFinished);
+    // Under a display, with TESSARO_SCREENSHOTS, TESSARO_SEED_DIR and TESSARO_LANGUAGE set, the
+    // window is drawn in that language.
+    const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOTS");
+    const QString language = qEnvironmentVariable("TESSARO_LANGUAGE");
+    if (!shots.isEmpty()) {
+        const ProgramFolder folder(rig.dir.path());
+        QVERIFY(folder.seedFrom(qEnvironmentVariable("TESSARO_SEED_DIR")));
+        IniFile settings = IniFile::load(folder.settingsFile());
+        settings.writeString("Language", "Language", language);
+        QVERIFY(settings.save());
+        ApplyLanguageToWindows({rig.window.get()}, LanguageFile::load(folder, language), language,
+                               rig.session->messages());
+    }
+    rig.window->show();
+    rig.window->checkButton()->click();
+    QVERIFY(finished.wait(5000));
+    rig.window->offerPackage(rig.package(false));
+    rig.window->loadButton()->click();
+    QVERIFY(finished.wait(5000));
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        rig.window->grab().save(shots
+                                + QStringLiteral("/upgrade-not-confirmed-%1.png").arg(language));
+        return;
+    }
+    QVERIFY2(rig.window->lastMessage().startsWith(QStringLiteral("Not confirmed: ") + Ld),
+             qPrintable(rig.window->lastMessage()));
+    // No version is shown for it, only that it is not confirmed, in red.
+    const QModelIndex version = rig.window->model()->index(0, 1);
+    QCOMPARE(version.data().toString(), QStringLiteral("not confirmed"));
+    QCOMPARE(version.data(Qt::ForegroundRole).value<QColor>(), StatusTextColour(StatusColour::Red));
+    QCOMPARE(rig.session->relaunch().upgradeRequested(), false);
+}
+
+void TestUpgradeWindow::portSettingsThatCouldNotBeSavedAreUsed()
+{
+    Rig rig;
+    // The port chosen in this run that the settings file did not take.
+    IniFile chosen(rig.dir.filePath(QStringLiteral("unsaved.ini")));
+    chosen.writeString(QStringLiteral("system"), QStringLiteral("portpath"),
+                       QStringLiteral("/dev/ttyCHOSEN"));
+    rig.session->unsavedSettings().record(chosen, false);
+    QSignalSpy finished(rig.window.get(), &TfrmUpgrade::stepFinished);
+    rig.window->show();
+    rig.window->checkButton()->click();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(rig.transport->lastOpenedName(), QStringLiteral("/dev/ttyCHOSEN"));
+    rig.window->offerPackage(rig.package(false));
+    rig.window->loadButton()->click();
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(rig.transport->lastOpenedName(), QStringLiteral("/dev/ttyCHOSEN"));
 }
 
 QTEST_MAIN(TestUpgradeWindow)

@@ -107,12 +107,9 @@ QString SpecialSnapshot()
         + QStringLiteral("000");
 }
 
-SendDatabase Selection(const QStringList &crosses)
+QStringList Selection(const QStringList &crosses)
 {
-    SendDatabase send;
-    for (const QString &cross : crosses)
-        send.addCross(cross);
-    return send;
+    return crosses;
 }
 
 // A copy writer that writes a small file and counts its calls.
@@ -140,12 +137,12 @@ struct CopyWriter
     }
 };
 
-SendHistoryInput Input(int sendType, int programmeKind, const SendDatabase &send, CopyWriter &copy)
+SendHistoryInput Input(int sendType, int programmeKind, const QStringList &send, CopyWriter &copy)
 {
     SendHistoryInput input;
     input.sendType = sendType;
     input.programmeKind = programmeKind;
-    input.send = &send;
+    input.crosses = send;
     input.synchronise = true;
     input.pending.Bright = 3;
     input.pending.BrightAuto = 2;
@@ -243,7 +240,7 @@ private:
     int record(int sendType, int programmeKind, const QStringList &crosses = ThreeCrosses)
     {
         CopyWriter copy;
-        const SendDatabase send = Selection(crosses);
+        const QStringList send = Selection(crosses);
         const SendHistoryResult result
             = RecordSend(*m_store, Input(sendType, programmeKind, send, copy));
         return result.ok ? result.number : -1;
@@ -321,7 +318,7 @@ void TestHistory::unusableFileIsNamed()
     }
 
     CopyWriter copy;
-    const SendDatabase send = Selection(ThreeCrosses);
+    const QStringList send = Selection(ThreeCrosses);
     const SendHistoryResult result = RecordSend(*m_store, Input(0, 0, send, copy));
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(path), qPrintable(result.error));
@@ -368,7 +365,7 @@ void TestHistory::recordRowsBySendType()
     QFETCH(QStringList, tablesWithRows);
 
     CopyWriter copy;
-    const SendDatabase send = Selection(ThreeCrosses);
+    const QStringList send = Selection(ThreeCrosses);
     const SendHistoryResult result
         = RecordSend(*m_store, Input(sendType, programmeKind, send, copy));
     QVERIFY2(result.ok, qPrintable(result.error));
@@ -423,7 +420,7 @@ void TestHistory::threeCrossesOneRecord()
 
     // The synchronise choice "no" is stored as 0.
     CopyWriter copy;
-    const SendDatabase send = Selection(ThreeCrosses.mid(0, 1));
+    const QStringList send = Selection(ThreeCrosses.mid(0, 1));
     SendHistoryInput input = Input(2, 0, send, copy);
     input.synchronise = false;
     const SendHistoryResult second = RecordSend(*m_store, input);
@@ -451,7 +448,7 @@ void TestHistory::nameAndPathKeepTheirQuotes()
     m_store = std::make_unique<HistoryStore>(ProgramFolder(quoted));
 
     CopyWriter copy;
-    const SendDatabase send = Selection(ThreeCrosses);
+    const QStringList send = Selection(ThreeCrosses);
     SendHistoryInput input = Input(0, 0, send, copy);
     input.names.normalProgramme = QStringLiteral("Programme d'aujourd'hui");
     const SendHistoryResult result = RecordSend(*m_store, input);
@@ -469,7 +466,7 @@ void TestHistory::untranslatedNameStillRecords()
 {
     // With no language file the names are empty messages; the send is recorded all the same.
     CopyWriter copy;
-    const SendDatabase send = Selection(ThreeCrosses);
+    const QStringList send = Selection(ThreeCrosses);
     SendHistoryInput input = Input(0, 0, send, copy);
     input.names = HistoryNames();
     input.pending = SaveHistory();
@@ -527,7 +524,7 @@ void TestHistory::recordIsAllOrNothing()
 
     CopyWriter copy;
     copy.fail = copyFails;
-    const SendDatabase send = Selection(ThreeCrosses);
+    const QStringList send = Selection(ThreeCrosses);
     QSignalSpy changed(m_store.get(), &HistoryStore::listChanged);
     const SendHistoryResult result = RecordSend(*m_store, Input(0, 0, send, copy));
     QVERIFY(!result.ok);

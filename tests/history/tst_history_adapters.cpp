@@ -1,4 +1,5 @@
 #include "core/IniFile.h"
+#include "core/SchedulePayloads.h"
 #include "history/HistoryRestore.h"
 #include "history/HistoryStore.h"
 #include "history/SendHistory.h"
@@ -110,15 +111,13 @@ void TestHistoryAdapters::cleanup()
 
 SendHistoryResult TestHistoryAdapters::recordProgramme(ProgrammeKind kind)
 {
-    SendDatabase send;
-    send.addCross(QStringLiteral("HD110-0001"));
-    send.addCross(QStringLiteral("HD110-0002"));
+    const QStringList crosses {QStringLiteral("HD110-0001"), QStringLiteral("HD110-0002")};
     m_schedules->openingHours().close();
     m_schedules->specialPeriods().close();
     SendHistoryInput input;
     input.sendType = 0;
     input.programmeKind = int(kind);
-    input.send = &send;
+    input.crosses = crosses;
     input.pending = PendingHistory(2, 3, m_schedules->snapshots());
     input.names.normalProgramme = QStringLiteral("Programme normal");
     input.names.specialProgramme = QStringLiteral("Programme de garde");
@@ -138,11 +137,10 @@ RestoreResult TestHistoryAdapters::openNewest(Hooks &hooks)
 
 void TestHistoryAdapters::brightnessRecordWritesBrightKeys()
 {
-    SendDatabase send;
-    send.addCross(QStringLiteral("LD010-0006"));
+    const QStringList crosses {QStringLiteral("LD010-0006")};
     SendHistoryInput input;
     input.sendType = 2;
-    input.send = &send;
+    input.crosses = crosses;
     input.pending = PendingHistory(2, 3, m_schedules->snapshots());
     const SendHistoryResult recorded = RecordSend(*m_store, input);
     QVERIFY2(recorded.ok, qPrintable(recorded.error));
@@ -209,7 +207,7 @@ void TestHistoryAdapters::specialProgrammeRecordRestoresPeriodsAndItems()
     QVERIFY(periods.load(QDate(2021, 12, 1)));
     periods.changeDate(1, QDate(2021, 12, 24));
     periods.pickTime(1, QStringLiteral("19"));
-    SendDatabase send;
+    SchedulePayloads send;
     QVERIFY(periods.validate(send));
     const QString snapshot = periods.snapshot();
     m_model.special.item(0) = Animation(0, 4);

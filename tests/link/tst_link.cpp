@@ -93,8 +93,10 @@ private slots:
     void unpluggedTransmitterFailsFrameOnce();
     void serialTransportOpenFailures_data();
     void serialTransportOpenFailures();
+    void serialTransportHeldPortIsBusy_data();
     void serialTransportHeldPortIsBusy();
     void runnerRefusesSecondOperation();
+    void runnerGivesThePortBackAfterEachOperation();
     void runnerHoldsTheDeviceLock();
     void statusRelayReachesWindowThread();
 };
@@ -628,23 +630,81 @@ void TestLink::serialTransportOpenFailures()
     QVERIFY(!transport.write("x"));
 }
 
+void TestLink::serialTransportHeldPortIsBusy_data()
+{
+    QTest::addColumn<bool>("throughLink"); // the second names the port by a link to it
+
+    QTest::newRow("same name") << false;
+    QTest::newRow("a link to it") << true;
+}
+
 void TestLink::serialTransportHeldPortIsBusy()
 {
 #ifdef Q_OS_UNIX
-    // A pseudo-terminal stands in for the transmitter; the first transport holds it.
+    QFETCH(bool, throughLink);
+    // A pseudo-terminal stands in for the transmitter; the first transport's operation holds it.
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     QVERIFY(master >= 0);
     QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
     const QString slave = QString::fromLocal8Bit(::ptsname(master));
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("ttyUSB0"));
+    QVERIFY(QFile::link(slave, link));
+    const QString other = throughLink ? link : slave;
     SerialTransport first;
     QVERIFY2(first.open(slave), qPrintable(first.errorText()));
     SerialTransport second;
-    QVERIFY(!second.open(slave));
+    QVERIFY(!second.open(other));
     // We may read and write the device: someone else holds it, no permission is missing.
     QCOMPARE(int(second.error()), int(TransportError::Busy));
+    QVERIFY2(second.errorText().contains(QStringLiteral("in use")), qPrintable(second.errorText()));
+    // Closed between two frame groups of its operation, the port stays the first one's: the
+    // second's frames never come in between.
     first.close();
-    QVERIFY2(second.open(slave), qPrintable(second.errorText()));
-    second.close();
+    QVERIFY(!second.open(other));
+    QCOMPARE(int(second.error()), int(TransportError::Busy));
+    QVERIFY2(first.open(slave), qPrintable(first.errorText()));
+    first.endOperation();
+    QVERIFY2(second.open(other), qPrintable(second.errorText()));
+    QVERIFY(!first.open(slave));
+    QCOMPARE(int(first.error()), int(TransportError::Busy));
+    second.endOperation();
+    ::close(master);
+#else
+    QSKIP("pseudo-terminals are a Unix thing");
+#endif
+}
+
+void TestLink::runnerGivesThePortBackAfterEachOperation()
+{
+#ifdef Q_OS_UNIX
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    QVERIFY(master >= 0);
+    QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+    const QString slave = QString::fromLocal8Bit(::ptsname(master));
+    RecordingStatusSink status;
+    DeviceOperationRunner runner(std::make_unique<SerialTransport>(),
+                                 std::make_unique<VirtualClock>(), status, lookupKey);
+    QSignalSpy finished(&runner, &DeviceOperationRunner::finished);
+    SerialTransport other;
+    bool refusedMeanwhile = false;
+    QVERIFY(runner.start([&](CrossPort &port) {
+        PortSettings settings;
+        settings.manual = true;
+        settings.manualPath = slave;
+        port.setPortSettings(settings);
+        const bool opened = port.OpenCrossPort();
+        port.close();
+        // Between two frame groups another program cannot take the port.
+        refusedMeanwhile = !other.open(slave) && other.error() == TransportError::Busy;
+        return OperationResult {opened, {}, {}};
+    }));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    QVERIFY(finished.at(0).at(0).value<OperationResult>().ok);
+    QVERIFY(refusedMeanwhile);
+    // Once the operation has ended, it can.
+    QVERIFY2(other.open(slave), qPrintable(other.errorText()));
+    other.endOperation();
     ::close(master);
 #else
     QSKIP("pseudo-terminals are a Unix thing");

@@ -70,12 +70,9 @@ SendPlan plan(SendType type, const QStringList &crosses, int kind = 0)
     SendPlan plan;
     plan.type = type;
     plan.programmeKind = kind;
-    for (const QString &cross : crosses)
-        plan.record.addCross(cross);
-    plan.record.Brightness = QByteArray::fromHex("DC30FF27");
-    plan.record.Timeness = "0800";
-    plan.record.TimeStop = "2300";
-    plan.record.TimeStart = "0700";
+    plan.crosses = crosses;
+    plan.brightness = QByteArray::fromHex("DC30FF27");
+    plan.schedule = {"0800", "2300", "0700"};
     UploadItem date;
     date.kindCode = 138;
     plan.items = {date};

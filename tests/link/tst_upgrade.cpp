@@ -121,6 +121,7 @@ private slots:
     void packageEntryPath();
     void refusedPackagesLeaveNothing_data();
     void refusedPackagesLeaveNothing();
+    void refusedPackageLeavesNoUpgradeFolder();
     void packageExtractedAgainReplacesTheFolder();
     void firmwareTransfer();
     void firmwareBlockFailingThreeTimesEndsTheTransfer();
@@ -338,6 +339,20 @@ void TestUpgrade::packageEntryPath_data()
     QTest::newRow("absolute") << "/etc/passwd" << QStringList {} << true;
     QTest::newRow("absolute backslash") << "\\Windows\\x" << QStringList {} << true;
     QTest::newRow("drive") << "C:evil" << QStringList {} << true;
+    // Windows drops trailing dots and spaces: these are ".." or another name there.
+    QTest::newRow("dot-dot and a space") << ".. /evil" << QStringList {} << true;
+    QTest::newRow("three dots") << ".../evil" << QStringList {} << true;
+    QTest::newRow("dot-dot and spaces, backslash") << "bin\\..  \\evil" << QStringList {} << true;
+    QTest::newRow("folder with a trailing dot") << "bin./LD0.bin" << QStringList {} << true;
+    QTest::newRow("file with a trailing space") << "bin/LD0.bin " << QStringList {} << true;
+    QTest::newRow("file with a trailing dot") << "bin/LD0.bin." << QStringList {} << true;
+    QTest::newRow("stream of another file") << "bin/LD0.bin:x" << QStringList {} << true;
+    QTest::newRow("device name") << "bin/NUL.bin" << QStringList {} << true;
+    QTest::newRow("device name any case") << "AnimData/com1/x" << QStringList {} << true;
+    QTest::newRow("name that starts like a device")
+        << "bin/console.bin" << QStringList {"bin", "console.bin"} << false;
+    QTest::newRow("leading space and dots inside")
+        << "bin/ a..b.bin" << QStringList {"bin", " a..b.bin"} << false;
 }
 
 void TestUpgrade::packageEntryPath()
@@ -362,6 +377,8 @@ void TestUpgrade::refusedPackagesLeaveNothing_data()
     QTest::newRow("symbolic link") << "symlink";
     QTest::newRow("not a zip") << "text";
     QTest::newRow("unpacks beyond the bound") << "oversized";
+    QTest::newRow("windows dot-dot") << "windows slip";
+    QTest::newRow("refused once unpacked") << "refused by the check";
 }
 
 void TestUpgrade::refusedPackagesLeaveNothing()
@@ -383,6 +400,8 @@ void TestUpgrade::refusedPackagesLeaveNothing()
         builder.addSymlink("bin/link", "/etc/passwd");
     else if (kind == "oversized")
         builder.addFile("AnimData/7/LD0/7.txtbin", QByteArray(8192, '\0'));
+    else if (kind == "windows slip")
+        builder.addFile(".. /.. /escaped.txt", QByteArray(4096, 'x'));
     if (kind == "text")
         QVERIFY(writeFile(file, "this is not an archive, only text"));
     else
@@ -391,13 +410,38 @@ void TestUpgrade::refusedPackagesLeaveNothing()
     QString error;
     // The bound is lowered for the test: what counts is that it stops the extraction whole.
     const qint64 bound = kind == "oversized" ? 4096 : MaxUnpackedPackageBytes;
-    QVERIFY(!ExtractPackage(file, root, &error, bound));
+    QString checked;
+    const PackageCheck check = [&checked](const QString &folder, QString *why) {
+        checked = folder;
+        *why = QStringLiteral("no image is readable");
+        return false;
+    };
+    QVERIFY(!ExtractPackage(file, root, &error, bound,
+                            kind == "refused by the check" ? check : PackageCheck {}));
+    if (kind == "refused by the check") {
+        // The check saw the whole package before it was refused.
+        QVERIFY(checked.startsWith(root + "/."));
+        QVERIFY2(error.contains("no image is readable"), qPrintable(error));
+    }
     QVERIFY2(error.contains("pack.cross"), qPrintable(error));
     QVERIFY(!QFileInfo::exists(dir.filePath("escaped.txt")));
     QVERIFY(!QFileInfo::exists(dir.filePath("absolute.txt")));
     QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList {"pack"});
     QCOMPARE(QDir(root + "/pack/bin").entryList(QDir::Files), QStringList {"old.bin"});
+}
+
+void TestUpgrade::refusedPackageLeavesNoUpgradeFolder()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("UpGrade");
+    const QString file = dir.filePath("pack.cross");
+    PackageBuilder builder;
+    builder.addFile("bin/LD0.bin", FirmwareImage(64, "140801.2"));
+    QVERIFY(builder.write(file));
+    QVERIFY(!ExtractPackage(file, root, nullptr, MaxUnpackedPackageBytes,
+                            [](const QString &, QString *) { return false; }));
+    QVERIFY(!QFileInfo::exists(root));
 }
 
 void TestUpgrade::packageExtractedAgainReplacesTheFolder()

@@ -89,6 +89,7 @@ private slots:
     void missingOrUnsafeLanguageFileTranslatesNothing();
     void windows1252FileKeepsAccents();
     void languageListLeavesOutMarbletix();
+    void installedLanguagesAreReadAndTheUsersCopyWins();
     void yesNoSplit_data();
     void yesNoSplit();
     void yesNoOnlyForTheFourLanguages_data();
@@ -104,6 +105,8 @@ private slots:
     void storeLanguageKeepsOtherSettings();
     void shippedFilesHoldEveryMessage_data();
     void shippedFilesHoldEveryMessage();
+    void effectNamesFromEitherKey_data();
+    void effectNamesFromEitherKey();
     void shippedFilesNameEveryAnimationAndEffect_data();
     void shippedFilesNameEveryAnimationAndEffect();
 };
@@ -189,6 +192,30 @@ void TestLocalisation::languageListLeavesOutMarbletix()
 
     QTemporaryDir empty;
     QVERIFY(ListLanguages(ProgramFolder(empty.path())).isEmpty());
+}
+
+void TestLocalisation::installedLanguagesAreReadAndTheUsersCopyWins()
+{
+    QTemporaryDir installed;
+    QTemporaryDir user;
+    QVERIFY(QDir(installed.path()).mkpath(QStringLiteral("language")));
+    QVERIFY(QDir(user.path()).mkpath(QStringLiteral("language")));
+    const ProgramFolder folder(user.path(), installed.path());
+    const QString key = QStringLiteral("tpform.TimeMenu.Caption");
+    // A language a newer package brought, and one the user changed in the program folder.
+    writeBytes(installed.filePath(QStringLiteral("language/DEUTSCH.ini")),
+               "[Translations]\ntpform.TimeMenu.Caption=Uhrzeit\n");
+    writeBytes(installed.filePath(QStringLiteral("language/ENGLISH.ini")),
+               "[Translations]\ntpform.TimeMenu.Caption=Set the time\n");
+    writeBytes(folder.path(QStringLiteral("language/ENGLISH.ini")),
+               "[Translations]\ntpform.TimeMenu.Caption=Clock\n");
+
+    QCOMPARE(ListLanguages(folder),
+             QStringList({QStringLiteral("DEUTSCH"), QStringLiteral("ENGLISH")}));
+    QCOMPARE(LanguageFile::load(folder, QStringLiteral("DEUTSCH")).translation(key, QString()),
+             QStringLiteral("Uhrzeit"));
+    QCOMPARE(LanguageFile::load(folder, QStringLiteral("ENGLISH")).translation(key, QString()),
+             QStringLiteral("Clock"));
 }
 
 void TestLocalisation::yesNoSplit_data()
@@ -316,11 +343,29 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "NewMessage:PortNoPortTitle NewMessage:PortNoPortHelp NewMessage:PortNotFoundTitle "
           "NewMessage:PortNotFoundHelp NewMessage:PortDeniedTitle NewMessage:PortDeniedHelp "
           "NewMessage:PortBusyTitle NewMessage:PortBusyHelp NewMessage:PortLineHelp "
-          "NewMessage:PortOpenHelp NewMessage:PortSystemText NewMessage:AskSaveChanges "
+          "NewMessage:PortOpenHelp NewMessage:PortSystemText NewMessage:SendPreparing "
+          "NewMessage:SendingTo NewMessage:SendStepSync NewMessage:SendStepClock "
+          "NewMessage:SendStepBrightness "
+          "NewMessage:SendStepHours NewMessage:SendStepSwitchOff NewMessage:SendStepSwitchOn "
+          "NewMessage:SendStepPeriods NewMessage:SendStepItems NewMessage:SendStepItem "
+          "NewMessage:SendStopping "
+          "NewMessage:SendCancelled NewMessage:SendPortLost NewMessage:SendStoppedCrosses "
+          "NewMessage:SendNotReached "
+          "NewMessage:SendPendingItem NewMessage:StatusPortFound NewMessage:StatusPortManual "
+          "NewMessage:StatusPortMissing "
+          "NewMessage:StatusPortNone NewMessage:StatusCrosses NewMessage:StatusNoSend "
+          "NewMessage:StatusLastSendOk "
+          "NewMessage:StatusLastSendFailed NewMessage:MovieRefused "
+          "NewMessage:AskDeleteCrosses NewMessage:FaqNotShown "
+          "NewMessage:AskSaveChanges "
           "NewMessage:AskAddPending NewMessage:ButtonSave NewMessage:ButtonDontSave "
           "NewMessage:ButtonCancel NewMessage:EditAdd NewMessage:EditDelete NewMessage:EditMove "
           "NewMessage:EditChange NewMessage:EditTyping NewMessage:EditClear "
-          "NewMessage:EditReplace NewMessage:EditUndo NewMessage:EditRedo";
+          "NewMessage:EditReplace NewMessage:EditUndo NewMessage:EditRedo "
+          "NewMessage:TimeNotATime "
+          "NewMessage:TimeOffStep NewMessage:TimeBeforePrevious "
+          "NewMessage:TimeBeforeLatestClosing NewMessage:TimeAfterSwitchOff "
+          "NewMessage:TimePickList";
     QCOMPARE(table.join(u' '), expected);
     QVERIFY(MessageTable::isKey(QStringLiteral("AskTimeClose")));
     QVERIFY(!MessageTable::isKey(QStringLiteral("NoSuchMessage")));
@@ -531,12 +576,36 @@ void TestLocalisation::shippedFilesNameEveryAnimationAndEffect()
         QVERIFY2(!entry.isEmpty(), qPrintable(QStringLiteral("effect %1").arg(n)));
         QCOMPARE(names.readString(translations, QStringLiteral("tpform.ComboBox2Items.%1").arg(n)),
                  entry);
-        QCOMPARE(names.readString(translations, QStringLiteral("tpform.lst2Items.%1").arg(n - 1)),
-                 entry);
         QVERIFY2(!effects.contains(entry), qPrintable(entry + QStringLiteral(" named twice")));
         effects.insert(entry);
     }
     QVERIFY(!names.readString(translations, QStringLiteral("tpform.ComboBox2Items.0")).isEmpty());
+}
+
+void TestLocalisation::effectNamesFromEitherKey_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("names");
+    const QStringList none {QString(), QString(), QString()};
+    QTest::newRow("the selector's key") << QByteArray("tpform.ComboBox1Items.0=Fixed\n"
+                                                      "tpform.ComboBox1Items.2=Fade\n")
+                                        << QStringList {"Fixed", "", "Fade"};
+    QTest::newRow("only the older key") << QByteArray("tpform.lst2Items.0=Still\n"
+                                                      "tpform.lst2Items.1=Blink\n")
+                                        << QStringList {"Still", "Blink", ""};
+    QTest::newRow("the selector's key first, the older one where it is missing or empty")
+        << QByteArray("tpform.ComboBox1Items.0=Fixed\ntpform.ComboBox1Items.1=\n"
+                      "tpform.lst2Items.0=Still\ntpform.lst2Items.1=Blink\n"
+                      "tpform.lst2Items.2=Fade\n")
+        << QStringList {"Fixed", "Blink", "Fade"};
+    QTest::newRow("neither") << QByteArray("tpform.ComboBox2Items.1=Out\n") << none;
+}
+
+void TestLocalisation::effectNamesFromEitherKey()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, names);
+    QCOMPARE(LanguageEffectNames(languageFrom("[Translations]\n" + file), 3), names);
 }
 
 void TestLocalisation::portTroubleTexts_data()
@@ -550,9 +619,10 @@ void TestLocalisation::portTroubleTexts_data()
                                << "Check that the transmitter is plugged in, or choose its port "
                                   "in the port settings.\nThe system says: gone";
     QTest::newRow("busy") << int(PortProblem::Busy)
-                          << "Another program is using the transmitter's port /dev/tty%2."
-                          << "Close the other program (another Tessaro, tessaroctl, a terminal "
-                             "program) and try again.\nThe system says: gone";
+                          << "The transmitter's port /dev/tty%2 is in use by another program."
+                          << "Wait until its operation with the crosses ends, or close it "
+                             "(another Tessaro, tessaroctl, a terminal program), then try "
+                             "again.\nThe system says: gone";
     QTest::newRow("driver") << int(PortProblem::Other) << ""
                             << "The port /dev/tty%2 could not be opened.\nThe system says: gone";
 }

@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -167,7 +168,27 @@ private slots:
     void gifRefusesFramesItCannotWrite_data();
     void gifRefusesFramesItCannotWrite();
     void seedingAddsOnlyTheMoviesAFolderLacks();
+    void everyMovieIsWithinWhatThePreviewDecodes();
 };
+
+// The limits that keep a hostile file from costing gigabytes must leave every movie we ship.
+void TestMovies::everyMovieIsWithinWhatThePreviewDecodes()
+{
+    QDirIterator files(MovieDir(), {QStringLiteral("*.gif")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int count = 0;
+    while (files.hasNext()) {
+        const QString path = files.next();
+        for (const QSize control : {QSize(192, 192), QSize(64, 64)}) {
+            const DecodedMovie movie = DecodeMovieFile(path, control);
+            QVERIFY2(
+                movie.refusal == MovieRefusal::None && movie.frames,
+                qPrintable(QStringLiteral("%1: refused (%2)").arg(path).arg(int(movie.refusal))));
+        }
+        ++count;
+    }
+    QVERIFY(count > 100);
+}
 
 void TestMovies::initTestCase()
 {

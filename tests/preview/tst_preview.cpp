@@ -15,6 +15,7 @@
 using namespace tessaro;
 
 Q_DECLARE_METATYPE(tessaro::MovieAction)
+Q_DECLARE_METATYPE(tessaro::MovieRefusal)
 
 namespace {
 
@@ -173,6 +174,10 @@ private slots:
     void moviePath_data();
     void moviePath();
     void movieClipLoadsFramesAndKeepsThePrevious();
+    void moviesOverTheirLimitsAreRefused_data();
+    void moviesOverTheirLimitsAreRefused();
+    void movieFramesAreReducedToTheControl();
+    void movieDecodesInTheBackground();
     void moviePausesOnVirtualTime();
     void animationMovesOnAfterItsLoops();
     void stopAllRewindsAndStops();
@@ -855,6 +860,133 @@ void TestPreview::movieClipLoadsFramesAndKeepsThePrevious()
     QCOMPARE(clip.currentFrame(), 1);
     clip.rewind();
     QCOMPARE(clip.currentFrame(), 0);
+}
+
+void TestPreview::moviesOverTheirLimitsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("gif");
+    QTest::addColumn<tessaro::MovieRefusal>("why");
+
+    // Qt reports the size of a GIF's first frame: the picture every frame decodes to is the
+    // screen of its header.
+    testing::TinyGif wide(1, 1, 2049, 16);
+    wide.addPlainFrame(1);
+    wide.addPlainFrame(2);
+    QTest::newRow("a screen 2049 wide of one-pixel frames")
+        << wide.bytes() << MovieRefusal::TooLarge;
+    testing::TinyGif tall(1, 1, 16, 5700);
+    tall.addPlainFrame(1);
+    QTest::newRow("a screen 5700 high") << tall.bytes() << MovieRefusal::TooLarge;
+    // Every frame decodes to 16 MB: the third is over what a movie may cost.
+    testing::TinyGif screen(1, 1, 2048, 2048);
+    for (int i = 0; i < 3; ++i)
+        screen.addPlainFrame(std::uint8_t(i + 1));
+    QTest::newRow("2048 x 2048 with one-pixel frames") << screen.bytes() << MovieRefusal::TooCostly;
+    testing::TinyGif many(1, 1);
+    for (int i = 0; i < MovieLimits().maxFrames + 1; ++i)
+        many.addPlainFrame(std::uint8_t(i % 4), 1);
+    QTest::newRow("one frame too many") << many.bytes() << MovieRefusal::TooManyFrames;
+}
+
+// A refused movie shows nothing, says why, and the next one plays again.
+void TestPreview::moviesOverTheirLimitsAreRefused()
+{
+    QFETCH(QByteArray, gif);
+    QFETCH(tessaro::MovieRefusal, why);
+    QTemporaryDir dir;
+    QFile file(dir.filePath("hostile.gif"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(gif);
+    file.close();
+    testing::TinyGif good(12, 12);
+    good.addPlainFrame(1);
+    good.addPlainFrame(2);
+    QVERIFY(good.write(dir.filePath("good.gif")));
+
+    const DecodedMovie decoded = DecodeMovieFile(dir.filePath("hostile.gif"), QSize(192, 192));
+    QCOMPARE(decoded.refusal, why);
+    QVERIFY(!decoded.frames);
+
+    MovieClip clip;
+    QSignalSpy refused(&clip, &MovieClip::refused);
+    QVERIFY(clip.setMovie(dir.filePath("good.gif")));
+    QVERIFY(!clip.setMovie(dir.filePath("hostile.swf")));
+    QCOMPARE(clip.frameCount(), 0);
+    QVERIFY(clip.currentImage().isNull());
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.at(0).at(0).toString(), dir.filePath("hostile.gif"));
+    QCOMPARE(refused.at(0).at(1).value<tessaro::MovieRefusal>(), why);
+    QVERIFY(clip.setMovie(dir.filePath("good.gif")));
+    QCOMPARE(clip.frameCount(), 2);
+}
+
+void TestPreview::movieFramesAreReducedToTheControl()
+{
+    QTemporaryDir dir;
+    testing::TinyGif large(400, 300);
+    large.addPlainFrame(2);
+    large.addPlainFrame(1);
+    QVERIFY(large.write(dir.filePath("large.gif")));
+    testing::TinyGif small(40, 30);
+    small.addPlainFrame(2);
+    QVERIFY(small.write(dir.filePath("small.gif")));
+
+    MovieClip clip;
+    clip.setFrameSize(QSize(64, 64));
+    QVERIFY(clip.setMovie(dir.filePath("large.gif")));
+    QCOMPARE(clip.currentImage().size(), QSize(64, 64));
+    QCOMPARE(clip.currentImage().pixel(30, 30), qRgb(255, 255, 255));
+    // A smaller frame is kept as it is: the control enlarges it with sharp pixels.
+    QVERIFY(clip.setMovie(dir.filePath("small.gif")));
+    QCOMPARE(clip.currentImage().size(), QSize(40, 30));
+}
+
+// The window never waits: the movie comes when decoded, the previous one showing meanwhile.
+void TestPreview::movieDecodesInTheBackground()
+{
+    QTemporaryDir dir;
+    testing::TinyGif first(12, 12);
+    first.addPlainFrame(1);
+    QVERIFY(first.write(dir.filePath("first.gif")));
+    testing::TinyGif second(12, 12);
+    for (std::uint8_t index : {0, 1, 2})
+        second.addPlainFrame(index);
+    QVERIFY(second.write(dir.filePath("second.gif")));
+    testing::TinyGif hostile(1, 1, 2048, 2048);
+    for (int i = 0; i < 3; ++i)
+        hostile.addPlainFrame(1);
+    QVERIFY(hostile.write(dir.filePath("hostile.gif")));
+
+    MovieClip clip;
+    clip.cache().setDecodeInBackground(true);
+    QSignalSpy loaded(&clip, &MovieClip::loaded);
+    QSignalSpy refused(&clip, &MovieClip::refused);
+    QVERIFY(clip.setMovie(dir.filePath("first.gif")));
+    QVERIFY(clip.isLoading());
+    QCOMPARE(clip.frameCount(), 0);
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(clip.frameCount(), 1);
+
+    QVERIFY(clip.setMovie(dir.filePath("second.gif")));
+    QCOMPARE(clip.path(), dir.filePath("first.gif"));
+    QVERIFY(loaded.wait(5000));
+    QCOMPARE(clip.frameCount(), 3);
+    // Decoded once: the same movie again comes at once.
+    QVERIFY(clip.setMovie(dir.filePath("first.gif")));
+    QVERIFY(!clip.isLoading());
+    QCOMPARE(clip.frameCount(), 1);
+
+    // A movie asked for and then replaced by another is not shown when it comes.
+    QVERIFY(clip.setMovie(dir.filePath("hostile.gif")));
+    QVERIFY(clip.setMovie(dir.filePath("second.gif")));
+    QCOMPARE(clip.frameCount(), 3);
+    QTest::qWait(200);
+    QVERIFY(refused.isEmpty());
+
+    // Refused at once when decoded already, or when decoded.
+    clip.setMovie(dir.filePath("hostile.gif"));
+    QTRY_COMPARE_WITH_TIMEOUT(refused.size(), 1, 5000);
+    QCOMPARE(clip.frameCount(), 0);
 }
 
 void TestPreview::moviePausesOnVirtualTime()

@@ -138,7 +138,10 @@ private slots:
     void picturesAreRecordedAndRemovedAtClose();
     void emptyProgrammeKeepsNoEarlierSchedule();
     void dosCodePageTextIsDecoded();
-    void tablePairIsNeverMixed();
+    void stoppedSaveLeavesOldOrNewPair_data();
+    void stoppedSaveLeavesOldOrNewPair();
+    void pairMovedAsideComesBack_data();
+    void pairMovedAsideComesBack();
 };
 
 void TestHostileProgramme::loadWritesOnlyItsOwnPictures_data()
@@ -312,31 +315,147 @@ void TestHostileProgramme::dosCodePageTextIsDecoded()
     QCOMPARE(model.normal.item(0).caption, QStringLiteral("1:Température"));
 }
 
-void TestHostileProgramme::tablePairIsNeverMixed()
+void TestHostileProgramme::stoppedSaveLeavesOldOrNewPair_data()
 {
-    Installation installation;
-    const QString path = installation.folder.path(QStringLiteral("Data1/HD/pair.db"));
-    QString error;
-    QList<paradox::Record> first = oneItem(installation, ChooserEntry::Texte);
-    QVERIFY(paradox::WriteTable(path, ProgrammeFields(), first, &error));
-    QList<paradox::Record> second = first;
-    second[0][Picture1] = BlackBitmapFile(300, 16);
+    QTest::addColumn<bool>("hadTable"); // the save replaces a table; else it makes a new one
+    QTest::addColumn<int>("step"); // a paradox::WriteStep
+    QTest::addColumn<bool>("stop"); // the save stops there (killed); else a reader looks then
+    QTest::addColumn<QString>("found"); // what a reader finds then: "old", "new", "" no table
 
-    // While the new .mb is in place and the new .db not yet, a reader finds no table: never the
-    // old records pointing into the new blobs.
-    bool looked = false;
-    QVERIFY(paradox::WriteTable(path, ProgrammeFields(), second, &error, [&] {
+    using paradox::WriteStep;
+    const QList<std::pair<const char *, WriteStep>> steps {
+        {"new .mb written", WriteStep::NewBlobsWritten},
+        {"new .db written", WriteStep::NewTableWritten},
+        {".mb replaced", WriteStep::BlobsReplaced},
+        {".db replaced", WriteStep::TableReplaced},
+    };
+    for (const bool hadTable : {true, false}) {
+        for (const bool stop : {true, false}) {
+            for (const auto &[name, step] : steps) {
+                const QString found = step != WriteStep::NewBlobsWritten ? QStringLiteral("new")
+                    : hadTable                                           ? QStringLiteral("old")
+                                                                         : QString();
+                const QString row
+                    = QStringLiteral("%1, %2 after %3")
+                          .arg(hadTable ? "replacing" : "new file", stop ? "killed" : "read", name);
+                QTest::newRow(qPrintable(row)) << hadTable << int(step) << stop << found;
+            }
+        }
+    }
+}
+
+void TestHostileProgramme::stoppedSaveLeavesOldOrNewPair()
+{
+    QFETCH(bool, hadTable);
+    QFETCH(int, step);
+    QFETCH(bool, stop);
+    QFETCH(QString, found);
+
+    Installation installation;
+    const QString folder = installation.folder.path(QStringLiteral("Data1/HD"));
+    const QString path = folder + QStringLiteral("/pair.db");
+    const QList<paradox::Record> oldRecords = oneItem(installation, ChooserEntry::Texte);
+    QList<paradox::Record> newRecords = oldRecords;
+    newRecords[0][Picture1] = BlackBitmapFile(300, 16);
+    const QHash<QString, QByteArray> pictures {
+        {QStringLiteral("old"), std::get<QByteArray>(oldRecords[0][Picture1])},
+        {QStringLiteral("new"), BlackBitmapFile(300, 16)},
+    };
+    QString error;
+    if (hadTable)
+        QVERIFY(paradox::WriteTable(path, ProgrammeFields(), oldRecords, &error));
+
+    // What a load reads and what the open window lists: one whole pair, never the records of
+    // one with the pictures of the other. A reader alone finishes a stopped save; a listing
+    // does too.
+    auto look = [&](bool listFirst) {
+        const QStringList listed
+            = found.isEmpty() ? QStringList() : QStringList {QStringLiteral("pair.db")};
+        if (listFirst) {
+            // As the open window of Data1 does, with the family folders below it.
+            paradox::FinishInterruptedSaves(installation.folder.path(QStringLiteral("Data1")));
+            QCOMPARE(QDir(folder).entryList({QStringLiteral("*.db")}, QDir::Files), listed);
+        }
         paradox::Table table;
         QString reason;
-        QVERIFY(!paradox::ReadTable(path, &table, &reason));
-        looked = true;
-    }));
-    QVERIFY(looked);
+        if (found.isEmpty()) {
+            QVERIFY(!paradox::ReadTable(path, &table, &reason));
+        } else {
+            QVERIFY2(paradox::ReadTable(path, &table, &reason), qPrintable(reason));
+            QCOMPARE(table.records.size(), 1);
+            QCOMPARE(std::get<QByteArray>(table.records[0][table.fieldIndex(u"Picture1")]),
+                     pictures[found]);
+        }
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*.db")}, QDir::Files), listed);
+    };
+    bool looked = false;
+    const bool saved = paradox::WriteTable(path, ProgrammeFields(), newRecords, &error,
+                                           [&](paradox::WriteStep reached) {
+                                               if (int(reached) != step)
+                                                   return true;
+                                               if (!stop) {
+                                                   look(true);
+                                                   looked = true;
+                                               }
+                                               return !stop;
+                                           });
+    QCOMPARE(saved, !stop);
+    if (stop)
+        look(false);
+    else
+        QVERIFY(looked);
+    if (QTest::currentTestFailed())
+        return;
+
+    // The next save starts from there and leaves the pair alone.
+    QVERIFY2(paradox::WriteTable(path, ProgrammeFields(), newRecords, &error), qPrintable(error));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("pair.db"), QStringLiteral("pair.mb")}));
+}
+
+void TestHostileProgramme::pairMovedAsideComesBack_data()
+{
+    QTest::addColumn<QStringList>("aside"); // the files an earlier writer renamed to *.old~
+    QTest::addColumn<bool>("newBlobs"); // the new .mb took the old one's place
+
+    // An earlier writer moved the old pair aside before putting the new one in place; killed
+    // in between, it left no table under the name.
+    QTest::newRow("killed moving the .mb aside") << QStringList {"db"} << false;
+    QTest::newRow("killed before the new .mb") << QStringList {"db", "mb"} << false;
+    QTest::newRow("killed before the new .db") << QStringList {"db", "mb"} << true;
+}
+
+void TestHostileProgramme::pairMovedAsideComesBack()
+{
+    QFETCH(QStringList, aside);
+    QFETCH(bool, newBlobs);
+
+    Installation installation;
+    const QString folder = installation.folder.path(QStringLiteral("Data1/HD"));
+    const QString path = folder + QStringLiteral("/target.db");
+    const QList<paradox::Record> records = oneItem(installation, ChooserEntry::Texte);
+    QString error;
+    QVERIFY(paradox::WriteTable(path, ProgrammeFields(), records, &error));
+    for (const QString &suffix : aside)
+        QVERIFY(
+            QFile::rename(folder + QStringLiteral("/target.") + suffix,
+                          folder + QStringLiteral("/target.") + suffix + QStringLiteral(".old~")));
+    if (newBlobs) {
+        QList<paradox::Record> other = records;
+        other[0][Picture1] = BlackBitmapFile(300, 16);
+        const QString elsewhere = installation.outside(QStringLiteral("other.db"));
+        QVERIFY(paradox::WriteTable(elsewhere, ProgrammeFields(), other, &error));
+        QVERIFY(
+            QFile::copy(paradox::BlobFilePath(elsewhere), folder + QStringLiteral("/target.mb")));
+    }
+
+    paradox::FinishInterruptedSaves(folder);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("target.db"), QStringLiteral("target.mb")}));
     paradox::Table table;
     QVERIFY2(paradox::ReadTable(path, &table, &error), qPrintable(error));
     QCOMPARE(std::get<QByteArray>(table.records[0][table.fieldIndex(u"Picture1")]),
-             BlackBitmapFile(300, 16));
-    QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files).size(), 2);
+             std::get<QByteArray>(records[0][Picture1]));
 }
 
 QTEST_GUILESS_MAIN(TestHostileProgramme)

@@ -1,5 +1,5 @@
 #include "core/IniFile.h"
-#include "core/SendDatabase.h"
+#include "core/SchedulePayloads.h"
 #include "programme/Bitmaps.h"
 #include "programme/ProgrammeFile.h"
 #include "schedules/OpeningHours.h"
@@ -71,7 +71,7 @@ void TestScheduleAdapters::programmeFileKeepsTheOpeningHours()
 
     // Other hours are validated meanwhile; opening the programme brings its own back.
     schedules.openingHours().pickWeekly(1, QStringLiteral("11"));
-    SendDatabase send;
+    SchedulePayloads send;
     QVERIFY(schedules.openingHours().validate(send));
     QVERIFY(schedules.openingHours().hours() != saved);
 

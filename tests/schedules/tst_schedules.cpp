@@ -1,5 +1,5 @@
 #include "core/IniFile.h"
-#include "core/SendDatabase.h"
+#include "core/SchedulePayloads.h"
 #include "schedules/IniOptions.h"
 #include "schedules/OpeningHours.h"
 #include "schedules/SpecialPeriods.h"
@@ -461,14 +461,14 @@ void TestSchedules::openingHoursValidateFillsSendAndSettings()
     opening.setSwitchOff(true);
     opening.pickSwitchOnHour(8);
 
-    SendDatabase send;
+    SchedulePayloads send;
     QString error;
     QVERIFY2(opening.validate(send, &error), qPrintable(error));
-    QCOMPARE(send.Timeness,
+    QCOMPARE(send.hours,
              QByteArray("0900170009001900") + QByteArray("0900170009001700").repeated(5)
                  + QByteArray("0000235923590000"));
-    QCOMPARE(send.TimeStop, QByteArray("1900"));
-    QCOMPARE(send.TimeStart, QByteArray("0800"));
+    QCOMPARE(send.switchOff, QByteArray("1900"));
+    QCOMPARE(send.switchOn, QByteArray("0800"));
     QVERIFY(!opening.shownNotValidated());
     QCOMPARE(snapshots.current, opening.snapshot());
     QVERIFY(snapshots.lastWorkingHours.isEmpty()); // recorded at close
@@ -530,18 +530,18 @@ void TestSchedules::storedHoursThatAreNotTimesAreRefused()
     OpeningHours opening(path, snapshots);
     QVERIFY(opening.load());
 
-    SendDatabase send;
+    SchedulePayloads send;
     QString error;
     const bool validated = opening.validate(send, &error);
     if (key.isEmpty()) {
         QVERIFY2(validated, qPrintable(error));
-        QCOMPARE(send.Timeness.size(), 112);
+        QCOMPARE(send.hours.size(), 112);
         return;
     }
     QVERIFY(!validated);
     QVERIFY2(error.contains(key), qPrintable(error));
     // Nothing is sent, nothing stored, and closing the window still cancels the send.
-    QVERIFY(send.Timeness.isEmpty() && send.TimeStop.isEmpty() && send.TimeStart.isEmpty());
+    QVERIFY(send.hours.isEmpty() && send.switchOff.isEmpty() && send.switchOn.isEmpty());
     QCOMPARE(readAll(path), stored);
     QVERIFY(opening.shownNotValidated());
 }
@@ -555,13 +555,13 @@ void TestSchedules::openingHoursFailedSaveChangesNothing()
     const QString loaded = snapshots.current;
     opening.pickWeekly(1, QStringLiteral("07"));
 
-    SendDatabase send;
-    send.Timeness = "before";
+    SchedulePayloads send;
+    send.hours = "before";
     QString error;
     QVERIFY(!opening.validate(send, &error));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(send.Timeness, QByteArray("before"));
-    QVERIFY(send.TimeStop.isEmpty());
+    QCOMPARE(send.hours, QByteArray("before"));
+    QVERIFY(send.switchOff.isEmpty());
     QCOMPARE(snapshots.current, loaded);
     QVERIFY(opening.shownNotValidated()); // closing now still cancels the send
     QVERIFY(opening.close());
@@ -587,7 +587,7 @@ void TestSchedules::openingHoursRestoreWritesSettingsOnly()
     stored.NormalCheck = true;
     stored.edt1 = QStringLiteral("20");
     const QString snapshot = WorkingHoursSnapshot(stored);
-    SendDatabase send;
+    SchedulePayloads send;
     QVERIFY(opening.restore(snapshot));
     QCOMPARE(opening.hours(), stored);
     QCOMPARE(snapshots.current, loaded); // not rebuilt
@@ -865,13 +865,13 @@ void TestSchedules::specialValidateAndClose()
     editor.pickTime(4, QStringLiteral("30"));
     editor.setDisabled(3, true);
 
-    SendDatabase send;
-    send.TimeStop = "1900";
+    SchedulePayloads send;
+    send.switchOff = "1900";
     QString error;
     QVERIFY2(editor.validate(send, &error), qPrintable(error));
     // The later points are pushed to the end of period 1; period 3 is disabled.
-    QCOMPARE(send.Timeness, QByteArray("203006151900") + QByteArray("203006171930").repeated(5));
-    QCOMPARE(send.TimeStop, QByteArray("1900")); // the special send carries none
+    QCOMPARE(send.hours, QByteArray("203006151900") + QByteArray("203006171930").repeated(5));
+    QCOMPARE(send.switchOff, QByteArray("1900")); // the special send carries none
     QVERIFY(!editor.shownNotValidated());
     QCOMPARE(snapshots.current, editor.snapshot());
     QVERIFY(!editor.close());

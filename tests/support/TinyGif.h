@@ -18,6 +18,11 @@ class TinyGif
 {
 public:
     TinyGif(int width, int height) : m_width(width), m_height(height) { }
+    // Frames of `width` x `height` at the top left of a larger picture (the GIF's screen).
+    TinyGif(int width, int height, int screenWidth, int screenHeight)
+        : m_width(width), m_height(height), m_screenWidth(screenWidth), m_screenHeight(screenHeight)
+    {
+    }
 
     void addFrame(const QVector<std::uint8_t> &indices, int delayCentiseconds = 10)
     {
@@ -32,8 +37,8 @@ public:
     QByteArray bytes() const
     {
         QByteArray out("GIF89a");
-        word(out, m_width);
-        word(out, m_height);
+        word(out, m_screenWidth > 0 ? m_screenWidth : m_width);
+        word(out, m_screenHeight > 0 ? m_screenHeight : m_height);
         out += char(0xF7); // global palette of 256 entries
         out += char(0);
         out += char(0);
@@ -117,6 +122,8 @@ private:
 
     int m_width;
     int m_height;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
     QList<Frame> m_frames;
 };
 

@@ -81,9 +81,14 @@ std::variant<Invocation, QString> ParseCommandLine(const QStringList &words)
     Invocation run;
     QStringList positionals;
     QStringList optionsSeen;
+    bool optionsEnded = false;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString word = words[i];
-        if (!word.startsWith(u"-") || word == u"-") {
+        if (!optionsEnded && word == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (optionsEnded || !word.startsWith(u"-") || word == u"-") {
             positionals.append(word);
             continue;
         }
@@ -180,6 +185,8 @@ std::variant<Invocation, QString> ParseCommandLine(const QStringList &words)
     }
     run.command = positionals.takeFirst();
     if (run.command == u"programme") {
+        if (positionals.isEmpty() && run.help)
+            return run;
         if (positionals.isEmpty())
             return usageError(QStringLiteral("programme needs show, export or import"));
         run.command += u' ' + positionals.takeFirst();
@@ -228,54 +235,108 @@ std::variant<Invocation, QString> ParseCommandLine(const QStringList &words)
     return run;
 }
 
-QString UsageText()
+namespace {
+
+struct CommandHelp
 {
-    return QStringLiteral(
-        "Usage: tessaroctl [--data-dir DIR] [--port PATH] COMMAND ...\n"
-        "\n"
-        "Drives the crosses with the application's own settings, registry and history.\n"
-        "\n"
-        "Commands:\n"
-        "  pair NUMBER                     the pairing handshake; records the cross\n"
-        "  crosses [--json]                the paired crosses with model code and family\n"
-        "  unpair NUMBER...                forgets crosses\n"
-        "  set-time [--cross N]... [--at \"YYYY-MM-DD HH:MM:SS\"]\n"
-        "                                  sets the clock of the named or all paired crosses\n"
-        "                                  (the crosses keep the years 2000 to 2999)\n"
-        "  broadcast-time [--at ...]       the clock to every cross at once\n"
-        "  brightness LEVEL [--special] [--cross N]...\n"
-        "                                  stores the level (0 automatic, 1..3) and sends it\n"
-        "  hours [--cross N]...            sends the stored opening hours\n"
-        "  send FILE.db [--special] [--cross N]... [--sync yes|no]\n"
-        "                                  sends a programme file with the stored brightness\n"
-        "                                  and schedule of its kind\n"
-        "  programme show FILE.db [--json]\n"
-        "                                  the programme values and items of a file\n"
-        "  programme export FILE.db OUT.json\n"
-        "                                  the programme file as readable JSON\n"
-        "  programme import IN.json FILE.db\n"
-        "                                  a programme file made from that JSON\n"
-        "  render --model CODE --out FILE.bmp --text TEXT [--size 9|12|16|17] [--bold]\n"
-        "                                  [--italic] [--underline]: a one-line text as the\n"
-        "                                  crosses of that model show it, as a BMP picture\n"
-        "  render --model CODE --out FILE.bmp --text2 \"LINE1\\nLINE2\"\n"
-        "                                  the same for a two-line text\n"
-        "  history [--json]                the history of sends, newest first\n"
-        "  version [--cross N]... [--json] the firmware version each cross reports\n"
-        "  upgrade PACKAGE.cross [--cross N]...\n"
-        "                                  reads the versions, extracts the package and sends\n"
-        "                                  its firmware and animations to every cross whose\n"
-        "                                  version is not newer; progress on standard error\n"
-        "\n"
-        "Options:\n"
-        "  --data-dir DIR   the program folder (default: as the application chooses it)\n"
-        "  --port PATH      the transmitter's port for this run\n"
-        "  --json           machine-readable output\n"
-        "  --version        the version of tessaroctl\n"
-        "\n"
-        "Progress goes to standard error, results to standard output.\n"
-        "Exit status: 0 every cross acknowledged every frame, 1 some cross failed (named),\n"
-        "2 usage or configuration error (bad cross number, unreadable file, no port).\n");
+    const char *command;
+    const char *synopsis; // after "tessaroctl [OPTIONS] "
+    const char *description; // lines of at most 70 characters
+};
+
+const CommandHelp Help[] = {
+    {"pair", "pair NUMBER", "The pairing handshake with a cross; records it as paired."},
+    {"crosses", "crosses [--json]", "The paired crosses with their model code and family."},
+    {"unpair", "unpair NUMBER...", "Forgets the crosses named."},
+    {"set-time", "set-time [--cross N]... [--at \"YYYY-MM-DD HH:MM:SS\"]",
+     "Sets the clock of the named or of every paired cross to now or to the\n"
+     "moment given (the crosses keep the years 2000 to 2999)."},
+    {"broadcast-time", "broadcast-time [--at \"YYYY-MM-DD HH:MM:SS\"]",
+     "The clock to every cross at once, in one frame."},
+    {"brightness", "brightness LEVEL [--special] [--cross N]...",
+     "Stores the brightness of the normal (or, with --special, the on-call)\n"
+     "programme, 0 automatic or 1 to 3, and sends it."},
+    {"hours", "hours [--cross N]...",
+     "Sends the stored weekly opening hours to the named or every paired cross."},
+    {"send", "send FILE.db [--special] [--cross N]... [--sync yes|no]",
+     "Sends a programme file with the brightness and schedule stored for its\n"
+     "kind (the opening hours; the special periods with --special) and records\n"
+     "the send in the history."},
+    {"programme show", "programme show FILE.db [--json]",
+     "The programme values and items of a programme file."},
+    {"programme export", "programme export FILE.db OUT.json",
+     "Writes the programme file as readable JSON (OUT.json \"-\": standard\n"
+     "output)."},
+    {"programme import", "programme import IN.json FILE.db",
+     "Makes a programme file from that JSON."},
+    {"render",
+     "render --model CODE --out FILE.bmp (--text TEXT [--size 9|12|16|17] [--bold]\n"
+     "       [--italic] [--underline] | --text2 \"LINE1\\nLINE2\")",
+     "Draws a one- or two-line text as the crosses of that model show it, as a\n"
+     "BMP picture (--out -: standard output)."},
+    {"history", "history [--json]", "The history of sends, newest first."},
+    {"version", "version [--cross N]... [--json]",
+     "The firmware version each named or paired cross reports."},
+    {"upgrade", "upgrade PACKAGE [--cross N]...",
+     "Reads the versions, extracts the upgrade package and sends its firmware\n"
+     "and animations to every cross whose version is not newer."},
+};
+
+const char GlobalOptions[] = "Options:\n"
+                             "  --data-dir DIR   the program folder (default: as the application "
+                             "chooses it)\n"
+                             "  --port PATH      the transmitter's port for this run\n"
+                             "  --json           machine-readable output (crosses, programme "
+                             "show,\n"
+                             "                   history, version)\n"
+                             "  -h, --help       this help; after a command, that command's\n"
+                             "  --version        the version of tessaroctl\n"
+                             "  --               ends the options: what follows are arguments\n";
+
+const char ExitStatusText[]
+    = "Progress goes to standard error, results to standard output.\n"
+      "Exit status: 0 every cross acknowledged every frame, 1 some cross failed (named),\n"
+      "2 usage or configuration error (bad cross number, unreadable file, no port,\n"
+      "the transmitter in use, more than 61 crosses paired and none named with --cross,\n"
+      "a failed write to standard output).\n";
+
+QString Indented(const char *text)
+{
+    QString lines = QString::fromUtf8(text);
+    lines.replace(u'\n', QStringLiteral("\n    "));
+    return QStringLiteral("    ") + lines + u'\n';
+}
+
+} // namespace
+
+QStringList CommandNames()
+{
+    QStringList names;
+    for (const CommandHelp &entry : Help)
+        names.append(QLatin1String(entry.command));
+    return names;
+}
+
+QString UsageText(const QString &command)
+{
+    QString text;
+    const bool programme = command == u"programme";
+    for (const CommandHelp &entry : Help) {
+        const QString name = QLatin1String(entry.command);
+        if (command.isEmpty() || name == command
+            || (programme && name.startsWith(QLatin1String("programme "))))
+            text += QStringLiteral("  tessaroctl [OPTIONS] %1\n%2")
+                        .arg(QString::fromUtf8(entry.synopsis)
+                                 .replace(QStringLiteral("\n       "),
+                                          QStringLiteral("\n                        ")),
+                             Indented(entry.description));
+    }
+    const QString heading = command.isEmpty()
+        ? QStringLiteral("Drives the crosses with the application's own settings, registry and "
+                         "history.\n\nCommands:\n")
+        : QString();
+    return QStringLiteral("Usage: tessaroctl [OPTIONS] COMMAND ...\n\n") + heading + text + u'\n'
+        + QLatin1String(GlobalOptions) + u'\n' + QLatin1String(ExitStatusText);
 }
 
 } // namespace tessaro::crossctl

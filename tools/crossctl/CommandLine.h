@@ -13,6 +13,9 @@ namespace tessaro::crossctl {
 // command could not run (usage, configuration, unreadable file, no port).
 enum ExitStatus { ExitOk = 0, ExitCrossFailed = 1, ExitUsage = 2 };
 
+// The output path that means standard output ("render --out -", "programme export FILE -").
+inline const QString StandardOutputName = QStringLiteral("-");
+
 // One run of tessaroctl as the command line asks for it.
 struct Invocation
 {
@@ -47,6 +50,10 @@ struct Invocation
 // The words after the program name. A string is the usage error to print.
 std::variant<Invocation, QString> ParseCommandLine(const QStringList &words);
 
-QString UsageText();
+// The whole usage; with a command ("send", "programme export"), that command's own.
+QString UsageText(const QString &command = {});
+
+// The commands, in the order the usage lists them.
+QStringList CommandNames();
 
 } // namespace tessaro::crossctl

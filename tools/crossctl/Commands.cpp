@@ -53,14 +53,12 @@ int RunCommand(const Invocation &run, const Environment &environment, Console &c
         console.error(QStringLiteral("unknown command \"%1\"").arg(run.command));
         return ExitUsage;
     }
-    const ProgramFolder folder(
-        ProgramFolder::chooseRoot(run.dataDir, environment.executableDir, environment.userDataDir));
-    if (folder.isNull()) {
-        console.error(QStringLiteral("no program folder: give one with --data-dir DIR"));
-        return ExitUsage;
-    }
+    // The folder as the application opens it: the same choice, the same tidying, shipped data
+    // read where it is installed.
     QString error;
-    if (!folder.seedFrom(environment.seedDir, &error)) {
+    const ProgramFolder folder = ProgramFolder::open(run.dataDir, environment.executableDir,
+                                                     environment.userDataDir, &error);
+    if (folder.isNull()) {
         console.error(error);
         return ExitUsage;
     }

@@ -21,13 +21,12 @@ struct Environment
 {
     QString executableDir;
     QString userDataDir; // QStandardPaths::AppDataLocation of "Tessaro"
-    QString seedDir; // the shipped data that seeds a new program folder
 };
 
 // Runs one command; returns its exit status.
 int RunCommand(const Invocation &run, const Environment &environment, Console &console);
 
-// What every command starts from: the program folder, chosen and seeded as the application
+// What every command starts from: the program folder, chosen and opened as the application
 // does.
 struct Workspace
 {

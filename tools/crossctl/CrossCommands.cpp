@@ -69,7 +69,7 @@ int CrossesCommand(const Workspace &workspace)
         QJsonArray list;
         for (const QString &cross : crosses)
             list.append(QJsonObject {
-                {QStringLiteral("number"), cross},
+                {QStringLiteral("cross"), cross},
                 {QStringLiteral("model"), CrossModelCode(cross)},
                 {QStringLiteral("family"), FolderSuffix(ModelFamilyOf(cross))},
             });

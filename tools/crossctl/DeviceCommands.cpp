@@ -12,7 +12,6 @@
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
 #include "crosses/Selection.h"
-#include "send/SendPlanner.h"
 #include "history/HistoryStore.h"
 #include "history/SendHistory.h"
 #include "localisation/LanguageFile.h"
@@ -22,7 +21,11 @@
 #include "programme/ScheduleSnapshotSource.h"
 #include "schedules/OpeningHours.h"
 #include "schedules/ScheduleSettings.h"
+#include "send/SendFlow.h"
+#include "send/SendPlanner.h"
+#include "send/SendQuestions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -31,23 +34,57 @@ namespace tessaro::crossctl {
 
 namespace {
 
-SendDatabase RecordOf(const QStringList &crosses)
-{
-    SendDatabase record;
-    for (const QString &cross : crosses)
-        record.addCross(cross);
-    return record;
-}
-
 SelectionState SelectionOf(const QStringList &crosses)
 {
     const SelectionFamily family = FamilyOfSelection(crosses);
     SelectionState selection;
+    selection.crosses = crosses;
     selection.family = family.family;
     selection.nonHd = family.nonHd;
     selection.fp = family.fp;
     selection.made = true;
     return selection;
+}
+
+// The command line asks nothing: every answer comes with the request (its options), and the
+// flow is told to go ahead.
+class CommandLineQuestions final : public SendQuestions
+{
+public:
+    explicit CommandLineQuestions(Console &console) : m_console(console) { }
+    void refuse(const QString &messageKey, const QString &text) override
+    {
+        m_console.error(text.isEmpty() && messageKey == Msg::Registerfirst
+                            ? QStringLiteral("no cross is paired")
+                            : text.isEmpty() ? messageKey
+                                             : text);
+    }
+    bool addPendingItemFirst() override { return false; }
+    std::optional<SelectionState> chooseCrosses(const QStringList &) override
+    {
+        return std::nullopt;
+    }
+    std::optional<BrightnessChoice> chooseBrightness(ProgrammeKind) override
+    {
+        return std::nullopt;
+    }
+    std::optional<SchedulePayloads> confirmSchedule(ProgrammeKind) override { return std::nullopt; }
+    void offerSave(ProgrammeKind) override { }
+    bool confirmSend() override { return true; }
+
+private:
+    Console &m_console;
+};
+
+// A send to the crosses given, chosen beforehand.
+SendRequest RequestFor(SendType type, ProgrammeKind kind, const QStringList &crosses)
+{
+    SendRequest request;
+    request.type = type;
+    request.kind = kind;
+    request.paired = crosses;
+    request.chosen = SelectionOf(crosses);
+    return request;
 }
 
 // The names the history lists records under, in the language of the settings file.
@@ -101,14 +138,21 @@ int LaunchPlan(const Workspace &workspace, SendPlan plan, SendHistoryInput input
     plan.portSettings = *port;
     plan.detectPort = RedetectTransmitter(*port, workspace.folder.settingsFile());
 
-    input.send = &plan.record;
+    input.crosses = plan.crosses;
     HistoryStore history(workspace.folder);
     ProgressSink progress(console, PlanSteps(plan));
     int record = 0;
+    std::unique_ptr<SendFlow> flow;
+    std::optional<SendOutcome> outcome;
     const std::optional<DeviceRun> device = RunOnDevice(
         progress,
         [&](DeviceOperationRunner &runner, QString *refusal) {
-            const SendLaunch launch = LaunchSend(runner, history, plan, input);
+            flow = std::make_unique<SendFlow>(runner, history);
+            // The command line prints a line for each frame group as the port reports it.
+            flow->setFrameReports(true);
+            QObject::connect(flow.get(), &SendFlow::finished,
+                             [&outcome](const SendOutcome &ended, int) { outcome = ended; });
+            const SendLaunch launch = flow->launch(plan, input);
             record = launch.record;
             if (!launch.started && refusal)
                 *refusal = launch.error;
@@ -121,21 +165,40 @@ int LaunchPlan(const Workspace &workspace, SendPlan plan, SendHistoryInput input
     }
     if (record > 0)
         console.progress(QStringLiteral("history record %1").arg(record));
-    const int status = ReportDeviceRun(workspace, *device, plan.record.Number);
+    // The flow's end follows the device's: each cross that did not take the whole send is named
+    // with what happened to it.
+    QCoreApplication::sendPostedEvents();
+    if (outcome) {
+        if (outcome->portLost)
+            console.progress(QStringLiteral("the transmitter could not be reached any more"));
+        for (qsizetype i = 0; i < outcome->crosses.size(); ++i) {
+            const CrossOutcome one = outcome->outcomes.value(i, CrossOutcome::Acknowledged);
+            if (one == CrossOutcome::NotReached)
+                console.progress(outcome->crosses[i] + QStringLiteral(": not reached"));
+            else if (one == CrossOutcome::Cancelled)
+                console.progress(outcome->crosses[i] + QStringLiteral(": stopped part way"));
+        }
+    }
+    const int status = ReportDeviceRun(workspace, *device, plan.crosses);
     if (status == ExitOk)
-        for (const QString &cross : std::as_const(plan.record.Number))
+        for (const QString &cross : std::as_const(plan.crosses))
             console.result(QStringLiteral("%1: ok").arg(cross));
     return status;
 }
 
-int RunSimpleSend(const Workspace &workspace, SendType type, ProgrammeKind kind,
-                  SendDatabase record, const std::function<QDateTime()> &now)
+int RunSimpleSend(const Workspace &workspace, SendRequest request,
+                  const std::function<QDateTime()> &now)
 {
-    const IniFile settings = IniFile::load(workspace.folder.settingsFile());
+    const IniFile settings = workspace.folder.readSettings();
     Schedules schedules(workspace.folder.settingsFile());
     schedules.snapshots().lastWorkingHours = schedules.snapshotForProgramme(0);
-    const SelectionState selection = SelectionOf(record.Number);
-    SendPlan plan = PlanSend(type, kind, ProgrammeModel {}, record, selection, settings);
+    CommandLineQuestions questions(workspace.console);
+    const std::optional<SendChoices> choices = AskSendQuestions(request, questions);
+    if (!choices)
+        return ExitUsage;
+    const SendType type = choices->type;
+    const ProgrammeKind kind = choices->kind;
+    SendPlan plan = PlanSend(*choices, ProgrammeModel {}, settings);
     if (now)
         plan.now = now;
     SendHistoryInput input;
@@ -182,10 +245,10 @@ private:
 
 int SetTimeCommand(const Workspace &workspace)
 {
-    const std::optional<QStringList> crosses = TargetCrosses(workspace, SendDatabase::MaxCrosses);
+    const std::optional<QStringList> crosses = TargetCrosses(workspace, MaxSendCrosses);
     if (!crosses)
         return ExitUsage;
-    return RunSimpleSend(workspace, SendType::Clock, ProgrammeKind::Normal, RecordOf(*crosses),
+    return RunSimpleSend(workspace, RequestFor(SendType::Clock, ProgrammeKind::Normal, *crosses),
                          ClockSource(workspace.run));
 }
 
@@ -233,7 +296,7 @@ int BroadcastTimeCommand(const Workspace &workspace)
 
 int BrightnessCommand(const Workspace &workspace)
 {
-    const std::optional<QStringList> crosses = TargetCrosses(workspace, SendDatabase::MaxCrosses);
+    const std::optional<QStringList> crosses = TargetCrosses(workspace, MaxSendCrosses);
     if (!crosses)
         return ExitUsage;
     const ProgrammeKind kind
@@ -247,17 +310,19 @@ int BrightnessCommand(const Workspace &workspace)
             QStringLiteral("the brightness could not be stored: %1").arg(error));
         return ExitUsage;
     }
-    SendDatabase record = RecordOf(*crosses);
-    record.Brightness = BrightnessPayload(kind, level);
-    return RunSimpleSend(workspace, SendType::Brightness, kind, record, {});
+    SendRequest request = RequestFor(SendType::Brightness, kind, *crosses);
+    request.brightness
+        = BrightnessChoice {LoadBrightness(IniFile::load(workspace.folder.settingsFile()), kind),
+                            BrightnessPayload(kind, level)};
+    return RunSimpleSend(workspace, request, {});
 }
 
 int HoursCommand(const Workspace &workspace)
 {
-    const std::optional<QStringList> crosses = TargetCrosses(workspace, SendDatabase::MaxCrosses);
+    const std::optional<QStringList> crosses = TargetCrosses(workspace, MaxSendCrosses);
     if (!crosses)
         return ExitUsage;
-    SendDatabase record = RecordOf(*crosses);
+    SchedulePayloads payloads;
     ScheduleSnapshots snapshots;
     OpeningHours hours(workspace.folder.settingsFile(), snapshots);
     QString error;
@@ -266,11 +331,13 @@ int HoursCommand(const Workspace &workspace)
             QStringLiteral("the opening hours could not be read: %1").arg(error));
         return ExitUsage;
     }
-    if (!hours.validate(record, &error)) {
+    if (!hours.validate(payloads, &error)) {
         workspace.console.error(QStringLiteral("settings error: %1").arg(error));
         return ExitUsage;
     }
-    return RunSimpleSend(workspace, SendType::Hours, ProgrammeKind::Normal, record, {});
+    SendRequest request = RequestFor(SendType::Hours, ProgrammeKind::Normal, *crosses);
+    request.schedule = payloads;
+    return RunSimpleSend(workspace, request, {});
 }
 
 int SendCommand(const Workspace &workspace)
@@ -282,7 +349,7 @@ int SendCommand(const Workspace &workspace)
         console.error(QStringLiteral("cannot read the programme file \"%1\"").arg(path));
         return ExitUsage;
     }
-    const std::optional<QStringList> crosses = TargetCrosses(workspace, SendDatabase::MaxCrosses);
+    const std::optional<QStringList> crosses = TargetCrosses(workspace, MaxSendCrosses);
     if (!crosses)
         return ExitUsage;
     const SelectionFamily family = FamilyOfSelection(*crosses);
@@ -294,8 +361,10 @@ int SendCommand(const Workspace &workspace)
         }
     const ProgrammeKind kind = run.special ? ProgrammeKind::Special : ProgrammeKind::Normal;
 
-    // Loading writes the text bitmaps into the program folder; they go again once the send
-    // has read them.
+    // The text bitmaps stay in memory: the send and the history copy take them from there, and
+    // nothing but the history is written before the first frame. Whatever a load still writes
+    // goes again at the end.
+    QHash<QString, QByteArray> bitmaps;
     WrittenFiles written;
     PictureStore pictures(workspace.folder, written);
     const auto removeNewBitmaps = [&] {
@@ -313,8 +382,9 @@ int SendCommand(const Workspace &workspace)
     Schedules schedules(workspace.folder.settingsFile());
     SettingsSchedules schedulesOfFile(schedules);
     ProgrammeModel model;
-    const ProgrammeFileContext context {workspace.folder, &schedulesOfFile,
-                                        ModelFamilyFromInt(family.family), &pictures};
+    ProgrammeFileContext context {workspace.folder, &schedulesOfFile,
+                                  ModelFamilyFromInt(family.family), &pictures};
+    context.bitmapsInMemory = &bitmaps;
     const LoadResult loaded = OpenProgrammeFile(model, kind, context, path);
     if (!loaded.loaded) {
         removeNewBitmaps();
@@ -334,7 +404,7 @@ int SendCommand(const Workspace &workspace)
     }
 
     // The brightness and the schedule of the kind, as stored (the file brought its own).
-    SendDatabase record;
+    SchedulePayloads payloads;
     if (kind == ProgrammeKind::Normal) {
         OpeningHours &hours = schedules.openingHours();
         if (!hours.load(&error)) {
@@ -342,7 +412,7 @@ int SendCommand(const Workspace &workspace)
             console.error(QStringLiteral("the opening hours could not be read: %1").arg(error));
             return ExitUsage;
         }
-        if (!hours.validate(record, &error)) {
+        if (!hours.validate(payloads, &error)) {
             removeNewBitmaps();
             console.error(QStringLiteral("settings error: %1").arg(error));
             return ExitUsage;
@@ -350,20 +420,20 @@ int SendCommand(const Workspace &workspace)
         hours.close();
     } else {
         SpecialPeriodsEditor &periods = schedules.specialPeriods();
-        if (!periods.load(QDate::currentDate(), &error) || !periods.validate(record, &error)) {
+        if (!periods.load(QDate::currentDate(), &error) || !periods.validate(payloads, &error)) {
             removeNewBitmaps();
             console.error(QStringLiteral("the special periods could not be read: %1").arg(error));
             return ExitUsage;
         }
         periods.close();
     }
-    const IniFile settings = IniFile::load(workspace.folder.settingsFile());
-    record.Brightness = BrightnessPayload(kind, BrightnessLevelOf(LoadBrightness(settings, kind)));
+    const IniFile settings = workspace.folder.readSettings();
+    const BrightnessPair pair = LoadBrightness(settings, kind);
 
     TickRule ticks(*crosses);
     ticks.initialise(QList<bool>(crosses->size(), true));
     SelectionState selection;
-    ConfirmSelection(ticks, run.sync.value_or(model.isyesorno), record, selection);
+    ConfirmSelection(ticks, run.sync.value_or(model.isyesorno), selection);
     selection.made = true;
     if (run.sync.value_or(false) && !selection.syncAllowed) {
         removeNewBitmaps();
@@ -371,7 +441,21 @@ int SendCommand(const Workspace &workspace)
         return ExitUsage;
     }
 
-    SendPlan plan = PlanSend(SendType::Programme, kind, model, record, selection, settings);
+    SendRequest request;
+    request.type = SendType::Programme;
+    request.kind = kind;
+    request.paired = *crosses;
+    request.chosen = selection;
+    request.brightness = BrightnessChoice {pair, BrightnessPayload(kind, BrightnessLevelOf(pair))};
+    request.schedule = payloads;
+    CommandLineQuestions questions(console);
+    const std::optional<SendChoices> choices = AskSendQuestions(request, questions);
+    if (!choices) {
+        removeNewBitmaps();
+        return ExitUsage;
+    }
+    SendPlan plan = PlanSend(*choices, model, settings);
+    TakePicturesFromMemory(plan, bitmaps);
     SendHistoryInput input;
     input.sendType = 0;
     input.programmeKind = static_cast<int>(kind);

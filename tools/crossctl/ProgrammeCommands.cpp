@@ -39,7 +39,7 @@ std::optional<QJsonObject> ReadProgrammeJson(const Workspace &workspace, const Q
         json = ProgrammeToJson(table, withPictures, &error);
     if (!json)
         workspace.console.error(
-            QStringLiteral("cannot read the programme file \"%1\": %2").arg(file, error));
+            FailureMessage(QStringLiteral("cannot read the programme file"), file, error));
     return json;
 }
 
@@ -47,6 +47,8 @@ std::optional<QJsonObject> ReadProgrammeJson(const Workspace &workspace, const Q
 // name would be replaced by a regular file, or fed forever. Refused with a message otherwise.
 bool IsWritableOutput(const Workspace &workspace, const QString &path)
 {
+    if (path == StandardOutputName)
+        return true;
     const QFileInfo info(path);
     if (info.isFile() || (!info.exists() && !info.isSymLink()))
         return true;
@@ -54,6 +56,29 @@ bool IsWritableOutput(const Workspace &workspace, const QString &path)
                                            "to regular files or to new paths")
                                 .arg(path));
     return false;
+}
+
+// Writes `bytes` to `out`, a file or standard output ("-"); false after saying why.
+bool WriteOutput(const Workspace &workspace, const QString &out, const QByteArray &bytes)
+{
+    if (out == StandardOutputName) {
+        workspace.console.resultData(bytes);
+        return true; // a failed write sets the exit status at the end
+    }
+    QString error;
+    if (WriteFileAtomically(out, bytes, &error))
+        return true;
+    workspace.console.error(FailureMessage(QStringLiteral("cannot write"), out, error));
+    return false;
+}
+
+// What was written: on standard output, unless the output itself went there.
+void ReportOutput(const Workspace &workspace, const QString &out, const QString &line)
+{
+    if (out == StandardOutputName)
+        workspace.console.progress(line);
+    else
+        workspace.console.result(line);
 }
 
 QString ItemLine(int position, const QJsonObject &item)
@@ -165,14 +190,12 @@ int ProgrammeExportCommand(const Workspace &workspace)
     const std::optional<QJsonObject> json = ReadProgrammeJson(workspace, file, true);
     if (!json)
         return ExitUsage;
-    QString error;
-    if (!WriteFileAtomically(out, QJsonDocument(*json).toJson(QJsonDocument::Indented), &error)) {
-        workspace.console.error(QStringLiteral("cannot write \"%1\": %2").arg(out, error));
+    if (!WriteOutput(workspace, out, QJsonDocument(*json).toJson(QJsonDocument::Indented)))
         return ExitUsage;
-    }
-    workspace.console.result(QStringLiteral("exported %1 item(s) to %2")
-                                 .arg(json->value(QStringLiteral("items")).toArray().size())
-                                 .arg(out));
+    ReportOutput(workspace, out,
+                 QStringLiteral("exported %1 item(s) to %2")
+                     .arg(json->value(QStringLiteral("items")).toArray().size())
+                     .arg(out == StandardOutputName ? QStringLiteral("standard output") : out));
     return ExitOk;
 }
 
@@ -214,7 +237,7 @@ int ProgrammeImportCommand(const Workspace &workspace)
     for (const QString &warning : std::as_const(warnings))
         console.progress(warning);
     if (!paradox::WriteTable(file, ProgrammeFields(), table, &error)) {
-        console.error(QStringLiteral("cannot write \"%1\": %2").arg(file, error));
+        console.error(FailureMessage(QStringLiteral("cannot write"), file, error));
         return ExitUsage;
     }
     console.result(QStringLiteral("imported %1 item(s) into %2").arg(records->size()).arg(file));
@@ -252,13 +275,10 @@ int RenderCommand(const Workspace &workspace)
             console.progress(QStringLiteral("only \"%1\" fits").arg(bitmap.drawnText));
         image = bitmap.image;
     }
-    QString error;
-    if (!WriteFileAtomically(run.out, EncodeTextBitmap(image), &error)) {
-        console.error(QStringLiteral("cannot write \"%1\": %2").arg(run.out, error));
+    if (!WriteOutput(workspace, run.out, EncodeTextBitmap(image)))
         return ExitUsage;
-    }
-    console.result(
-        QStringLiteral("%1: %2 x %3").arg(run.out).arg(image.width()).arg(image.height()));
+    ReportOutput(workspace, run.out,
+                 QStringLiteral("%1: %2 x %3").arg(run.out).arg(image.width()).arg(image.height()));
     return ExitOk;
 }
 

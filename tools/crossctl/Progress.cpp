@@ -10,7 +10,7 @@ namespace tessaro::crossctl {
 
 QStringList PlanSteps(const SendPlan &plan)
 {
-    const QStringList &crosses = plan.record.Number;
+    const QStringList &crosses = plan.crosses;
     QStringList steps;
     auto scheduleSteps = [&](const QString &cross) {
         if (plan.programmeKind == 0)

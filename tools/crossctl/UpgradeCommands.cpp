@@ -4,6 +4,7 @@
 #include "Console.h"
 #include "Progress.h"
 
+#include "core/CrossNumber.h"
 #include "crosses/PortDetection.h"
 #include "send/UpgradePlanner.h"
 
@@ -12,13 +13,22 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace tessaro::crossctl {
 
 namespace {
 
-// Runs one operation; nothing (after saying why) when it could not start or the port failed.
-std::optional<OperationResult> Run(const Workspace &workspace, ProgressSink &progress,
-                                   DeviceOperation operation)
+// One device operation of the upgrade. Nothing (after saying why) when it could not start.
+struct UpgradeRun
+{
+    OperationResult result;
+    bool portFailed = false; // at some point of it, the port could not be opened
+    QString portProblem; // why
+};
+
+std::optional<UpgradeRun> Run(const Workspace &workspace, ProgressSink &progress,
+                              DeviceOperation operation)
 {
     QString error;
     const std::optional<DeviceRun> device = RunOnDevice(
@@ -31,26 +41,43 @@ std::optional<OperationResult> Run(const Workspace &workspace, ProgressSink &pro
         workspace.console.error(error);
         return std::nullopt;
     }
-    if (device->portFailed) {
-        workspace.console.error(
-            QStringLiteral("the port could not be opened: %1").arg(progress.portProblem()));
-        return std::nullopt;
-    }
-    return device->result;
+    return UpgradeRun {device->result, device->portFailed, progress.portProblem()};
 }
 
 // Step1: the version of each cross; rows without an answer keep an empty VERSION.
-std::optional<QList<UpgradeRow>> CheckVersions(const Workspace &workspace,
-                                               const QStringList &crosses, const PortSettings &port)
+struct CheckedVersions
+{
+    QList<UpgradeRow> rows;
+    bool portLost = false; // the transmitter went away after some crosses had answered
+    QString lostPort; // why
+};
+
+// Nothing (after saying why) when the operation could not start or the port could not be
+// opened before any cross answered.
+std::optional<CheckedVersions> CheckVersions(const Workspace &workspace, const QStringList &crosses,
+                                             const PortSettings &port)
 {
     ProgressSink progress(workspace.console, {});
-    const std::optional<OperationResult> result
+    const std::optional<UpgradeRun> run
         = Run(workspace, progress,
               VersionCheckOperation(UpgradeRowsOf(crosses), port,
                                     RedetectTransmitter(port, workspace.folder.settingsFile())));
-    if (!result)
+    if (!run)
         return std::nullopt;
-    return result->value.value<QList<UpgradeRow>>();
+    CheckedVersions checked {run->result.value.value<QList<UpgradeRow>>(), false, {}};
+    if (run->portFailed) {
+        const bool anyAnswered
+            = std::any_of(checked.rows.cbegin(), checked.rows.cend(),
+                          [](const UpgradeRow &row) { return !row.version.isEmpty(); });
+        if (!anyAnswered) {
+            workspace.console.error(
+                QStringLiteral("the port could not be opened: %1").arg(run->portProblem));
+            return std::nullopt;
+        }
+        checked.portLost = true;
+        checked.lostPort = run->portProblem;
+    }
+    return checked;
 }
 
 QString EndingText(const UpgradeLoadResult &load)
@@ -58,8 +85,14 @@ QString EndingText(const UpgradeLoadResult &load)
     switch (load.ending) {
     case UpgradeEnding::NothingUpgraded:
         return QStringLiteral("THE CURRENT VERSION IS THE LATEST VERSION . ");
+    case UpgradeEnding::NothingCompared:
+        return QStringLiteral(
+            "no cross has both a version and a version offered: nothing was sent");
     case UpgradeEnding::Complete:
         return QStringLiteral("THE UPGRADE IS COMPLETE!");
+    case UpgradeEnding::NotConfirmed:
+        return QStringLiteral("not confirmed: %1")
+            .arg(load.notConfirmed.join(QStringLiteral(", ")));
     case UpgradeEnding::FirmwareFailed:
     case UpgradeEnding::NotTaken:
     case UpgradeEnding::Unreadable:
@@ -68,6 +101,23 @@ QString EndingText(const UpgradeLoadResult &load)
         return QStringLiteral("UPGRADE ANIMATION FAILED. PLEASE TRY AGAIN!");
     }
     return {};
+}
+
+// The crosses after the one the LOAD stopped at that it would have sent to.
+QStringList NotReached(const UpgradeLoadResult &load)
+{
+    QStringList crosses;
+    bool after = false;
+    for (const UpgradeRow &row : load.rows) {
+        if (row.cross == load.failedCross) {
+            after = true;
+            continue;
+        }
+        if (after && !row.version.isEmpty() && !row.upgrade.isEmpty()
+            && UpgradeWanted(row.version, row.upgrade).value_or(false))
+            crosses.append(row.cross);
+    }
+    return crosses;
 }
 
 } // namespace
@@ -84,12 +134,14 @@ int VersionCommand(const Workspace &workspace)
         console.error(error);
         return ExitUsage;
     }
-    const std::optional<QList<UpgradeRow>> rows = CheckVersions(workspace, *crosses, *port);
-    if (!rows)
+    const std::optional<CheckedVersions> checked = CheckVersions(workspace, *crosses, *port);
+    if (!checked)
         return ExitUsage;
+    if (checked->portLost)
+        console.error(QStringLiteral("the transmitter was lost: %1").arg(checked->lostPort));
     QStringList silent;
     QJsonArray list;
-    for (const UpgradeRow &row : *rows) {
+    for (const UpgradeRow &row : checked->rows) {
         if (row.version.isEmpty())
             silent.append(row.cross);
         if (workspace.run.json)
@@ -128,33 +180,65 @@ int UpgradeCommand(const Workspace &workspace)
         return ExitUsage;
     }
 
-    std::optional<QList<UpgradeRow>> rows = CheckVersions(workspace, *crosses, *port);
-    if (!rows)
+    const std::optional<CheckedVersions> checked = CheckVersions(workspace, *crosses, *port);
+    if (!checked)
         return ExitUsage;
-    const std::optional<QString> folder = OfferPackage(workspace.folder, package, *rows, &error);
+    if (checked->portLost) {
+        // Nothing was sent: every cross is named, as a send names those it could not reach.
+        console.result(QStringLiteral("failed: %1").arg(crosses->join(QStringLiteral(", "))));
+        console.error(QStringLiteral("the transmitter was lost while the versions were read: %1; "
+                                     "nothing was upgraded")
+                          .arg(checked->lostPort));
+        return ExitCrossFailed;
+    }
+    QList<UpgradeRow> rows = checked->rows;
+    const std::optional<QString> folder = OfferPackage(workspace.folder, package, rows, &error);
     if (!folder) {
         console.error(error);
         return ExitUsage;
     }
-    for (const UpgradeRow &row : std::as_const(*rows))
+    for (const UpgradeRow &row : std::as_const(rows)) {
+        QString offered = row.upgrade.isEmpty() ? QStringLiteral("-") : row.upgrade;
+        // The version a package without an image for this model offers is no version: say so.
+        const QString code = CrossModelCode(row.cross);
+        if (!row.upgrade.isEmpty() && !ImageVersion(code, *folder).found())
+            offered = QStringLiteral("no firmware for %1, its animations only").arg(code);
         console.progress(
             QStringLiteral("%1: version %2, package %3")
                 .arg(row.cross, row.version.isEmpty() ? QStringLiteral("(no answer)") : row.version,
-                     row.upgrade.isEmpty() ? QStringLiteral("-") : row.upgrade));
+                     offered));
+    }
 
     ProgressSink progress(console, {});
     progress.showPercent(true);
-    const std::optional<OperationResult> result
+    const std::optional<UpgradeRun> run
         = Run(workspace, progress,
-              UpgradeLoadOperation(*rows, *folder, *port, {},
+              UpgradeLoadOperation(rows, *folder, *port, {},
                                    RedetectTransmitter(*port, workspace.folder.settingsFile())));
-    if (!result)
+    if (!run)
         return ExitUsage;
-    const UpgradeLoadResult load = result->value.value<UpgradeLoadResult>();
+    const UpgradeLoadResult load = run->result.value.value<UpgradeLoadResult>();
     console.progress(EndingText(load));
     for (const UpgradeRow &row : std::as_const(load.rows)) {
-        if (load.upgraded.contains(row.cross))
+        if (load.animationsOnly.contains(row.cross))
+            console.result(QStringLiteral("%1: animations sent (the package holds no firmware "
+                                          "for it), reports %2")
+                               .arg(row.cross, row.version));
+        else if (load.upgraded.contains(row.cross))
             console.result(QStringLiteral("%1: upgraded, now %2").arg(row.cross, row.version));
+    }
+    if (run->portFailed && !load.ok()) {
+        // The transmitter went away mid-upgrade: the crosses it stopped at, or never reached,
+        // are named, as for a send.
+        QStringList failed = load.notConfirmed;
+        if (!load.failedCross.isEmpty())
+            failed.append(load.failedCross);
+        failed += NotReached(load);
+        console.result(QStringLiteral("failed: %1").arg(failed.join(QStringLiteral(", "))));
+        console.error(QStringLiteral("the transmitter was lost during the upgrade: %1; not "
+                                     "upgraded: %2")
+                          .arg(run->portProblem, failed.join(QStringLiteral(", "))));
+        return ExitCrossFailed;
     }
     if (load.ok()) {
         // A cross that gave no version was not upgraded, and nothing says it is up to date.
@@ -182,15 +266,28 @@ int UpgradeCommand(const Workspace &workspace)
                           .arg(silent.join(QStringLiteral(", "))));
         return ExitCrossFailed;
     }
+    if (load.ending == UpgradeEnding::NotConfirmed) {
+        const QString named = load.notConfirmed.join(QStringLiteral(", "));
+        console.result(QStringLiteral("failed: %1").arg(named));
+        console.error(QStringLiteral("not confirmed: %1 did not answer the version query within "
+                                     "%2 s after the upgrade")
+                          .arg(named)
+                          .arg(ReadBackBoundMs / 1000));
+        return ExitCrossFailed;
+    }
     QString why;
     if (load.ending == UpgradeEnding::NotTaken)
-        why = load.failedDetail.isEmpty()
-            ? QStringLiteral(": it no longer answers the version query")
-            : QStringLiteral(": it still reports %1").arg(load.failedDetail);
+        why = QStringLiteral(": it still reports %1").arg(load.failedDetail);
     else if (!load.failedDetail.isEmpty())
         why = QStringLiteral(": ") + load.failedDetail;
-    console.result(QStringLiteral("failed: %1").arg(load.failedCross));
+    QStringList failed = load.notConfirmed;
+    failed.append(load.failedCross);
+    console.result(QStringLiteral("failed: %1").arg(failed.join(QStringLiteral(", "))));
     console.error(QStringLiteral("%1 was not upgraded%2").arg(load.failedCross, why));
+    const QStringList notReached = NotReached(load);
+    if (!notReached.isEmpty())
+        console.error(QStringLiteral("the upgrade stopped; not sent to: %1")
+                          .arg(notReached.join(QStringLiteral(", "))));
     return ExitCrossFailed;
 }
 

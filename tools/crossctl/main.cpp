@@ -4,7 +4,6 @@
 #include "Commands.h"
 #include "Console.h"
 
-#include "core/ProgramFolder.h"
 #include "core/Version.h"
 
 #include <QGuiApplication>
@@ -25,20 +24,31 @@ void FilterQtMessages(QtMsgType type, const QMessageLogContext &context, const Q
     std::fputs(qPrintable(qFormatLogMessage(type, context, message) + u'\n'), stderr);
 }
 
+// What the run ends with: a failed write to standard output turns success into an error.
+int Finish(Console &console, int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) || console.outputFailed()) {
+        console.error(QStringLiteral("cannot write to standard output"));
+        return ExitUsage;
+    }
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(&FilterQtMessages);
-    // The renderers need a GUI application, never a screen.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Tessaro"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Tessaro"));
+    // The renderers need a GUI application, never a screen: whatever platform the session
+    // names (a timer or an SSH session may carry xcb or wayland without a display), a command
+    // line draws off screen.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
 
     Console console;
-    const auto parsed = ParseCommandLine(QGuiApplication::arguments().mid(1));
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words.append(QString::fromLocal8Bit(argv[i]));
+    const auto parsed = ParseCommandLine(words);
     if (const QString *error = std::get_if<QString>(&parsed)) {
         console.error(*error);
         return ExitUsage;
@@ -46,16 +56,19 @@ int main(int argc, char *argv[])
     const Invocation &run = std::get<Invocation>(parsed);
     if (run.version) {
         console.result(QStringLiteral("tessaroctl %1").arg(QLatin1String(tessaro::ProjectVersion)));
-        return ExitOk;
+        return Finish(console, ExitOk);
     }
     if (run.help) {
-        console.result(UsageText());
-        return ExitOk;
+        console.resultData(UsageText(run.command).toUtf8());
+        return Finish(console, ExitOk);
     }
+
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tessaro"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Tessaro"));
 
     Environment environment;
     environment.executableDir = QCoreApplication::applicationDirPath();
     environment.userDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    environment.seedDir = tessaro::ProgramFolder::seedDirectory(environment.executableDir);
-    return RunCommand(run, environment, console);
+    return Finish(console, RunCommand(run, environment, console));
 }

@@ -2,6 +2,8 @@
 
 #include "Protocol.h"
 
+#include <utility>
+
 namespace tessaro::crosssim {
 
 namespace {
@@ -299,27 +301,33 @@ CrossReaction ApplyTransfer(CrossState &cross, const DecodedFrame &frame)
 
     switch (frame.command) {
     case TransferBegin:
-        cross.firmwareImage.clear();
+        cross.firmwareIncoming.clear();
         cross.firmwareTransferOpen = true;
+        cross.firmwareBlockRefused = false;
         cross.lastFirmwareOffset = -1;
         return reply(StatusDone, true, QStringLiteral("firmware transfer begins"));
     case TransferFirmwareBlock: {
         if (!cross.firmwareTransferOpen)
             return reply(StatusOutOfOrder, false,
                          QStringLiteral("firmware block before the begin"));
-        if (f.size() < 6 || bigEndian(f, 0, 2) != f.size() - 2)
+        if (f.size() < 6 || bigEndian(f, 0, 2) != f.size() - 2) {
+            cross.firmwareBlockRefused = true;
             return reply(StatusBadFields, false,
                          QStringLiteral("firmware block with a wrong length field"));
+        }
         const qint64 offset = bigEndian(f, 2, 4);
         const auto data = f.sliced(6);
         // Blocks come in order; only the last one may come again.
-        if ((offset != cross.firmwareImage.size() && offset != cross.lastFirmwareOffset)
-            || offset + data.size() > MaxImageSize)
+        if ((offset != cross.firmwareIncoming.size() && offset != cross.lastFirmwareOffset)
+            || offset + data.size() > MaxImageSize) {
+            cross.firmwareBlockRefused = true;
             return reply(StatusBadFields, false,
                          QStringLiteral("firmware block at offset %1 out of order").arg(offset));
+        }
         cross.lastFirmwareOffset = offset;
-        cross.firmwareImage.truncate(offset);
-        cross.firmwareImage.append(data.data(), data.size());
+        cross.firmwareBlockRefused = false;
+        cross.firmwareIncoming.truncate(offset);
+        cross.firmwareIncoming.append(data.data(), data.size());
         return reply(StatusDone, true,
                      QStringLiteral("firmware block at %1, %2 bytes").arg(offset).arg(data.size()));
     }
@@ -327,11 +335,27 @@ CrossReaction ApplyTransfer(CrossState &cross, const DecodedFrame &frame)
         if (!cross.firmwareTransferOpen)
             return reply(StatusOutOfOrder, false, QStringLiteral("firmware end without a begin"));
         cross.firmwareTransferOpen = false;
+        const QByteArray incoming = std::exchange(cross.firmwareIncoming, {});
+        // A transfer that lost a block leaves the firmware as it was: part of an image would
+        // not start.
+        if (cross.firmwareBlockRefused)
+            return reply(StatusBadFields, false,
+                         QStringLiteral("firmware end refused: a block was refused, %1 bytes "
+                                        "dropped, version %2 kept")
+                             .arg(incoming.size())
+                             .arg(FirmwareVersionText(cross.firmwareVersion)));
+        if (incoming.isEmpty())
+            return reply(StatusDone, false,
+                         QStringLiteral("firmware transfer ends without blocks: version %1 kept")
+                             .arg(FirmwareVersionText(cross.firmwareVersion)));
         // The new image carries its version in bytes 4..7.
-        if (cross.firmwareImage.size() >= 8) {
-            cross.firmwareVersion = cross.firmwareImage.mid(4, 4);
-            ++cross.firmwareTransfers;
-        }
+        if (incoming.size() < 8)
+            return reply(StatusBadFields, false,
+                         QStringLiteral("firmware end refused: %1 bytes hold no version")
+                             .arg(incoming.size()));
+        cross.firmwareImage = incoming;
+        cross.firmwareVersion = incoming.mid(4, 4);
+        ++cross.firmwareTransfers;
         return reply(StatusDone, true,
                      QStringLiteral("firmware transfer ends: %1 bytes, version %2")
                          .arg(cross.firmwareImage.size())

@@ -62,8 +62,12 @@ struct CrossState
     std::optional<int> temperatureCorrection;
     std::optional<int> driverType; // 1 DM13, 2 595
     QByteArray firmwareVersion; // the 4 bytes of the version reply
-    QByteArray firmwareImage; // the image of the last firmware transfer
+    QByteArray firmwareImage; // the image of the last firmware transfer that ended whole
+    QByteArray firmwareIncoming; // the blocks of the transfer under way
     bool firmwareTransferOpen = false;
+    // A block of the transfer under way was refused and not taken since: the end frame is
+    // refused and the cross keeps the firmware it had.
+    bool firmwareBlockRefused = false;
     qint64 lastFirmwareOffset = -1; // the block before may come again (its reply was lost)
     int firmwareTransfers = 0;
     QMap<int, AnimationUpload> animations;

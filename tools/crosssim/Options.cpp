@@ -81,6 +81,8 @@ std::variant<Options, QString> ParseOptions(const QStringList &arguments)
         std::optional<QString> error;
         if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
             options.help = true;
+        } else if (name == QLatin1String("--version")) {
+            options.version = true;
         } else if (name == QLatin1String("--cross")) {
             const auto v = value();
             if (!v)
@@ -175,7 +177,7 @@ std::variant<Options, QString> ParseOptions(const QStringList &arguments)
             return *error;
     }
 
-    if (options.help)
+    if (options.help || options.version)
         return options;
     if (!options.drawCross.isEmpty()) {
         if (options.stateFile.isEmpty())
@@ -259,8 +261,10 @@ QString HelpText()
         "Other:\n"
         "  --quiet               no log of frames on standard error\n"
         "  --help                this text\n"
+        "  --version             the version of crosssim\n"
         "\n"
-        "Exit status: 0 after --help, --draw or --vanish-after; 1 when the device went away;\n"
+        "Exit status: 0 after --help, --version, --draw or --vanish-after; 1 when the device went "
+        "away;\n"
         "2 for a bad command line, a line or state file that cannot be opened or written.\n");
 }
 

@@ -16,6 +16,7 @@ struct Options
     QString stateFile;
     bool quiet = false;
     bool help = false;
+    bool version = false; // --version: print it, run nothing
     // Drawing a cross's programme from the state file instead of serving the line.
     QString drawCross;
     QString drawKind; // "normal", "special" or empty for both

@@ -117,6 +117,8 @@ LineReaction Simulator::handle(const DecodedFrame &frame, const QDateTime &now)
                 index = blocks.size() - 1;
             }
             if (index + 1 == faults.refuseBlock) {
+                if (frame.command == TransferFirmwareBlock && cross->firmwareTransferOpen)
+                    cross->firmwareBlockRefused = true;
                 LineReaction refused
                     = deliver(frame, Faults {},
                               TransferStatusReply(frame.address, frame.command, 0x02), true);

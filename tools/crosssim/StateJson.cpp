@@ -201,6 +201,7 @@ QJsonObject CrossToJson(const CrossState &cross)
         {QStringLiteral("firmwareVersion"), FirmwareVersionText(cross.firmwareVersion)},
         {QStringLiteral("firmwareTransfers"), cross.firmwareTransfers},
         {QStringLiteral("firmwareSize"), cross.firmwareImage.size()},
+        {QStringLiteral("firmwareReceived"), cross.firmwareIncoming.size()},
         {QStringLiteral("firmwareSha256"), sha256(cross.firmwareImage)},
         {QStringLiteral("animations"), animations},
     };

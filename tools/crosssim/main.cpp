@@ -3,6 +3,8 @@
 #include "SerialLine.h"
 #include "Service.h"
 
+#include "core/Version.h"
+
 #include <QCoreApplication>
 
 #include <csignal>
@@ -41,8 +43,12 @@ int main(int argc, char *argv[])
     if (const auto *error = std::get_if<QString>(&parsed))
         return fail(*error);
     const Options &options = std::get<Options>(parsed);
-    if (options.help) {
-        std::fputs(qPrintable(HelpText()), stdout);
+    if (options.help || options.version) {
+        const QString text = options.help
+            ? HelpText()
+            : QStringLiteral("crosssim %1\n").arg(QLatin1String(tessaro::ProjectVersion));
+        if (std::fputs(qPrintable(text), stdout) < 0 || std::fflush(stdout) != 0)
+            return fail(QStringLiteral("cannot write to standard output"));
         return 0;
     }
     if (!options.drawCross.isEmpty()) {

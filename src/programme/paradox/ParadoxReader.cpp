@@ -470,12 +470,14 @@ QString findBlobFile(const QString &dbPath)
 
 bool ReadTable(const QString &dbPath, Table *table, QString *error)
 {
+    TablePaths pair;
+    FinishInterruptedSave(dbPath, &pair);
     QByteArray db;
-    if (!readWholeFile(dbPath, &db, error))
+    if (!readWholeFile(pair.db, &db, error))
         return false;
     QByteArray mb;
     bool hasMb = false;
-    const QString mbPath = findBlobFile(dbPath);
+    const QString mbPath = pair.db == dbPath ? findBlobFile(dbPath) : pair.mb;
     if (!mbPath.isEmpty()) {
         if (!readWholeFile(mbPath, &mb, error))
             return false;

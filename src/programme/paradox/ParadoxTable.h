@@ -102,11 +102,43 @@ struct TableFiles
 bool BuildTable(const QString &tableName, const QList<Field> &fields, const QList<Record> &records,
                 TableFiles *files, QString *error);
 
-// Builds the table, then replaces `dbPath` and its .mb file; both files are complete on disk
-// before either replaces the old one, and the old pair is moved aside first, so a reader never
-// sees a mixed pair and a failure keeps the previous table. `betweenFiles`, when given, runs
-// after the new .mb is in place and before the new .db is (tests look at the folder then).
+// The steps of replacing a table on disk, in order. Before the new .db is complete the old
+// pair is the table; from then on the new pair is, and a reader finishes the renames that a
+// stopped save left undone.
+enum class WriteStep {
+    NewBlobsWritten, // "<name>.mb.new~" complete (skipped for a table without blob fields)
+    NewTableWritten, // "<name>.db.new~" complete: the new pair now counts
+    BlobsReplaced, // the new .mb has taken the old one's name
+    TableReplaced, // the new .db has taken the old one's name: done
+};
+
+// Runs after each step; returning false stops the save right there, as if the process had
+// been killed (tests use it to look at every state a save passes through).
+using WriteStepHook = std::function<bool(WriteStep)>;
+
+// What a file of a pair being written is called until it takes its place.
+inline constexpr QLatin1String NewFileSuffix(".new~");
+
+// Builds the table, then replaces `dbPath` and its .mb file. At every moment, even when the
+// process is killed between two steps, a reader finds either the old pair or the new pair
+// whole; a failure before the new .db is complete keeps the old pair.
 bool WriteTable(const QString &dbPath, const QList<Field> &fields, const QList<Record> &records,
-                QString *error, const std::function<void()> &betweenFiles = {});
+                QString *error, const WriteStepHook &afterStep = {});
+
+// Finishes a save of `dbPath` that was stopped after its new pair was complete, and puts back
+// a pair an earlier version of the writer moved aside ("<name>.db.old~") and never brought
+// back. ReadTable calls it; call FinishInterruptedSaves on a folder before listing its tables.
+// Where the files cannot be renamed (a read-only folder), `current` still receives the pair
+// that counts.
+struct TablePaths
+{
+    QString db;
+    QString mb; // empty when there is none
+};
+void FinishInterruptedSave(const QString &dbPath, TablePaths *current = nullptr);
+void FinishInterruptedSaves(const QString &folder);
+
+// Renames `from` to `to`, replacing `to` in one step.
+bool ReplaceFile(const QString &from, const QString &to, QString *error);
 
 } // namespace tessaro::paradox

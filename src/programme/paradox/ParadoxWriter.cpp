@@ -331,68 +331,71 @@ bool BuildTable(const QString &tableName, const QList<Field> &fields, const QLis
 }
 
 bool WriteTable(const QString &dbPath, const QList<Field> &fields, const QList<Record> &records,
-                QString *error, const std::function<void()> &betweenFiles)
+                QString *error, const WriteStepHook &afterStep)
 {
     TableFiles files;
     const QString tableName = dbPath.section(u'/', -1);
     if (!BuildTable(tableName, fields, records, &files, error))
         return false;
 
+    // A save stopped earlier is finished first, so this one starts from one whole pair; the
+    // copies an earlier version of the writer kept of the pair before are no longer needed.
+    FinishInterruptedSave(dbPath);
     const QString mbPath = BlobFilePath(dbPath);
-    QSaveFile db(dbPath);
-    QSaveFile mb(mbPath);
-    const bool hasBlobs = !files.mb.isEmpty();
-    auto failWith = [&](QSaveFile &file, const QString &what) {
-        const QString reason
-            = QStringLiteral("%1 \"%2\": %3").arg(what, file.fileName(), file.errorString());
-        db.cancelWriting();
-        mb.cancelWriting();
-        return fail(error, reason);
-    };
-    auto writeAll = [&](QSaveFile &file, const QByteArray &bytes) {
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
-            && file.error() == QFileDevice::NoError;
-    };
-    if (!writeAll(db, files.db))
-        return failWith(db, QStringLiteral("Cannot write"));
-    if (hasBlobs && !writeAll(mb, files.mb))
-        return failWith(mb, QStringLiteral("Cannot write"));
+    if (QFileInfo::exists(dbPath)) {
+        QFile::remove(dbPath + QLatin1String(".old~"));
+        QFile::remove(mbPath + QLatin1String(".old~"));
+    }
 
-    // Both new files are complete. The old pair is moved aside before either new file takes its
-    // place, so a reader finds the old pair, no table at all, or the new pair, never a .db of
-    // one with the .mb of the other. Any failure puts the old pair back.
-    const QString dbBackup = dbPath + QStringLiteral(".old~");
-    const QString mbBackup = mbPath + QStringLiteral(".old~");
-    const bool hadDb = QFileInfo::exists(dbPath);
-    const bool hadMb = hasBlobs && QFileInfo::exists(mbPath);
-    QFile::remove(dbBackup);
-    QFile::remove(mbBackup);
-    auto restore = [&](const QString &reason) {
-        if (hadMb) {
-            QFile::remove(mbPath);
-            QFile::rename(mbBackup, mbPath);
-        }
-        if (hadDb) {
-            QFile::remove(dbPath);
-            QFile::rename(dbBackup, dbPath);
-        }
-        db.cancelWriting();
-        mb.cancelWriting();
-        return fail(error, reason);
+    // The new pair is written whole beside the old one, the .mb first: the new .db's name
+    // appearing is the moment the new table counts. The two renames that follow are finished
+    // by the next reader when the save is stopped between them (FinishInterruptedSave), so at
+    // every moment a reader finds the old pair or the new pair, never one file of each.
+    const QString newDb = dbPath + NewFileSuffix;
+    const QString newMb = mbPath + NewFileSuffix;
+    const bool hasBlobs = !files.mb.isEmpty();
+    auto stopped = [&](WriteStep step) {
+        if (!afterStep || afterStep(step))
+            return false;
+        fail(error, QStringLiteral("The save of \"%1\" was stopped").arg(dbPath));
+        return true;
     };
-    if (hadDb && !QFile::rename(dbPath, dbBackup))
-        return failWith(db, QStringLiteral("Cannot replace"));
-    if (hadMb && !QFile::rename(mbPath, mbBackup))
-        return restore(QStringLiteral("Cannot replace \"%1\"").arg(mbPath));
-    if (hasBlobs && !mb.commit())
-        return restore(QStringLiteral("Cannot save \"%1\": %2").arg(mbPath, mb.errorString()));
-    if (betweenFiles)
-        betweenFiles();
-    if (!db.commit())
-        return restore(QStringLiteral("Cannot save \"%1\": %2").arg(dbPath, db.errorString()));
-    QFile::remove(dbBackup);
-    QFile::remove(mbBackup);
-    return true;
+    auto writeWhole = [&](const QString &path, const QByteArray &bytes) {
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+            return true;
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return fail(error, QStringLiteral("Cannot write \"%1\": %2").arg(path, reason));
+    };
+
+    if (hasBlobs) {
+        if (!writeWhole(newMb, files.mb))
+            return false;
+    } else {
+        // Left by an earlier save stopped before its .db: it must not become this table's.
+        QFile::remove(newMb);
+    }
+    if (stopped(WriteStep::NewBlobsWritten))
+        return false;
+    if (!writeWhole(newDb, files.db)) {
+        QFile::remove(newMb);
+        return false;
+    }
+    if (stopped(WriteStep::NewTableWritten))
+        return false;
+    // A reader may finish the save meanwhile: a new file that is gone has been put in place.
+    if (hasBlobs && !ReplaceFile(newMb, mbPath, error) && QFileInfo::exists(newMb)) {
+        // The old .mb is still in place: taking the new .db back leaves the old pair whole.
+        QFile::remove(newDb);
+        QFile::remove(newMb);
+        return false;
+    }
+    if (stopped(WriteStep::BlobsReplaced))
+        return false;
+    if (!ReplaceFile(newDb, dbPath, error) && QFileInfo::exists(newDb))
+        return false;
+    return !stopped(WriteStep::TableReplaced);
 }
 
 } // namespace tessaro::paradox

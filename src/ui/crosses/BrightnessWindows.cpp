@@ -1,7 +1,8 @@
 #include "ui/crosses/BrightnessWindows.h"
 
-#include "core/IniFile.h"
 #include "app/Session.h"
+#include "core/IniFile.h"
+#include "ui/localisation/PlainText.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -48,11 +49,6 @@ QIcon levelPicture(int level, bool marked)
 
 } // namespace
 
-ProgrammeKind CurrentProgrammeKind(const Session &session)
-{
-    return session.programmeKind == 1 ? ProgrammeKind::Special : ProgrammeKind::Normal;
-}
-
 Tbrightform::Tbrightform(Session &session, QWidget *parent) : QDialog(parent), m_session(session)
 {
     setObjectName(QStringLiteral("brightform"));
@@ -92,7 +88,7 @@ Tbrightform::Tbrightform(Session &session, QWidget *parent) : QDialog(parent), m
     connect(validate, &QPushButton::clicked, this, [this] {
         QString error;
         if (!store(&error)) {
-            QMessageBox::warning(this, windowTitle(), error);
+            WarnPlain(this, windowTitle(), error);
             return;
         }
         accept();
@@ -134,14 +130,14 @@ bool Tbrightform::store(QString *error)
             *error = readError;
         return false;
     }
-    SaveBrightness(settings, CurrentProgrammeKind(m_session), chosenLevel());
+    SaveBrightness(settings, m_kind, chosenLevel());
     return settings.save(error);
 }
 
 void Tbrightform::reflectStored()
 {
-    const BrightnessPair pair = LoadBrightness(IniFile::load(m_session.folder().settingsFile()),
-                                               CurrentProgrammeKind(m_session));
+    const BrightnessPair pair
+        = LoadBrightness(IniFile::load(m_session.folder().settingsFile()), m_kind);
     if (pair.autoValue == 2) {
         m_manual->setChecked(true);
         if (pair.bright >= 1 && pair.bright <= 3)
@@ -187,8 +183,17 @@ TfrmNewBright::TfrmNewBright(Session &session, Tbrightform *settingsForm, QWidge
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("Button1"));
     m_ok->setDefault(true);
-    layout->addWidget(m_ok, 0, Qt::AlignRight);
+    // Cancel closes as the window's close button does: the send that asked stops.
+    auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, &TfrmNewBright::okClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     mark(0);
 }
 
@@ -201,17 +206,24 @@ void TfrmNewBright::mark(int level)
 
 void TfrmNewBright::showEvent(QShowEvent *event)
 {
-    const BrightnessPair pair = LoadBrightness(IniFile::load(m_session.folder().settingsFile()),
-                                               CurrentProgrammeKind(m_session));
+    const BrightnessPair pair
+        = LoadBrightness(IniFile::load(m_session.folder().settingsFile()), m_kind);
     mark(BrightnessLevelOf(pair));
     m_confirmed = false;
     QDialog::showEvent(event);
 }
 
+void TfrmNewBright::setProgrammeKind(ProgrammeKind kind)
+{
+    m_kind = kind;
+    if (m_form)
+        m_form->setProgrammeKind(kind);
+}
+
 void TfrmNewBright::levelClick(int level)
 {
     mark(level);
-    m_session.sendDatabase().Brightness = BrightnessPayload(CurrentProgrammeKind(m_session), level);
+    m_payload = BrightnessPayload(m_kind, level);
     if (m_form)
         m_form->setLevel(level);
 }
@@ -223,21 +235,20 @@ void TfrmNewBright::okClick()
     if (m_form) {
         m_form->setLevel(m_marked);
         if (!m_form->store(&error))
-            QMessageBox::warning(this, windowTitle(), error);
+            WarnPlain(this, windowTitle(), error);
     }
-    const ProgrammeKind kind = CurrentProgrammeKind(m_session);
+    const ProgrammeKind kind = m_kind;
     const BrightnessPair pair
         = LoadBrightness(IniFile::load(m_session.folder().settingsFile()), kind);
     // A settings file that could not be written still sends what was chosen.
     const int level = error.isEmpty() ? BrightnessLevelOf(pair) : m_marked;
-    m_session.sendDatabase().Brightness = BrightnessPayload(kind, level);
+    m_payload = BrightnessPayload(kind, level);
     accept();
 }
 
 void TfrmNewBright::done(int result)
 {
-    m_lastPair = LoadBrightness(IniFile::load(m_session.folder().settingsFile()),
-                                CurrentProgrammeKind(m_session));
+    m_lastPair = LoadBrightness(IniFile::load(m_session.folder().settingsFile()), m_kind);
     QDialog::done(result);
 }
 

@@ -12,17 +12,18 @@ namespace tessaro {
 
 class Session;
 
-// The programme kind being edited, normal when none is.
-ProgrammeKind CurrentProgrammeKind(const Session &session);
-
-// "Luminosite": automatic, or manual at one of three levels, for the programme kind being
-// edited. It stores the choice for the level window too.
+// "Luminosite": automatic, or manual at one of three levels, for one programme kind (the one
+// being edited or sent). It stores the choice for the level window too.
 class Tbrightform : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit Tbrightform(Session &session, QWidget *parent = nullptr);
+
+    // The programme whose brightness the window shows and stores; normal until told.
+    void setProgrammeKind(ProgrammeKind kind) { m_kind = kind; }
+    ProgrammeKind programmeKind() const { return m_kind; }
 
     // 0 automatic, 1..3 manual at that level.
     int chosenLevel() const;
@@ -43,6 +44,7 @@ private:
     void updateLevels();
 
     Session &m_session;
+    ProgrammeKind m_kind = ProgrammeKind::Normal;
     QRadioButton *m_automatic = nullptr;
     QRadioButton *m_manual = nullptr;
     QRadioButton *m_levels[3] = {};
@@ -57,6 +59,11 @@ class TfrmNewBright : public QDialog
 
 public:
     TfrmNewBright(Session &session, Tbrightform *settingsForm, QWidget *parent = nullptr);
+
+    // The programme the level is chosen for (and stored under); normal until told.
+    void setProgrammeKind(ProgrammeKind kind);
+    // The brightness command's payload for the level chosen last.
+    ByteString payload() const { return m_payload; }
 
     QPushButton *levelButton(int level) const { return m_buttons[level]; }
     QPushButton *okButton() const { return m_ok; }
@@ -82,6 +89,8 @@ private:
     int m_marked = 0;
     bool m_confirmed = false;
     BrightnessPair m_lastPair;
+    ProgrammeKind m_kind = ProgrammeKind::Normal;
+    ByteString m_payload;
 };
 
 } // namespace tessaro

@@ -1,12 +1,13 @@
 #include "ui/crosses/DeleteWindow.h"
 
+#include "app/Session.h"
 #include "crosses/DeviceOperations.h"
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
-#include "app/Session.h"
 #include "link/Frames.h"
 #include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -89,12 +90,33 @@ void Tfrmdel::deleteSelected()
     const QList<QListWidgetItem *> selected = m_list->selectedItems();
     for (const QListWidgetItem *item : selected)
         names.append(item->text());
+    if (names.isEmpty() || !confirmDeletion(names))
+        return;
     const QStringList failed = CrossRegistry(m_session.folder()).DeleteCrosses(names);
     refresh();
     if (!failed.isEmpty())
-        QMessageBox::warning(
+        WarnPlain(
             this, windowTitle(),
             m_session.messages().text(Msg::DeleteFailed).arg(failed.join(QStringLiteral(", "))));
+}
+
+bool Tfrmdel::confirmDeletion(const QStringList &names)
+{
+    // A deleted cross is unpaired: it needs the pairing again before it takes any send, so one
+    // slip of the button is not enough.
+    QString question = m_session.messages().text(Msg::AskDeleteCrosses);
+    if (question.isEmpty())
+        question = QStringLiteral("Supprimer %1 croix ? Elles ne recevront plus rien avant "
+                                  "d'être enregistrées de nouveau.");
+    QMessageBox box(QMessageBox::Question, windowTitle(), question.arg(names.size()),
+                    QMessageBox::Yes | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("AskDeleteCrossesBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(names.join(QLatin1Char('\n')));
+    box.button(QMessageBox::Yes)->setText(m_delete->text());
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void Tfrmdel::sendWildcard()

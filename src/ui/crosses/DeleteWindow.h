@@ -3,6 +3,7 @@
 #include "ui/crosses/DeviceTask.h"
 
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
 class QListWidget;
@@ -28,7 +29,7 @@ public:
 
     // Lists the registry again.
     void refresh();
-    // "Del": removes the registry files of the selected entries.
+    // "Del": asks, naming the selected crosses, then removes their registry files.
     void deleteSelected();
     // The double-click on the picture.
     void sendWildcard();
@@ -39,6 +40,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool confirmDeletion(const QStringList &names);
+
     Session &m_session;
     DeviceAccess m_device;
     QListWidget *m_list = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "ui/link/ProgressWindow.h"
+#include "ui/localisation/PlainText.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -36,7 +37,7 @@ bool RunDeviceOperation(const DeviceAccess &access, QWidget *context, DeviceOper
         }
         QObject::disconnect(*connection);
     }
-    QMessageBox::warning(context, context ? context->windowTitle() : QString(), refusal);
+    WarnPlain(context, context ? context->windowTitle() : QString(), refusal);
     return false;
 }
 
@@ -45,8 +46,7 @@ void BeginProgress(const DeviceAccess &access, const QString &text, bool closing
     if (!access.progress)
         return;
     access.progress->setClosingAllowed(closingAllowed);
-    access.progress->setProgress(0);
-    access.progress->setStatus(text, StatusColour::Green);
+    access.progress->startOperation(text);
     access.progress->show();
     access.progress->setOkEnabled(false);
     access.progress->raise();
@@ -62,19 +62,16 @@ void EndProgress(const DeviceAccess &access)
 
 bool AskYesNo(QWidget *parent, const Session &session, const QString &messageKey)
 {
-    QMessageBox box(QMessageBox::Question, session.messages().text(QStringLiteral("SystemMSG")),
-                    session.messages().text(messageKey), QMessageBox::Yes | QMessageBox::No,
-                    parent);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return AskPlain(parent, session.messages().text(QStringLiteral("SystemMSG")),
+                    session.messages().text(messageKey));
 }
 
 void ShowMessage(QWidget *parent, const Session &session, const QString &messageKey,
                  std::function<void()> afterwards)
 {
-    auto *box = new QMessageBox(QMessageBox::Information,
-                                parent ? parent->window()->windowTitle() : QString(),
-                                session.messages().text(messageKey), QMessageBox::Ok, parent);
+    QMessageBox *box = NewPlainMessageBox(
+        QMessageBox::Information, parent ? parent->window()->windowTitle() : QString(),
+        session.messages().text(messageKey), QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     if (afterwards)
         QObject::connect(box, &QMessageBox::finished, box, [afterwards](int) { afterwards(); });

@@ -1,14 +1,15 @@
 #include "ui/crosses/MasterSlaveWindow.h"
 
+#include "app/Session.h"
 #include "core/IniFile.h"
 #include "crosses/DeviceOperations.h"
 #include "crosses/MasterSlave.h"
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
-#include "app/Session.h"
 #include "link/Frames.h"
 #include "localisation/MessageTable.h"
 #include "ui/link/ProgressWindow.h"
+#include "ui/localisation/PlainText.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -85,6 +86,7 @@ void TFormSetMain::listCrosses()
         m_group->addButton(choice, i);
         auto *label = new QLabel(m_box);
         label->setObjectName(QStringLiteral("Status%1").arg(i + 1));
+        label->setTextFormat(Qt::PlainText); // it shows messages of the language file
         label->setGeometry(110, i * 20 + 2, 160, 18);
         m_choices.append(choice);
         m_labels.append(label);
@@ -111,7 +113,7 @@ void TFormSetMain::setClick()
     WriteMasterSettings(settings, master);
     QString error;
     if (!settings.save(&error))
-        QMessageBox::warning(this, windowTitle(), error);
+        WarnPlain(this, windowTitle(), error);
     if (!chosen)
         return;
     sendPlan(MasterSlavePlan(listed(), master.master));
@@ -125,7 +127,7 @@ void TFormSetMain::unsetClick()
     WriteMasterSettings(settings, {0, QString::fromLatin1(NoSyncAddress)});
     QString error;
     if (!settings.save(&error))
-        QMessageBox::warning(this, windowTitle(), error);
+        WarnPlain(this, windowTitle(), error);
     sendPlan(ClearMasterPlan(listed()));
 }
 

@@ -1,13 +1,14 @@
 #include "ui/crosses/PairingWindow.h"
 
+#include "app/Faq.h"
+#include "app/Session.h"
 #include "crosses/DeviceOperations.h"
 #include "crosses/Pairing.h"
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
-#include "app/Faq.h"
-#include "app/Session.h"
 #include "ui/crosses/RegisterFailWindow.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -179,7 +180,7 @@ void TRER::handshakeDone(const QString &number, const OperationResult &result)
     RegistrationState state {m_session.registrationState, m_session.style};
     QString error;
     if (!CrossRegistry(m_session.folder()).PairCross(number, state, &error)) {
-        QMessageBox::warning(this, windowTitle(), error);
+        WarnPlain(this, windowTitle(), error);
         m_progress->setValue(0);
         m_ok->setEnabled(true);
         return;

@@ -1,10 +1,10 @@
 #include "ui/crosses/PortSettingsWindow.h"
 
+#include "app/Session.h"
 #include "core/IniFile.h"
 #include "crosses/DeviceOperations.h"
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
-#include "app/Session.h"
 #include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/RadioGroup.h"
@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpinBox>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -121,10 +120,14 @@ Tsetform::Tsetform(Session &session, DeviceAccess device, QWidget *parent)
     crossLayout->addWidget(m_crosses, 0, 1, 1, 2);
 
     m_display = new RadioGroup(QStringLiteral("Display option"),
-                               {QStringLiteral("BB1"), QStringLiteral("BB2")}, crossBox);
+                               {QStringLiteral("Mode 1 (BB1)"), QStringLiteral("Mode 2 (BB2)")},
+                               crossBox);
     m_display->setObjectName(QStringLiteral("RadioGroup2"));
     m_display->setColumns(2);
-    auto *displayHint = new QLabel(QStringLiteral("Sent to the cross with OK."), crossBox);
+    auto *displayHint = new QLabel(
+        QStringLiteral("How the cross draws its pictures: keep the mode your installer set. Sent "
+                       "to the cross with OK."),
+        crossBox);
     displayHint->setObjectName(QStringLiteral("lblDisplay"));
     displayHint->setWordWrap(true);
     crossLayout->addWidget(m_display, 1, 0, 1, 2);
@@ -147,13 +150,14 @@ Tsetform::Tsetform(Session &session, DeviceAccess device, QWidget *parent)
     crossLayout->addWidget(m_temperature, 2, 1);
     crossLayout->addWidget(m_temperatureButton, 2, 2);
 
-    m_driverPicture = new QToolButton(crossBox);
+    // Words, not a chip picture: most users never need this, and must see what it is for.
+    m_driverPicture = new QPushButton(QStringLiteral("Changer..."), crossBox);
     m_driverPicture->setObjectName(QStringLiteral("SpeedButton1"));
     m_driverPicture->setIcon(LooksIcon(LookIcon::LedDriver));
-    m_driverPicture->setIconSize(QSize(24, 24));
     m_driverPicture->setCheckable(true);
-    NameIconButton(m_driverPicture, QStringLiteral("LED driver type"));
-    m_driverPicture->setAutoRaise(true);
+    m_driverPicture->setAutoDefault(false);
+    m_driverPicture->setToolTip(QStringLiteral("Only when your installer asks: the kind of chip "
+                                               "that drives the cross's LEDs (DM13 or 595)"));
     auto *driverLabel = new QLabel(QStringLiteral("LED driver type:"), crossBox);
     driverLabel->setObjectName(QStringLiteral("lblDriver"));
     driverLabel->setBuddy(m_driverPicture);
@@ -194,7 +198,7 @@ Tsetform::Tsetform(Session &session, DeviceAccess device, QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_temperatureButton, &QPushButton::clicked, this, &Tsetform::temperatureClick);
     connect(m_driverOk, &QPushButton::clicked, this, &Tsetform::driverOkClick);
-    connect(m_driverPicture, &QToolButton::toggled, this, [this](bool show) {
+    connect(m_driverPicture, &QPushButton::toggled, this, [this](bool show) {
         m_driver->setVisible(show);
         m_driverOk->setVisible(show);
         adjustSize();

@@ -10,7 +10,6 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class QToolButton;
 
 namespace tessaro {
 
@@ -49,7 +48,7 @@ public:
     QComboBox *crossList() const { return m_crosses; }
     QSpinBox *temperature() const { return m_temperature; }
     QPushButton *temperatureButton() const { return m_temperatureButton; }
-    QToolButton *driverPicture() const { return m_driverPicture; }
+    QPushButton *driverPicture() const { return m_driverPicture; }
     RadioGroup *driverType() const { return m_driver; }
     QPushButton *driverOk() const { return m_driverOk; }
     QPushButton *okButton() const { return m_ok; }
@@ -80,7 +79,7 @@ private:
     QComboBox *m_crosses = nullptr;
     QSpinBox *m_temperature = nullptr;
     QPushButton *m_temperatureButton = nullptr;
-    QToolButton *m_driverPicture = nullptr;
+    QPushButton *m_driverPicture = nullptr;
     RadioGroup *m_driver = nullptr;
     QPushButton *m_driverOk = nullptr;
     QPushButton *m_ok = nullptr;

@@ -2,51 +2,54 @@
 
 #include "ui/localisation/ControlKinds.h"
 
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessaro {
 
 QStringList TRegisterFail::panelLines(const QString &language)
 {
+    // One line per thing to check; a line wraps where the window is narrow, not by hand.
     if (language == u"ENGLISH")
-        return {QStringLiteral("Check well have typed the number of the cross (which is on the "
-                               "CD), the first two letters must be "),
-                QStringLiteral("in UPPERCASE"),
-                QStringLiteral("Check that the cross is energized (on)"),
-                QStringLiteral("Move the antenna in the direction of the cross and try again"),
-                QStringLiteral("If the problem persists, the transmitter may be defective, we "
-                               "write: ")};
+        return {QStringLiteral("Check that you typed the number of the cross (it is on the CD) "
+                               "correctly: its first two letters must be in UPPERCASE."),
+                QStringLiteral("Check that the cross is powered (switched on)."),
+                QStringLiteral("Turn the antenna towards the cross and try again."),
+                QStringLiteral("If the problem persists, the transmitter may be faulty; write "
+                               "to us: ")};
     if (language == u"FRANCAIS")
-        return {QString::fromUtf8("Vérifier avoir bien tapé le numéro de la croix (qui se situe "
-                                  "sur le CD), les deux premières lettres "),
-                QStringLiteral("doivent être en MAJUSCULE"),
-                QString::fromUtf8("Vérifier que la croix est sous tension (allumée) "),
-                QString::fromUtf8("Déplacer l'antenne en direction de la croix et réessayer"),
-                QString(),
-                QString::fromUtf8("Si le problème persiste, l'émetteur peut être défectueux, nous "
-                                  "écrire: ")};
+        return {QString::fromUtf8("Vérifiez que vous avez bien tapé le numéro de la croix (il se "
+                                  "trouve sur le CD) : ses deux premières lettres doivent être "
+                                  "en MAJUSCULES."),
+                QString::fromUtf8("Vérifiez que la croix est sous tension (allumée)."),
+                QString::fromUtf8("Tournez l'antenne vers la croix et réessayez."),
+                QString::fromUtf8("Si le problème persiste, l'émetteur est peut-être "
+                                  "défectueux ; écrivez-nous : ")};
     if (language == u"NEDERLANDS")
-        return {QStringLiteral("CONTROLEER OF U GOED HET NUMMER VAN HET KRUIS HEEFT GETYPT MET "
-                               "DE 2 "),
-                QStringLiteral("EERSTE LETTERS IN HOOFDLETTERS."),
-                QStringLiteral("Controleer of het kruis wordt geactiveerd (aan)"),
-                QStringLiteral("Zet de antenne in de richting van het kruis en probeer het "
-                               "opnieuw"),
-                QStringLiteral("Als het probleem zich blijft voordoen, de zender mogelijk defect "
-                               "is, schrijven we: ")};
+        return {QStringLiteral("Controleer of u het nummer van het kruis (het staat op de cd) "
+                               "goed hebt getypt: de eerste twee letters moeten HOOFDLETTERS "
+                               "zijn."),
+                QStringLiteral("Controleer of het kruis onder spanning staat (aan)."),
+                QStringLiteral("Richt de antenne op het kruis en probeer het opnieuw."),
+                QStringLiteral("Blijft het probleem, dan is de zender misschien defect; schrijf "
+                               "ons: ")};
     if (language == u"ITALIANO")
-        return {QStringLiteral("Al nostro servizio clienti ; verificare di aver digitato "
-                               "correttamente il numero della croce( situato sul CD), "),
-                QStringLiteral("le due prime lettere devono essere MAIUSCOLE; se appare il "
-                               "messaggio : ")};
+        return {QStringLiteral("Verificate di aver digitato correttamente il numero della croce "
+                               "(si trova sul CD): le prime due lettere devono essere "
+                               "MAIUSCOLE."),
+                QStringLiteral("Verificate che la croce sia alimentata (accesa)."),
+                QStringLiteral("Orientate l'antenna verso la croce e riprovate."),
+                QString::fromUtf8("Se il problema persiste, il trasmettitore potrebbe essere "
+                                  "guasto; scriveteci: ")};
     return {};
 }
 
 TRegisterFail::TRegisterFail(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("RegisterFail"));
-    setWindowTitle(QStringLiteral("ECHEC ENREGISTREMENT"));
+    setWindowTitle(QString::fromUtf8("ÉCHEC DE L'ENREGISTREMENT"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -71,7 +74,12 @@ TRegisterFail::TRegisterFail(QWidget *parent) : QDialog(parent)
         layout->addWidget(panel);
         m_panels.insert(QString::fromLatin1(language), panel);
     }
-    setMinimumWidth(640);
+    // A message window closes with OK, Enter or Escape.
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    setMinimumWidth(480);
 }
 
 void TRegisterFail::setLanguage(const QString &language, const QString &supportAddress)
@@ -87,7 +95,8 @@ void TRegisterFail::setLanguage(const QString &language, const QString &supportA
             html.append(line.toHtmlEscaped());
         const QString address = supportAddress.toHtmlEscaped();
         html.last() += QStringLiteral("<a href=\"mailto:%1\"><u>%1</u></a>").arg(address);
-        it.value()->setText(html.join(QStringLiteral("<br>")));
+        it.value()->setText(QStringLiteral("<p>") + html.join(QStringLiteral("</p><p>"))
+                            + QStringLiteral("</p>"));
         it.value()->show();
     }
     adjustSize();

@@ -8,7 +8,7 @@ class QLabel;
 
 namespace tessaro {
 
-// "ECHEC ENREGISTREMENT": what to check when a cross did not answer the pairing, in the
+// "ÉCHEC DE L'ENREGISTREMENT": what to check when a cross did not answer the pairing, in the
 // interface language, with the support address as a mail link. Its texts are its own, in
 // each language, and are not translated further.
 class TRegisterFail : public QDialog

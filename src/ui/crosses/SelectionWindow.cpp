@@ -1,9 +1,10 @@
 #include "ui/crosses/SelectionWindow.h"
 
-#include "crosses/Registry.h"
 #include "app/Session.h"
+#include "crosses/Registry.h"
 #include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/localisation/RadioGroup.h"
 
 #include <QGroupBox>
@@ -155,12 +156,12 @@ void TFRegeditShow::okClick()
 {
     // One send reaches at most 61 crosses: rather than leave some out without a word, the window
     // stays open until no more are ticked.
-    if (m_ticks.tickedCount() > SendDatabase::MaxCrosses) {
-        QMessageBox::warning(this, windowTitle(),
-                             m_session.messages()
-                                 .text(Msg::TooManyCrosses)
-                                 .arg(SendDatabase::MaxCrosses)
-                                 .arg(m_ticks.tickedCount()));
+    if (m_ticks.tickedCount() > MaxSendCrosses) {
+        WarnPlain(this, windowTitle(),
+                  m_session.messages()
+                      .text(Msg::TooManyCrosses)
+                      .arg(MaxSendCrosses)
+                      .arg(m_ticks.tickedCount()));
         return;
     }
     const CrossRegistry registry(m_session.folder());
@@ -170,7 +171,7 @@ void TFRegeditShow::okClick()
             qWarning("%s", qPrintable(error));
     }
     SelectionState &selection = m_session.selection();
-    ConfirmSelection(m_ticks, m_choice->itemIndex() == Yes, m_session.sendDatabase(), selection);
+    ConfirmSelection(m_ticks, m_choice->itemIndex() == Yes, selection);
     m_session.modelFamily = selection.family;
     // The answer is saved with the programme (its synchronise flag).
     m_session.programmes().isyesorno = selection.syncChosen;

@@ -1,10 +1,12 @@
 #include "ui/editor/AnimationFlash.h"
 
 #include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/localisation/RadioGroup.h"
 #include "ui/preview/TGifPlayer.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,6 +52,11 @@ TfrmAnimationFlash::TfrmAnimationFlash(QWidget *parent)
     m_player->setObjectName(QStringLiteral("GifPlayer1"));
     m_player->setFixedSize(PlayerSide, PlayerSide);
     m_player->showClip(&m_clip);
+    // The window never waits for a movie: it plays once decoded.
+    m_clip.cache().setDecodeInBackground(true);
+    m_clip.setFrameSize(QSize(PlayerSide, PlayerSide));
+    connect(&m_clip, &MovieClip::loaded, this, &TfrmAnimationFlash::startMovie);
+    connect(&m_clip, &MovieClip::refused, this, &TfrmAnimationFlash::tellMovieRefused);
 
     // Every caption comes from the main window's texts when the chooser opens.
     m_static = new RadioGroup(QStringLiteral("Statique"),
@@ -136,6 +143,8 @@ TfrmAnimationFlash::TfrmAnimationFlash(QWidget *parent)
     connect(m_timer, &QTimer::timeout, this, [this] { MovieTimerTimer(); });
     connect(m_ok, &QPushButton::clicked, this, [this] { OKClick(); });
     connect(this, &QDialog::finished, m_timer, &QTimer::stop);
+    // Its captions come from the language file.
+    MakeLabelsPlain(this);
 }
 
 void TfrmAnimationFlash::FormShow(const AnimationChoice &choice)
@@ -207,13 +216,33 @@ void TfrmAnimationFlash::showEntry(const ChooserEntryView &view)
 
     m_timer->stop();
     m_clip.clear();
+    m_shown = view;
     if (!view.movie.isEmpty())
-        m_clip.setMovie(m_choice.folder.path(view.movie));
+        m_clip.setMovie(MovieClip::movieFile(m_choice.folder, view.movie));
+    startMovie();
+}
+
+void TfrmAnimationFlash::startMovie()
+{
     m_player->Paint();
     m_passes = 0;
-    m_passLimit = ChooserPassLimit(view.stoptime, m_clip.frameCount(), view.inspeed);
+    m_passLimit = ChooserPassLimit(m_shown.stoptime, m_clip.frameCount(), m_shown.inspeed);
     if (m_clip.frameCount() > 0)
-        m_timer->start(ChooserFrameIntervalMs(view.inspeed));
+        m_timer->start(ChooserFrameIntervalMs(m_shown.inspeed));
+}
+
+void TfrmAnimationFlash::tellMovieRefused(const QString &path)
+{
+    m_player->Paint();
+    if (m_refusedMovies.contains(path))
+        return;
+    m_refusedMovies.insert(path);
+    QMessageBox *box = NewPlainMessageBox(
+        QMessageBox::Warning, windowTitle(),
+        m_choice.texts.movieRefused.arg(QFileInfo(path).fileName()), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("MovieRefusedBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void TfrmAnimationFlash::CheckListClickCheck(QListWidgetItem *item)
@@ -223,8 +252,8 @@ void TfrmAnimationFlash::CheckListClickCheck(QListWidgetItem *item)
     refreshTicks();
     if (accepted)
         return;
-    auto *box = new QMessageBox(QMessageBox::Information, windowTitle(),
-                                m_choice.texts.limitMessage, QMessageBox::Ok, this);
+    QMessageBox *box = NewPlainMessageBox(QMessageBox::Information, windowTitle(),
+                                          m_choice.texts.limitMessage, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("AnimationLimitBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

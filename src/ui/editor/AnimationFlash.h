@@ -5,6 +5,7 @@
 #include "preview/MovieClip.h"
 
 #include <QDialog>
+#include <QSet>
 
 #include <optional>
 
@@ -70,6 +71,9 @@ private:
     void applyTexts(const ChooserTexts &texts);
     void refreshTicks();
     void showEntry(const ChooserEntryView &view);
+    // Plays the movie of the shown entry from its first frame, once decoded.
+    void startMovie();
+    void tellMovieRefused(const QString &path);
     void CheckListClickCheck(QListWidgetItem *item);
     void MovieTimerTimer();
     void OKClick();
@@ -80,6 +84,8 @@ private:
     MovieClip m_clip;
     int m_passes = 0;
     int m_passLimit = 0;
+    ChooserEntryView m_shown;
+    QSet<QString> m_refusedMovies; // told once each
     bool m_applying = false;
 
     TGifPlayer *m_player = nullptr;

@@ -4,11 +4,13 @@
 #include "core/IniFile.h"
 #include "editor/AnimationCatalogue.h"
 #include "localisation/LanguageFile.h"
+#include "localisation/Languages.h"
 #include "localisation/MessageTable.h"
 #include "preview/PreviewEngine.h"
 #include "preview/PreviewScheduler.h"
 #include "ui/editor/ItemListModel.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/localisation/RadioGroup.h"
 #include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
@@ -17,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -99,6 +102,9 @@ EditorArea::EditorArea(Ttpform &window, Session &session)
     m_scheduler = std::make_unique<QtPreviewScheduler>();
     m_engine = new PreviewEngine(*m_scheduler, {}, this);
     m_engine->setNextItemHandler([this] { m_editor->nextPreviewItem(); });
+    // The window never waits for a movie to be decoded.
+    m_engine->movie().cache().setDecodeInBackground(true);
+    connect(m_engine, &PreviewEngine::movieRefused, this, &EditorArea::tellMovieRefused);
 
     buildPreview();
     buildKindButtons(window.areaB());
@@ -156,6 +162,7 @@ void EditorArea::buildPreview()
     m_player = new TGifPlayer(m_previewStack);
     m_player->setObjectName(QStringLiteral("ShockwaveFlash1"));
     m_player->showClip(&m_engine->movie());
+    m_engine->movie().setFrameSize(QSize(CrossView::PictureSize, CrossView::PictureSize));
     connect(m_engine, &PreviewEngine::movieChanged, m_player, [this] { m_player->update(); });
     m_previewStack->addWidget(m_cross);
     m_previewStack->addWidget(m_player);
@@ -168,6 +175,7 @@ void EditorArea::buildPreview()
     m_crossDown->setObjectName(QStringLiteral("Cross_down"));
     for (TGifPlayer *player : {m_crossUp, m_crossDown}) {
         player->setFixedSize(64, 64);
+        connect(player, &TGifPlayer::movieRefused, this, &EditorArea::tellMovieRefused);
         outline->addWidget(player);
     }
     outline->addStretch(1);
@@ -587,17 +595,29 @@ void EditorArea::buildLists()
 
 bool EditorArea::confirmDeleteAll()
 {
-    QMessageBox box(QMessageBox::Question, message(QStringLiteral("SystemMSG"), QString()),
-                    message(QStringLiteral("DeleteALL"), QStringLiteral("Delete all?")),
-                    QMessageBox::Yes | QMessageBox::No, &m_window);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return AskPlain(&m_window, message(QStringLiteral("SystemMSG"), QString()),
+                    message(QStringLiteral("DeleteALL"), QStringLiteral("Delete all?")));
+}
+
+void EditorArea::tellMovieRefused(const QString &path)
+{
+    // Once per file: the preview asks for the same movie at every change of the item.
+    if (m_refusedMovies.contains(path))
+        return;
+    m_refusedMovies.insert(path);
+    const QString text
+        = message(Msg::MovieRefused, QStringLiteral("%1")).arg(QFileInfo(path).fileName());
+    QMessageBox *box = NewPlainMessageBox(QMessageBox::Warning, m_window.windowTitle(), text,
+                                          QMessageBox::Ok, &m_window);
+    box->setObjectName(QStringLiteral("MovieRefusedBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void EditorArea::tellSelectItem()
 {
-    QMessageBox::information(&m_window, m_window.windowTitle(),
-                             message(QStringLiteral("selectAfun"), QStringLiteral("?")));
+    InformPlain(&m_window, m_window.windowTitle(),
+                message(QStringLiteral("selectAfun"), QStringLiteral("?")));
 }
 
 UnsavedAnswer EditorArea::askSaveChanges(ProgrammeKind kind)
@@ -652,11 +672,8 @@ void EditorArea::languageApplied(const MessageTable &messages, const LanguageFil
                                                   m_settings.timeCaption);
     m_settings.temperatureCaption = language.translation(
         QStringLiteral("filetypeForm.ComboBox1Items.5"), m_settings.temperatureCaption);
-    m_languageEffectNames.clear();
     // Read whatever the order of the settings and the language: at most 18 effects are listed.
-    for (int i = 0; i < 18; ++i)
-        m_languageEffectNames.append(
-            language.translation(QStringLiteral("tpform.lst2Items.%1").arg(i), QString()));
+    m_languageEffectNames = LanguageEffectNames(language, 18);
     m_settings.effectNames = effectNamesShown();
     const auto name = [this](const char *key, const QString &fallback) {
         const QString text = message(QLatin1String(key), QString());
@@ -700,7 +717,7 @@ void EditorArea::setSettings(EditorSettings settings)
 
 void EditorArea::readSettings()
 {
-    const IniFile settings = IniFile::load(m_session.folder().settingsFile());
+    const IniFile settings = m_session.folder().readSettings();
     m_editor->setAnimations(CatalogueAnimationChoices(m_session.catalogue()));
     setSettings(ReadEditorSettings(settings));
 }
@@ -709,9 +726,6 @@ void EditorArea::readSettings()
 
 void EditorArea::apply()
 {
-    // The other windows read the programme being edited from the session.
-    if (const std::optional<ProgrammeKind> kind = m_editor->editedKind())
-        m_session.programmeKind = int(*kind);
     const bool wasApplying = m_applying;
     m_applying = true;
     applyPage();
@@ -829,7 +843,7 @@ void EditorArea::applyPage()
     // The outline movie is read when it changes, not at every keystroke.
     if (page.outlinePlayersShown && page.outlineMovie != m_outlineMovie) {
         m_outlineMovie = page.outlineMovie;
-        const QString path = m_session.folder().path(page.outlineMovie);
+        const QString path = MovieClip::movieFile(m_session.folder(), page.outlineMovie);
         m_crossUp->SetMovie(path);
         m_crossDown->SetMovie(path);
     }

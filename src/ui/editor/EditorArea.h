@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -89,6 +90,7 @@ private:
     void startPreview();
     void setProgrammePreviewShown(bool running, ProgrammeKind kind);
     QString message(const QString &key, const QString &fallback) const;
+    void tellMovieRefused(const QString &path);
 
     Ttpform &m_window;
     Session &m_session;
@@ -107,6 +109,7 @@ private:
     int m_startedPreview = -1;
     bool m_shownRunning = false;
     QString m_outlineMovie;
+    QSet<QString> m_refusedMovies; // told once each
     QTimer *m_flushTimer = nullptr; // writes the text bitmaps when the typing pauses
 
     // Area_A

@@ -9,6 +9,7 @@
 #include "ui/crosses/SelectionWindow.h"
 #include "ui/editor/AskOpenWindow.h"
 #include "ui/editor/EditorArea.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/main/MainWindow.h"
 #include "ui/schedules/TimeForm.h"
 #include "ui/send/SendController.h"
@@ -214,7 +215,7 @@ bool EditorCommandsWiring::selectCrosses(const QStringList &crosses)
 
 void EditorCommandsWiring::tellError(const QString &text)
 {
-    QMessageBox::warning(m_windows.main, m_windows.main->windowTitle(), text);
+    WarnPlain(m_windows.main, m_windows.main->windowTitle(), text);
 }
 
 } // namespace tessaro

@@ -5,6 +5,7 @@
 #include "history/HistoryStore.h"
 #include "localisation/MessageTable.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 
@@ -183,8 +184,8 @@ void TfrmHistory::btn1Click()
         return;
     // The window stays open and says that nothing was sent.
     showError(result.error);
-    auto *box
-        = new QMessageBox(QMessageBox::Warning, windowTitle(), result.error, QMessageBox::Ok, this);
+    auto *box = NewPlainMessageBox(QMessageBox::Warning, windowTitle(), result.error,
+                                   QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("HistoryErrorBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

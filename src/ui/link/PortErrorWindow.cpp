@@ -3,7 +3,9 @@
 #include "ui/localisation/ControlKinds.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -64,7 +66,7 @@ TfrmPortErr::TfrmPortErr(QWidget *parent)
                   | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmPortErr"));
-    setWindowTitle(QStringLiteral("Tessaro"));
+    setWindowTitle(QStringLiteral("Port de communication"));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -107,6 +109,12 @@ TfrmPortErr::TfrmPortErr(QWidget *parent)
     m_detail->setFont(QApplication::font());
     m_detail->hide();
     layout->addWidget(m_detail);
+    // A message window closes with OK, Enter or Escape.
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->setFont(QApplication::font());
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     setFixedWidth(560);
 }
 

@@ -4,6 +4,7 @@
 #include "ui/looks/Looks.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -78,6 +79,14 @@ Tformerror::Tformerror(QWidget *parent)
     m_ok->setObjectName(QStringLiteral("Button1"));
     connect(m_ok, &QPushButton::clicked, this, &Tformerror::requestClose);
 
+    m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("BtnCancel"));
+    m_cancel->hide();
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_cancel->setEnabled(false);
+        emit cancelRequested();
+    });
+
     m_helpPanel = new QFrame(this);
     m_helpPanel->setObjectName(QStringLiteral("Panel1"));
     m_helpPanel->setFrameShape(QFrame::StyledPanel);
@@ -98,7 +107,12 @@ Tformerror::Tformerror(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_status);
     layout->addWidget(m_progress);
-    layout->addWidget(m_ok, 0, Qt::AlignHCenter);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addStretch();
+    layout->addLayout(buttons);
     layout->addWidget(m_helpPanel);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -116,6 +130,37 @@ void Tformerror::setLanguage(const QString &language, const QString &supportAddr
         }
         it.value()->setVisible(chosen);
     }
+}
+
+void Tformerror::startOperation(const QString &text)
+{
+    setStatus(text, StatusColour::Green);
+    m_progress->setValue(0);
+    m_helpPanel->hide();
+    setCancelShown(false);
+}
+
+void Tformerror::showSendProgress(const SendProgress &progress)
+{
+    setStatus(progress.text, progress.colour);
+    // A send's bar only moves forward; a cancel leaves it where it is.
+    if (progress.percent >= 0)
+        m_progress->setValue(std::clamp(progress.percent, m_progress->value(), 100));
+    if (progress.helpPanel)
+        m_helpPanel->show();
+    if (progress.finished)
+        setCancelShown(false);
+}
+
+void Tformerror::setCancelShown(bool shown)
+{
+    m_cancel->setVisible(shown);
+    m_cancel->setEnabled(shown);
+}
+
+bool Tformerror::cancelShown() const
+{
+    return m_cancel->isVisibleTo(this);
 }
 
 void Tformerror::setClosingAllowed(bool allowed)

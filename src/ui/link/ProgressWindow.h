@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/StatusSink.h"
+#include "send/SendProgress.h"
 
 #include <QDialog>
 #include <QMap>
@@ -26,6 +27,14 @@ public:
     // The help panel shown is the one of this language; others show none.
     void setLanguage(const QString &language, const QString &supportAddress);
 
+    // A new operation starts: the previous result, its colour, bar and help panel go.
+    void startOperation(const QString &text);
+    // A send shows its own progress: what is being done, one bar for the whole send, and its
+    // Cancel button while it runs.
+    void showSendProgress(const SendProgress &progress);
+    void setCancelShown(bool shown);
+    bool cancelShown() const;
+
     void setClosingAllowed(bool allowed);
     bool closingAllowed() const { return m_closingAllowed; }
     void setOkEnabled(bool enabled);
@@ -47,6 +56,8 @@ public:
 signals:
     // The port could not be opened: the port error window takes over.
     void portErrorRaised(const tessaro::PortTrouble &trouble);
+    // Cancel during a send.
+    void cancelRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -59,6 +70,7 @@ private:
     QLabel *m_status = nullptr;
     QProgressBar *m_progress = nullptr;
     QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
     QFrame *m_helpPanel = nullptr;
     QMap<QString, QLabel *> m_languagePanels;
     bool m_closingAllowed = false;

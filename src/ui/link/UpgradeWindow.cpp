@@ -1,12 +1,13 @@
 #include "ui/link/UpgradeWindow.h"
 
-#include "crosses/PortDetection.h"
-#include "crosses/Registry.h"
 #include "app/Faq.h"
 #include "app/Session.h"
+#include "crosses/PortDetection.h"
+#include "crosses/Registry.h"
 #include "link/StatusRelay.h"
 #include "link/UpgradePackage.h"
 #include "localisation/LanguageFile.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/looks/Looks.h"
 
 #include <QFileDialog>
@@ -25,11 +26,13 @@
 
 namespace tessaro {
 
-void UpgradeListModel::setRows(const QList<UpgradeRow> &rows, const QSet<QString> &failed)
+void UpgradeListModel::setRows(const QList<UpgradeRow> &rows, const QSet<QString> &failed,
+                               const QHash<QString, QString> &versionNotes)
 {
     beginResetModel();
     m_rows = rows;
     m_failed = failed;
+    m_versionNotes = versionNotes;
     endResetModel();
 }
 
@@ -59,7 +62,7 @@ QVariant UpgradeListModel::data(const QModelIndex &index, int role) const
         case 0:
             return row.cross;
         case 1:
-            return row.version;
+            return row.version.isEmpty() ? m_versionNotes.value(row.cross) : row.version;
         case 2:
             return row.upgrade;
         }
@@ -200,8 +203,8 @@ void TfrmUpgrade::showMessage(const QString &message, bool failure,
             afterwards();
         return;
     }
-    auto *box = new QMessageBox(failure ? QMessageBox::Warning : QMessageBox::Information,
-                                windowTitle(), message, QMessageBox::Ok, this);
+    QMessageBox *box = NewPlainMessageBox(failure ? QMessageBox::Warning : QMessageBox::Information,
+                                          windowTitle(), message, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     if (afterwards)
         connect(box, &QMessageBox::finished, this, [afterwards](int) { afterwards(); });
@@ -210,16 +213,34 @@ void TfrmUpgrade::showMessage(const QString &message, bool failure,
 
 void TfrmUpgrade::checkVersions()
 {
-    const PortSettings port = PrepareOperationPort(m_session.folder().settingsFile());
+    const PortSettings port = operationPort();
     setBusy(true);
     m_progress->setValue(0);
     if (!RunDeviceOperation(m_device, this, VersionCheckOperation(m_model->rows(), port),
                             [this](const OperationResult &result) {
-                                m_model->setRows(result.value.value<QList<UpgradeRow>>());
-                                setBusy(false);
-                                emit stepFinished();
+                                versionsChecked(result.value.value<QList<UpgradeRow>>());
                             }))
         setBusy(false);
+}
+
+PortSettings TfrmUpgrade::operationPort() const
+{
+    // The port settings this run chose count too where the settings file could not take them.
+    return PrepareOperationPort(m_session.folder().settingsFile(), m_session.unsavedSettings());
+}
+
+void TfrmUpgrade::versionsChecked(QList<UpgradeRow> rows)
+{
+    // A package chosen before keeps offering its versions against the versions just read.
+    QString error;
+    if (!m_packageFolder.isEmpty() && !OfferedVersions(m_packageFolder, rows, &error)) {
+        m_packageFolder.clear();
+        m_file->clear();
+        showMessage(error, true);
+    }
+    m_model->setRows(rows);
+    setBusy(false);
+    emit stepFinished();
 }
 
 void TfrmUpgrade::choosePackage()
@@ -253,7 +274,7 @@ void TfrmUpgrade::load()
 {
     if (m_packageFolder.isEmpty())
         return;
-    const PortSettings port = PrepareOperationPort(m_session.folder().settingsFile());
+    const PortSettings port = operationPort();
     setBusy(true);
     m_progress->setValue(0);
     m_model->setRows(m_model->rows());
@@ -269,10 +290,15 @@ void TfrmUpgrade::load()
 
 void TfrmUpgrade::loadFinished(const UpgradeLoadResult &result)
 {
-    QSet<QString> failed;
+    QSet<QString> failed(result.notConfirmed.cbegin(), result.notConfirmed.cend());
     if (!result.failedCross.isEmpty())
         failed.insert(result.failedCross);
-    m_model->setRows(result.rows, failed);
+    QHash<QString, QString> notes;
+    const QString notConfirmed
+        = text(QStringLiteral("NotConfirmedMark.Caption"), QStringLiteral("not confirmed"));
+    for (const QString &cross : result.notConfirmed)
+        notes.insert(cross, notConfirmed);
+    m_model->setRows(result.rows, failed, notes);
     if (!result.ok())
         m_progress->setValue(100);
 
@@ -287,6 +313,20 @@ void TfrmUpgrade::loadFinished(const UpgradeLoadResult &result)
         showMessage(text(QStringLiteral("Latest.Caption"),
                          QStringLiteral("THE CURRENT VERSION IS THE LATEST VERSION . ")),
                     false);
+        return;
+    case UpgradeEnding::NothingCompared:
+        showMessage(text(QStringLiteral("NothingCompared.Caption"),
+                         QStringLiteral("No cross has both a VERSION and an UPGRADE: check the "
+                                        "versions, then choose a package.")),
+                    false);
+        return;
+    case UpgradeEnding::NotConfirmed:
+        showMessage(text(QStringLiteral("NotConfirmed.Caption"),
+                         QStringLiteral("Not confirmed: %1 did not answer the version query "
+                                        "after the upgrade. Check the versions again in a "
+                                        "moment."))
+                        .arg(result.notConfirmed.join(QStringLiteral(", "))),
+                    true);
         return;
     case UpgradeEnding::FirmwareFailed:
     case UpgradeEnding::Unreadable:

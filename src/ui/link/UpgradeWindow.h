@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QHash>
 #include <QSet>
 
 #include <functional>
@@ -29,7 +30,10 @@ class UpgradeListModel final : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setRows(const QList<UpgradeRow> &rows, const QSet<QString> &failed = {});
+    // `failed` crosses are drawn in red; a cross with a note and no version shows the note in
+    // the VERSION column ("not confirmed").
+    void setRows(const QList<UpgradeRow> &rows, const QSet<QString> &failed = {},
+                 const QHash<QString, QString> &versionNotes = {});
     const QList<UpgradeRow> &rows() const { return m_rows; }
     void setTitles(const QStringList &titles);
 
@@ -41,6 +45,7 @@ public:
 private:
     QList<UpgradeRow> m_rows;
     QSet<QString> m_failed;
+    QHash<QString, QString> m_versionNotes;
     QStringList m_titles {QStringLiteral("CROSS"), QStringLiteral("VERSION"),
                           QStringLiteral("UPGRADE")};
 };
@@ -93,6 +98,8 @@ protected:
 
 private:
     void setBusy(bool busy);
+    PortSettings operationPort() const;
+    void versionsChecked(QList<UpgradeRow> rows);
     void applyTexts();
     QString text(const QString &key, const QString &fallback) const;
     void showMessage(const QString &message, bool failure, std::function<void()> afterwards = {});

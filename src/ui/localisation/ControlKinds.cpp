@@ -1,5 +1,6 @@
 #include "ui/localisation/ControlKinds.h"
 
+#include "ui/localisation/PlainText.h"
 #include "ui/localisation/RadioGroup.h"
 
 #include <QAction>
@@ -53,7 +54,7 @@ void nameByHint(QAbstractButton *button)
     const bool pictureOnly = button->text().isEmpty()
         || (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull());
     if (pictureOnly)
-        button->setAccessibleName(button->toolTip());
+        button->setAccessibleName(PlainToolTip(button));
 }
 
 void collect(QObject *parent, QList<QObject *> &controls)
@@ -155,11 +156,11 @@ ControlTexts ReadControl(QObject *control, ControlKind kind)
     } else if (auto *group = qobject_cast<QGroupBox *>(control)) {
         texts.caption = group->title();
     } else if (auto *toolButton = qobject_cast<QToolButton *>(control)) {
-        texts.hint = toolButton->toolTip();
+        texts.hint = PlainToolTip(toolButton);
     } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
         texts.caption = button->text();
         if (kind == ControlKind::Button)
-            texts.hint = button->toolTip();
+            texts.hint = PlainToolTip(button);
     } else if (auto *menu = qobject_cast<QMenu *>(control)) {
         texts.caption = menu->title();
     } else if (auto *action = qobject_cast<QAction *>(control)) {
@@ -194,19 +195,23 @@ void WriteControl(QObject *control, const ControlTexts &texts)
                 !found.isEmpty())
                 list->setCurrentItem(found.first());
     } else if (auto *label = qobject_cast<QLabel *>(control)) {
+        // A caption from a file is shown as written, never read as rich text.
+        label->setTextFormat(Qt::PlainText);
         label->setText(texts.caption);
     } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
-        if (QLabel *buddy = labelOf(edit))
+        if (QLabel *buddy = labelOf(edit)) {
+            buddy->setTextFormat(Qt::PlainText);
             buddy->setText(texts.caption);
+        }
     } else if (auto *group = qobject_cast<QGroupBox *>(control)) {
         group->setTitle(texts.caption);
     } else if (auto *toolButton = qobject_cast<QToolButton *>(control)) {
-        toolButton->setToolTip(texts.hint);
+        SetPlainToolTip(toolButton, texts.hint);
         nameByHint(toolButton);
     } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
         button->setText(texts.caption);
         if (texts.kind == ControlKind::Button)
-            button->setToolTip(texts.hint);
+            SetPlainToolTip(button, texts.hint);
         nameByHint(button);
     } else if (auto *menu = qobject_cast<QMenu *>(control)) {
         menu->setTitle(texts.caption);

@@ -74,10 +74,11 @@ void TlanguageForm::fill()
     const QStringList languages = ListLanguages(m_folder);
     for (const QString &language : languages)
         m_list->addItem(LanguageOwnName(language), language);
-    // The preset is shown even when no file of that name exists; when one does, the arrow
-    // keys move on from it.
-    m_list->setCurrentIndex(m_list->findData(PresetLanguage));
-    m_list->setEditText(LanguageOwnName(PresetLanguage));
+    // The language in force, or before one is known the preset; the preset is shown even when
+    // no file of that name exists. The arrow keys move on from it.
+    const QString shown = m_current.isEmpty() ? PresetLanguage : m_current;
+    m_list->setCurrentIndex(m_list->findData(shown));
+    m_list->setEditText(LanguageOwnName(shown));
     m_ok->setEnabled(!m_list->currentText().isEmpty());
 }
 

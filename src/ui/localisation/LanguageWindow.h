@@ -21,6 +21,8 @@ public:
     explicit TlanguageForm(const ProgramFolder &folder, QWidget *parent = nullptr);
 
     QString chosenLanguage() const;
+    // The language in force: the window opens on it, so OK without a look changes nothing.
+    void setCurrentLanguage(const QString &language) { m_current = language; }
     QComboBox *languageList() const { return m_list; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -37,6 +39,7 @@ private:
     void confirm();
 
     ProgramFolder m_folder;
+    QString m_current;
     QComboBox *m_list = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;

@@ -5,6 +5,7 @@
 #include "localisation/MessageTable.h"
 #include "localisation/TranslationTemplate.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -59,6 +60,8 @@ void ApplyLanguage(QWidget *window, const LanguageFile &file, MessageTable &mess
                    QWidget *mainWindow)
 {
     paintWhite(window);
+    // Captions and messages from files reach labels here and later: none is read as rich text.
+    MakeLabelsPlain(window);
     if (!KeepsOwnText(window))
         window->setWindowTitle(
             file.translation(WindowCaptionKey(window->objectName()), window->windowTitle()));

@@ -3,6 +3,7 @@
 #include "app/Session.h"
 #include "app/StartupSettings.h"
 #include "ui/localisation/ControlKinds.h"
+#include "ui/main/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -29,8 +30,10 @@ Ttpform::Ttpform(Session &session, QWidget *parent) : QMainWindow(parent), m_ses
 void Ttpform::restorePlacement()
 {
     const QByteArray stored = ReadWindowGeometry(m_session.folder(), objectName());
-    if (!stored.isEmpty() && restoreGeometry(stored))
+    if (!stored.isEmpty() && restoreGeometry(stored)) {
+        KeepOnScreen(this);
         return;
+    }
     // First start: roomy, but never larger than the screen leaves (a small laptop screen at
     // 150 % has about 850 x 500 points).
     const QScreen *screen = QGuiApplication::primaryScreen();
@@ -196,6 +199,7 @@ void Ttpform::buildAreas()
     auto *editor = new QVBoxLayout(m_areaB);
     m_title = new QLabel(DefaultCaption, m_areaB);
     m_title->setObjectName(QStringLiteral("lblTitle"));
+    m_title->setTextFormat(Qt::PlainText); // the settings file's title, shown as written
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setEnabled(false);
     KeepOwnText(m_title); // the application title of the settings file
@@ -244,6 +248,8 @@ void Ttpform::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     if (!m_shown) {
         m_shown = true;
+        // Now that the desktop's frame is known, the whole window is kept on the screen.
+        KeepOnScreen(this);
         emit firstShown();
     }
 }

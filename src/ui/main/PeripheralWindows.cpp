@@ -1,13 +1,14 @@
 #include "ui/main/PeripheralWindows.h"
 
-#include "crosses/DeviceOperations.h"
-#include "crosses/PortDetection.h"
-#include "editor/AnimationNames.h"
 #include "app/Faq.h"
 #include "app/Session.h"
 #include "app/Skin.h"
+#include "crosses/DeviceOperations.h"
+#include "crosses/PortDetection.h"
+#include "editor/AnimationNames.h"
 #include "localisation/MessageTable.h"
 #include "ui/editor/NameForm.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/looks/Looks.h"
 #include "ui/looks/SkinForm.h"
 #include "ui/main/ContactPage.h"
@@ -100,9 +101,10 @@ void PeripheralWindows::storeSkin(const QString &style)
 void PeripheralWindows::warnNotSaved(QWidget *window, const QString &reason)
 {
     // The choice holds for this run; the user learns that the next start will not have it.
-    auto *box = new QMessageBox(QMessageBox::Warning, window->windowTitle(),
-                                m_session.messages().text(Msg::SetError), QMessageBox::Ok, &m_main);
-    box->setInformativeText(reason);
+    QMessageBox *box
+        = NewPlainMessageBox(QMessageBox::Warning, window->windowTitle(),
+                             m_session.messages().text(Msg::SetError), QMessageBox::Ok, &m_main);
+    box->setInformativeText(EscapedPlainText(reason));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

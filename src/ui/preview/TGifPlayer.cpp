@@ -8,6 +8,12 @@ TGifPlayer::TGifPlayer(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
+    m_ownClip.cache().setDecodeInBackground(true);
+    connect(&m_ownClip, &MovieClip::loaded, this, qOverload<>(&QWidget::update));
+    connect(&m_ownClip, &MovieClip::refused, this, [this](const QString &path) {
+        update();
+        emit movieRefused(path);
+    });
 }
 
 void TGifPlayer::showClip(MovieClip *clip)
@@ -18,6 +24,7 @@ void TGifPlayer::showClip(MovieClip *clip)
 
 bool TGifPlayer::SetMovie(const QString &path)
 {
+    m_ownClip.setFrameSize(size());
     if (!m_clip->setMovie(path))
         return false;
     update();

@@ -1,6 +1,8 @@
 #include "ui/schedules/NewTime.h"
 
 #include "schedules/OpeningHours.h"
+#include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/schedules/TimeField.h"
 
 #include <QCalendarWidget>
@@ -17,12 +19,11 @@
 
 namespace tessaro {
 
-TnewTime::TnewTime(SpecialPeriodsEditor &periods, SendDatabase &send, QWidget *parent)
+TnewTime::TnewTime(SpecialPeriodsEditor &periods, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_periods(periods)
-    , m_send(send)
 {
     setObjectName(QStringLiteral("newTime"));
     setWindowTitle(QStringLiteral("PERIODES DE GARDE"));
@@ -51,9 +52,22 @@ void TnewTime::build()
     layout->addWidget(heading);
 
     auto *grid = new QGridLayout;
-    grid->setHorizontalSpacing(4);
+    grid->setHorizontalSpacing(6);
+    const char *const headerNames[] = {"lblStartDate", "lblStartTime", "lblEndDate", "lblEndTime"};
+    const char *const headerTexts[]
+        = {"Date de début", "Heure de début", "Date de fin", "Heure de fin"};
+    for (int column = 0; column < 4; ++column) {
+        auto *header = new QLabel(QString::fromUtf8(headerTexts[column]), this);
+        header->setObjectName(QLatin1String(headerNames[column]));
+        m_columnHeaders.at(size_t(column)) = header;
+        grid->addWidget(header, 0, column + 1);
+    }
     for (int period = 1; period <= 3; ++period) {
-        int column = 0;
+        auto *name = new QLabel(QString::fromUtf8("Période %1").arg(period), this);
+        name->setObjectName(QStringLiteral("lblPeriod%1").arg(period));
+        m_periodNames.at(size_t(period - 1)) = name;
+        grid->addWidget(name, period, 0);
+        int column = 1;
         for (int point = 2 * period - 1; point <= 2 * period; ++point) {
             auto *picker = new QDateEdit(this);
             picker->setObjectName(QStringLiteral("DateTimePicker%1").arg(point));
@@ -70,23 +84,25 @@ void TnewTime::build()
             connect(calendar, &QCalendarWidget::clicked, this, chosen);
             connect(calendar, &QCalendarWidget::activated, this, chosen);
             grid->addWidget(picker, period, column++);
-            for (int number = 2 * point - 1; number <= 2 * point; ++number) {
-                auto *field = new TimeField(QStringLiteral("Edit%1").arg(number), this);
-                m_edits.at(size_t(number - 1)) = field;
-                const bool hour = number % 2 == 1;
-                connect(field, &TimeField::pickRequested, this, [this, field, number, hour] {
-                    OpenPickList(field, hour ? HourEntries(true) : MinuteEntries(true),
-                                 [this, number](const QString &value) {
-                                     m_periods.pickTime(number, value);
-                                     refresh();
-                                 });
-                });
-                grid->addWidget(field, period, column++);
-                if (hour)
-                    grid->addWidget(new SeparatorMark(QStringLiteral(":"), this), period, column++);
-            }
-            if (point % 2 == 1)
-                grid->addWidget(new SeparatorMark(QStringLiteral("-----"), this), period, column++);
+            auto *field = new TimeField(QStringLiteral("Edit%1").arg(2 * point - 1), this);
+            m_times.at(size_t(point - 1)) = field;
+            connect(field, &TimeField::timeEntered, this, [this, field, point](ClockTime time) {
+                const TimeRefusal refusal = m_periods.enterTime(point, time);
+                if (refusal != TimeRefusal::None) {
+                    const QString reason = RefusalMessage(refusal, m_message);
+                    field->showRefusal(reason);
+                    m_entryError->setText(reason);
+                    return;
+                }
+                m_entryError->clear();
+                refresh();
+            });
+            connect(field, &TimeField::entryRefused, this, [this, field](TimeRefusal refusal) {
+                const QString reason = RefusalMessage(refusal, m_message);
+                field->showRefusal(reason);
+                m_entryError->setText(reason);
+            });
+            grid->addWidget(field, period, column++);
         }
         auto *box = new QCheckBox(QStringLiteral("DESACTIVEE"), this);
         box->setObjectName(QStringLiteral("chk%1").arg(period));
@@ -95,8 +111,7 @@ void TnewTime::build()
             m_periods.setDisabled(period, checked);
             refresh();
         });
-        grid->addWidget(box, period, column + 1);
-        grid->setColumnMinimumWidth(column, 12);
+        grid->addWidget(box, period, column);
     }
     layout->addLayout(grid);
 
@@ -104,13 +119,29 @@ void TnewTime::build()
         = new QLabel(QStringLiteral("APRES VOTRE CHOIX D'OPTION INDIQUER LES HEURES:"), this);
     hint->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(hint);
+    // Why the last time typed was not taken; empty while every time was.
+    m_entryError = new QLabel(this);
+    m_entryError->setObjectName(QStringLiteral("lblEntryError"));
+    m_entryError->setWordWrap(true);
+    m_entryError->setTextFormat(Qt::PlainText);
+    QPalette red = m_entryError->palette();
+    red.setColor(QPalette::WindowText, QColor(170, 0, 0));
+    m_entryError->setPalette(red);
+    KeepOwnText(m_entryError);
+    layout->addWidget(m_entryError);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *valider = new QPushButton(QStringLiteral("VALIDER"), this);
     valider->setObjectName(QStringLiteral("Button1"));
-    valider->setAutoDefault(false);
+    valider->setDefault(true);
     connect(valider, &QPushButton::clicked, this, &TnewTime::Button1Click);
     buttons->addWidget(valider);
+    // Cancel closes as the window's close button does: nothing is stored, the send stops.
+    auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -123,10 +154,8 @@ void TnewTime::refresh()
         const bool enabled = !periods.disabled.at(size_t((point - 1) / 2));
         datePicker(point)->setDate(periods.date.at(size_t(point - 1)));
         datePicker(point)->setEnabled(enabled);
-        for (int number = 2 * point - 1; number <= 2 * point; ++number) {
-            edit(number)->setText(periods.edit.at(size_t(number - 1)));
-            edit(number)->setEnabled(enabled);
-        }
+        timeField(point)->showTime(periods.hour(point), periods.minute(point));
+        timeField(point)->setEnabled(enabled);
     }
     for (int period = 1; period <= SpecialPeriods::Periods; ++period)
         disabledBox(period)->setChecked(periods.disabled.at(size_t(period - 1)));
@@ -165,14 +194,39 @@ bool TnewTime::Writeini(const QString &snapshot)
 void TnewTime::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        nameFields();
+        m_entryError->clear();
+    }
+}
+
+void TnewTime::nameFields()
+{
+    const QString pickList = MessageOr(m_message, QStringLiteral("TimePickList"),
+                                       QStringLiteral("Liste des heures (Alt+Bas)"));
+    for (int point = 1; point <= SpecialPeriods::Points; ++point) {
+        const QString period = m_periodNames.at(size_t((point - 1) / 2))->text();
+        const int column = point % 2 == 1 ? 0 : 2;
+        datePicker(point)->setAccessibleName(
+            QStringLiteral("%1, %2").arg(period, m_columnHeaders.at(size_t(column))->text()));
+        timeField(point)->setAccessibleName(
+            QStringLiteral("%1, %2").arg(period, m_columnHeaders.at(size_t(column + 1))->text()));
+        timeField(point)->setPickListName(pickList);
+    }
 }
 
 void TnewTime::Button1Click()
 {
+    // A time still refused on screen is not what the user wants sent.
+    for (TimeField *field : m_times) {
+        if (field->isRefused() && field->isEnabled()) {
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     QString error;
-    if (!m_periods.validate(m_send, &error)) {
+    if (!m_periods.validate(m_payloads, &error)) {
         showError(error);
         return;
     }
@@ -181,7 +235,8 @@ void TnewTime::Button1Click()
 
 void TnewTime::showError(const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    QMessageBox *box
+        = NewPlainMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("ScheduleErrorBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

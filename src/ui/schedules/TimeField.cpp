@@ -1,109 +1,195 @@
 #include "ui/schedules/TimeField.h"
 
+#include "schedules/ScheduleSettings.h"
+#include "ui/localisation/PlainText.h"
+
+#include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
+#include <QStyle>
 
 namespace tessaro {
+
+namespace {
+
+constexpr int MinutesPerDay = 24 * 60;
+
+} // namespace
 
 TimeField::TimeField(const QString &name, QWidget *parent) : QLineEdit(parent)
 {
     setObjectName(name);
-    setReadOnly(true);
     setAlignment(Qt::AlignCenter);
-    setFixedWidth(30);
-    setContextMenuPolicy(Qt::NoContextMenu);
+    setMaxLength(8);
+    m_pickAction = addAction(style()->standardIcon(QStyle::SP_ArrowDown), TrailingPosition);
+    connect(m_pickAction, &QAction::triggered, this, [this] { openPickList(); });
+    // Room for "00:00" and the arrow, in the font the window uses.
+    const QFontMetrics metrics(font());
+    setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00:00")) + metrics.height() + 28);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(this, &QLineEdit::editingFinished, this, &TimeField::takeTypedText);
 }
 
-void TimeField::mousePressEvent(QMouseEvent *event)
+QSize TimeField::sizeHint() const
 {
-    QLineEdit::mousePressEvent(event);
-    if (event->button() == Qt::LeftButton && isEnabled())
-        emit pickRequested();
+    return {minimumWidth(), QLineEdit::sizeHint().height()};
+}
+
+void TimeField::showTime(const QString &hour, const QString &minute)
+{
+    m_stored = TimeOfFields(hour, minute);
+    // A stored text that is not a time (a hand-edited settings file) is shown as it is.
+    const bool plain = hour.size() <= 2 && minute.size() <= 2;
+    m_shownText = plain ? TimeText(m_stored) : hour + QLatin1Char(':') + minute;
+    setText(m_shownText);
+    clearRefusal();
+}
+
+void TimeField::clearRefusal()
+{
+    if (!m_refused)
+        return;
+    m_refused = false;
+    setPalette(QPalette());
+    setToolTip(QString());
+    setAccessibleDescription(QString());
+}
+
+void TimeField::showRefusal(const QString &reason)
+{
+    m_refused = true;
+    QPalette marked = palette();
+    marked.setColor(QPalette::Base, QColor(255, 220, 220));
+    marked.setColor(QPalette::Text, Qt::black);
+    setPalette(marked);
+    SetPlainToolTip(this, reason);
+    setAccessibleDescription(reason);
+}
+
+void TimeField::setPickListName(const QString &name)
+{
+    m_pickAction->setToolTip(name);
+    m_pickAction->setText(name);
+}
+
+QMenu *TimeField::openPickList()
+{
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction *current = nullptr;
+    for (int hour = 0; hour <= 23; ++hour) {
+        QMenu *minutes = menu->addMenu(TwoDigits(hour));
+        for (int minute = 0; minute < 60; minute += ScheduleMinuteStep) {
+            const ClockTime time {hour, minute};
+            QAction *entry = minutes->addAction(TimeText(time));
+            connect(entry, &QAction::triggered, this, [this, time] { emit timeEntered(time); });
+        }
+        if (hour == m_stored.hour)
+            current = minutes->menuAction();
+    }
+    menu->popup(mapToGlobal(QPoint(0, height())), current);
+    menu->setActiveAction(current);
+    return menu;
 }
 
 void TimeField::keyPressEvent(QKeyEvent *event)
 {
-    // Only focus moves get through; everything typed is dropped.
+    const bool alt = event->modifiers().testFlag(Qt::AltModifier);
     switch (event->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        QLineEdit::keyPressEvent(event);
+    case Qt::Key_Up:
+        step(ScheduleMinuteStep);
+        return;
+    case Qt::Key_Down:
+        if (alt)
+            openPickList();
+        else
+            step(-ScheduleMinuteStep);
+        return;
+    case Qt::Key_PageUp:
+        step(60);
+        return;
+    case Qt::Key_PageDown:
+        step(-60);
+        return;
+    case Qt::Key_F4:
+        openPickList();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter takes what was typed; it also presses the window's default button only when
+        // there is nothing to take.
+        if (text() != m_shownText || m_refused) {
+            takeTypedText();
+            return;
+        }
         break;
     case Qt::Key_Escape:
-        event->ignore(); // the window's to close
+        if (text() != m_shownText || m_refused) {
+            setText(m_shownText);
+            clearRefusal();
+            return;
+        }
         break;
     default:
-        event->accept();
-    }
-}
-
-void TimeField::keyReleaseEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-        // The release of the key that brought the focus here moves nothing.
         break;
-    default:
-        if (!event->isAutoRepeat())
-            emit keyReleased();
     }
-    event->accept();
+    QLineEdit::keyPressEvent(event);
 }
 
-SeparatorMark::SeparatorMark(const QString &text, QWidget *parent) : QWidget(parent), m_text(text)
+void TimeField::takeTypedText()
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (text() == m_shownText && !m_refused)
+        return;
+    ClockTime time;
+    const TimeRefusal refusal = ParseTypedTime(text(), time);
+    if (refusal != TimeRefusal::None)
+        emit entryRefused(refusal);
+    else
+        emit timeEntered(time);
 }
 
-QSize SeparatorMark::sizeHint() const
+void TimeField::step(int minutes)
 {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(m_text) + 4, metrics.height()};
+    if (isReadOnly())
+        return;
+    const int moved
+        = m_stored.minutesSinceMidnight() / ScheduleMinuteStep * ScheduleMinuteStep + minutes;
+    if (moved < 0 || moved >= MinutesPerDay)
+        return;
+    emit timeEntered(ClockTime {moved / 60, moved % 60});
 }
 
-void SeparatorMark::paintEvent(QPaintEvent *)
+QString MessageOr(const MessageLookup &lookup, const QString &key, const QString &fallback)
 {
-    QPainter painter(this);
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(rect(), Qt::AlignCenter, m_text);
+    const QString text = lookup ? lookup(key) : QString();
+    return text.isEmpty() ? fallback : text;
 }
 
-QStringList HourEntries(bool twoDigits)
+QString RefusalMessage(TimeRefusal refusal, const MessageLookup &lookup)
 {
-    QStringList entries;
-    for (int hour = 0; hour <= 23; ++hour)
-        entries << (twoDigits ? QStringLiteral("%1").arg(hour, 2, 10, QLatin1Char('0'))
-                              : QString::number(hour));
-    return entries;
-}
-
-QStringList MinuteEntries(bool twoDigits)
-{
-    QStringList entries;
-    for (int minute = 0; minute <= 55; minute += 5)
-        entries << (twoDigits ? QStringLiteral("%1").arg(minute, 2, 10, QLatin1Char('0'))
-                              : QString::number(minute));
-    return entries;
-}
-
-QMenu *OpenPickList(TimeField *field, const QStringList &entries,
-                    const std::function<void(const QString &)> &picked)
-{
-    auto *menu = new QMenu(field);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const QString &entry : entries)
-        menu->addAction(entry);
-    QObject::connect(menu, &QMenu::triggered, field,
-                     [picked](QAction *action) { picked(action->text()); });
-    menu->popup(field->mapToGlobal(QPoint(0, field->height())));
-    return menu;
+    switch (refusal) {
+    case TimeRefusal::None:
+        return {};
+    case TimeRefusal::NotATime:
+        return MessageOr(lookup, QStringLiteral("TimeNotATime"),
+                         QStringLiteral("Ce n'est pas une heure : tapez par exemple 9:30 ou "
+                                        "0930, de 00:00 à 23:55."));
+    case TimeRefusal::OffStep:
+        return MessageOr(lookup, QStringLiteral("TimeOffStep"),
+                         QStringLiteral("Les minutes vont de 5 en 5 : 00, 05, 10 ... 55."));
+    case TimeRefusal::BeforePrevious:
+        return MessageOr(lookup, QStringLiteral("TimeBeforePrevious"),
+                         QStringLiteral("Cette heure tombe avant l'heure qui la précède."));
+    case TimeRefusal::BeforeLatestClosing:
+        return MessageOr(lookup, QStringLiteral("TimeBeforeLatestClosing"),
+                         QStringLiteral("La croix ne peut s'éteindre avant la dernière "
+                                        "fermeture de la semaine."));
+    case TimeRefusal::AfterSwitchOff:
+        return MessageOr(lookup, QStringLiteral("TimeAfterSwitchOff"),
+                         QStringLiteral("La croix se rallume au plus tard à l'heure où elle "
+                                        "s'éteint."));
+    }
+    return {};
 }
 
 void StyleScheduleWindow(QWidget *window)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "schedules/TimeEntry.h"
+
 #include <QLineEdit>
-#include <QStringList>
-#include <QWidget>
+#include <QString>
 
 #include <functional>
 
@@ -10,8 +11,14 @@ class QMenu;
 
 namespace tessaro {
 
-// A time field that only changes through its pick list: typed characters are discarded, a
-// left press opens the list.
+// Looks up a translated message by its key.
+using MessageLookup = std::function<QString(const QString &key)>;
+
+// A time field of the schedule windows, filled from the keyboard: a time typed in any of the
+// forms ParseTypedTime reads, taken on Enter or when the field is left; Up and Down step five
+// minutes, Page Up and Page Down an hour; Alt+Down or F4 (or the arrow at its end) opens the pick
+// list of hours and their minutes. Escape puts back the stored time while something is typed.
+// The field decides nothing: the window hands each time to the schedule and shows the outcome.
 class TimeField : public QLineEdit
 {
     Q_OBJECT
@@ -19,38 +26,45 @@ class TimeField : public QLineEdit
 public:
     explicit TimeField(const QString &name, QWidget *parent = nullptr);
 
-signals:
-    void pickRequested();
-    // A key other than a focus move was released in the field.
-    void keyReleased();
+    // Shows the stored time ("09", "30" from the fields, shown "09:30") and clears a refusal.
+    void showTime(const QString &hour, const QString &minute);
+    // Keeps what was typed and shows why it is not taken, on the field and to screen readers.
+    void showRefusal(const QString &reason);
+    bool isRefused() const { return m_refused; }
+    // The tooltip of the arrow that opens the pick list.
+    void setPickListName(const QString &name);
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void keyReleaseEvent(QKeyEvent *event) override;
-};
-
-// The ":" and "-----" between the fields; drawn, not a label, as it has nothing to translate.
-class SeparatorMark : public QWidget
-{
-public:
-    explicit SeparatorMark(const QString &text, QWidget *parent = nullptr);
+    // As wide as "00:00" and its arrow need, not as a line of text: seven days of four fields
+    // must fit a small screen.
     QSize sizeHint() const override;
 
+    // Opens the pick list below the field, on the stored hour.
+    QMenu *openPickList();
+
+signals:
+    // A time was typed, stepped to or picked; the window stores it or refuses it.
+    void timeEntered(tessaro::ClockTime time);
+    // What was typed is not a time the schedules take.
+    void entryRefused(tessaro::TimeRefusal refusal);
+
 protected:
-    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QString m_text;
+    void takeTypedText();
+    void clearRefusal();
+    void step(int minutes);
+
+    ClockTime m_stored;
+    QString m_shownText;
+    bool m_refused = false;
+    QAction *m_pickAction = nullptr;
 };
 
-// The pick lists: hours 0 ... 23 and minutes 0 ... 55 in steps of five.
-QStringList HourEntries(bool twoDigits);
-QStringList MinuteEntries(bool twoDigits);
-
-// Opens a pick list under `field`; `picked` gets the entry's text. The list goes away by itself.
-QMenu *OpenPickList(TimeField *field, const QStringList &entries,
-                    const std::function<void(const QString &)> &picked);
+// A translated message, or `fallback` when the language has none (or there is no lookup).
+QString MessageOr(const MessageLookup &lookup, const QString &key, const QString &fallback);
+// Why a time was not taken, in the interface language.
+QString RefusalMessage(TimeRefusal refusal, const MessageLookup &lookup);
 
 // The text and colours shared by the schedule windows: white, black text.
 void StyleScheduleWindow(QWidget *window);

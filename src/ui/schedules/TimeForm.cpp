@@ -2,6 +2,8 @@
 
 #include "schedules/OpeningHours.h"
 #include "schedules/ScheduleSettings.h"
+#include "ui/localisation/ControlKinds.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/schedules/TimeField.h"
 
 #include <QCheckBox>
@@ -24,12 +26,11 @@ const char *const DayNames[]
 
 } // namespace
 
-TtimeForm::TtimeForm(OpeningHours &hours, SendDatabase &send, QWidget *parent)
+TtimeForm::TtimeForm(OpeningHours &hours, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
     , m_hours(hours)
-    , m_send(send)
 {
     setObjectName(QStringLiteral("timeForm"));
     setWindowTitle(QStringLiteral("Heures d'ouverture"));
@@ -45,30 +46,46 @@ void TtimeForm::build()
     auto *group = new QGroupBox(QStringLiteral("HORAIRES"), this);
     group->setObjectName(QStringLiteral("GroupBox1"));
     auto *grid = new QGridLayout(group);
-    grid->setHorizontalSpacing(3);
+    grid->setHorizontalSpacing(6);
+    // Columns: day name, morning opens and closes, a line, afternoon opens and closes, non-stop.
+    const int slotColumn[] = {1, 2, 4, 5};
+    const char *const periodHeaders[] = {"lblMorning", "lblAfternoon"};
+    const char *const periodTexts[] = {"MATIN", "APRÈS-MIDI"};
+    for (int period = 0; period < 2; ++period) {
+        auto *header = new QLabel(QString::fromUtf8(periodTexts[period]), group);
+        header->setObjectName(QLatin1String(periodHeaders[period]));
+        header->setAlignment(Qt::AlignCenter);
+        m_periodHeaders.at(size_t(period)) = header;
+        grid->addWidget(header, 0, slotColumn[2 * period], 1, 2);
+    }
+    const char *const slotHeaders[] = {"lblOpens1", "lblCloses1", "lblOpens2", "lblCloses2"};
+    const char *const slotTexts[] = {"Ouvre", "Ferme", "Ouvre", "Ferme"};
+    for (int slot = 0; slot < 4; ++slot) {
+        auto *header = new QLabel(QLatin1String(slotTexts[slot]), group);
+        header->setObjectName(QLatin1String(slotHeaders[slot]));
+        header->setAlignment(Qt::AlignCenter);
+        m_slotHeaders.at(size_t(slot)) = header;
+        grid->addWidget(header, 1, slotColumn[slot]);
+    }
+    auto *line = new QFrame(group);
+    line->setFrameShape(QFrame::VLine);
+    grid->addWidget(line, 0, 3, 9, 1);
+
     for (int day = 1; day <= 7; ++day) {
+        const int row = day + 1;
         auto *name = new QLabel(QLatin1String(DayNames[day - 1]), group);
         name->setObjectName(QStringLiteral("Label%1").arg(day));
-        name->setMinimumWidth(80);
-        grid->addWidget(name, day, 0);
-        int column = 1;
-        for (int kind = 0; kind < 8; ++kind) {
-            const int number = WeeklyHours::EditNumber(day, DayField(kind));
+        m_dayNames.at(size_t(day - 1)) = name;
+        grid->addWidget(name, row, 0);
+        for (int slot = 0; slot < 4; ++slot) {
+            const DaySlot daySlot = DaySlot(slot);
+            const int number = WeeklyHours::EditNumber(day, DayField(2 * slot));
             auto *field = new TimeField(QStringLiteral("Edit%1").arg(number), group);
-            m_edits.at(size_t(number - 1)) = field;
-            connect(field, &TimeField::pickRequested, this,
-                    [this, number] { openWeeklyList(number); });
-            connect(field, &TimeField::keyReleased, this, [this, number] { moveFocusOn(number); });
-            grid->addWidget(field, day, column++);
-            if (kind % 2 == 0) {
-                grid->addWidget(new SeparatorMark(QStringLiteral(":"), group), day, column++);
-            } else if (kind == 1 || kind == 5) {
-                grid->addWidget(new SeparatorMark(QStringLiteral("-----"), group), day, column++);
-            } else if (kind == 3) {
-                auto *line = new QFrame(group);
-                line->setFrameShape(QFrame::VLine);
-                grid->addWidget(line, day, column++);
-            }
+            m_fields.at(size_t(4 * (day - 1) + slot)) = field;
+            connectField(field, [this, day, daySlot](ClockTime time) {
+                return m_hours.enterWeekly(day, daySlot, time);
+            });
+            grid->addWidget(field, row, slotColumn[slot]);
         }
         auto *box = new QCheckBox(QStringLiteral("Non-Stop"), group);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(day));
@@ -77,19 +94,19 @@ void TtimeForm::build()
             m_hours.setNonStop(day, checked);
             refresh();
         });
-        grid->addWidget(box, day, column + 1);
-        grid->setColumnMinimumWidth(column, 12);
+        grid->addWidget(box, row, 6);
     }
     // Tab goes through a day's fields in their reading order, then to its check box.
+    QWidget *previous = nullptr;
     for (int day = 1; day <= 7; ++day) {
-        QWidget *previous = nullptr;
-        for (int kind = 0; kind < 8; ++kind) {
-            QWidget *field = edit(WeeklyHours::EditNumber(day, DayField(kind)));
+        for (int slot = 0; slot < 4; ++slot) {
+            QWidget *field = dayField(day, DaySlot(slot));
             if (previous)
                 setTabOrder(previous, field);
             previous = field;
         }
         setTabOrder(previous, nonStopBox(day));
+        previous = nonStopBox(day);
     }
     layout->addWidget(group);
 
@@ -101,39 +118,43 @@ void TtimeForm::build()
         refresh();
     });
     switchRow->addWidget(m_chk1);
-    auto addSwitchField
-        = [this, switchRow](const char *name, bool hour, std::function<void(int)> pick) {
-              auto *field = new TimeField(QLatin1String(name), this);
-              connect(field, &TimeField::pickRequested, this, [this, field, hour, pick] {
-                  OpenPickList(field, hour ? HourEntries(false) : MinuteEntries(false),
-                               [this, pick](const QString &value) {
-                                   pick(FieldNumber(value));
-                                   refresh();
-                               });
-              });
-              switchRow->addWidget(field);
-              return field;
-          };
-    m_edt1 = addSwitchField("edt1", true, [this](int v) { m_hours.pickSwitchOffHour(v); });
-    switchRow->addWidget(new SeparatorMark(QStringLiteral(":"), this));
-    m_edt2 = addSwitchField("edt2", false, [this](int v) { m_hours.pickSwitchOffMinute(v); });
-    auto *restart = new QLabel(QStringLiteral("ET SE RALLUME A"), this);
-    restart->setObjectName(QStringLiteral("Label8"));
+    m_switchOff = new TimeField(QStringLiteral("edt1"), this);
+    connectField(m_switchOff, [this](ClockTime time) { return m_hours.enterSwitchOff(time); });
+    switchRow->addWidget(m_switchOff);
+    m_switchOnLabel = new QLabel(QStringLiteral("ET SE RALLUME A"), this);
+    m_switchOnLabel->setObjectName(QStringLiteral("Label8"));
     switchRow->addSpacing(12);
-    switchRow->addWidget(restart);
-    m_rzdt1 = addSwitchField("rzdt1", true, [this](int v) { m_hours.pickSwitchOnHour(v); });
-    switchRow->addWidget(new SeparatorMark(QStringLiteral(":"), this));
-    m_rzdt2 = addSwitchField("rzdt2", false, [this](int v) { m_hours.pickSwitchOnMinute(v); });
+    switchRow->addWidget(m_switchOnLabel);
+    m_switchOn = new TimeField(QStringLiteral("rzdt1"), this);
+    connectField(m_switchOn, [this](ClockTime time) { return m_hours.enterSwitchOn(time); });
+    switchRow->addWidget(m_switchOn);
     switchRow->addStretch();
     layout->addLayout(switchRow);
+
+    // Why the last time typed was not taken; empty while every time was.
+    m_entryError = new QLabel(this);
+    m_entryError->setObjectName(QStringLiteral("lblEntryError"));
+    m_entryError->setWordWrap(true);
+    m_entryError->setTextFormat(Qt::PlainText);
+    QPalette red = m_entryError->palette();
+    red.setColor(QPalette::WindowText, QColor(170, 0, 0));
+    m_entryError->setPalette(red);
+    KeepOwnText(m_entryError);
+    layout->addWidget(m_entryError);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     auto *valider = new QPushButton(QStringLiteral("Valider"), this);
     valider->setObjectName(QStringLiteral("Button9"));
-    valider->setAutoDefault(false);
+    valider->setDefault(true);
     connect(valider, &QPushButton::clicked, this, &TtimeForm::Button9Click);
     buttons->addWidget(valider);
+    // Cancel closes as the window's close button does: nothing is stored, a send stops.
+    auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setAutoDefault(false);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(cancel);
     auto *help = new QPushButton(QStringLiteral("?"), this);
     help->setObjectName(QStringLiteral("btn1"));
     help->setToolTip(QStringLiteral("JOUR DE FERMETURE ?"));
@@ -145,26 +166,72 @@ void TtimeForm::build()
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+TimeField *TtimeForm::edit(int number) const
+{
+    const auto [day, kind] = WeeklyHours::FieldOfEdit(number);
+    return dayField(day, DaySlot(int(kind) / 2));
+}
+
+void TtimeForm::connectField(TimeField *field, const std::function<TimeRefusal(ClockTime)> &enter)
+{
+    connect(field, &TimeField::timeEntered, this, [this, field, enter](ClockTime time) {
+        const TimeRefusal refusal = enter(time);
+        if (refusal != TimeRefusal::None) {
+            showRefusal(field, refusal);
+            return;
+        }
+        m_entryError->clear();
+        refresh();
+    });
+    connect(field, &TimeField::entryRefused, this,
+            [this, field](TimeRefusal refusal) { showRefusal(field, refusal); });
+}
+
+void TtimeForm::showRefusal(TimeField *field, TimeRefusal refusal)
+{
+    const QString reason = RefusalMessage(refusal, m_message);
+    field->showRefusal(reason);
+    m_entryError->setText(reason);
+}
+
+void TtimeForm::nameFields()
+{
+    const QString pickList = MessageOr(m_message, QStringLiteral("TimePickList"),
+                                       QStringLiteral("Liste des heures (Alt+Bas)"));
+    for (int day = 1; day <= 7; ++day) {
+        for (int slot = 0; slot < 4; ++slot) {
+            TimeField *field = dayField(day, DaySlot(slot));
+            field->setAccessibleName(QStringLiteral("%1, %2, %3")
+                                         .arg(m_dayNames.at(size_t(day - 1))->text(),
+                                              m_periodHeaders.at(size_t(slot / 2))->text(),
+                                              m_slotHeaders.at(size_t(slot))->text()));
+            field->setPickListName(pickList);
+        }
+    }
+    m_switchOff->setAccessibleName(m_chk1->text());
+    m_switchOff->setPickListName(pickList);
+    m_switchOn->setAccessibleName(m_switchOnLabel->text());
+    m_switchOn->setPickListName(pickList);
+}
+
 void TtimeForm::refresh()
 {
     const WeeklyHours &hours = m_hours.hours();
-    for (int number = 1; number <= WeeklyHours::Fields; ++number)
-        edit(number)->setText(hours.edit.at(size_t(number - 1)));
     for (int day = 1; day <= 7; ++day) {
         const bool nonStop = hours.nonStop.at(size_t(day - 1));
         nonStopBox(day)->setChecked(nonStop);
-        for (int kind = 0; kind < 8; ++kind)
-            edit(WeeklyHours::EditNumber(day, DayField(kind)))->setEnabled(!nonStop);
+        for (int slot = 0; slot < 4; ++slot) {
+            TimeField *field = dayField(day, DaySlot(slot));
+            field->showTime(hours.field(day, DayField(2 * slot)),
+                            hours.field(day, DayField(2 * slot + 1)));
+            field->setEnabled(!nonStop);
+        }
     }
     m_chk1->setChecked(hours.NormalCheck);
-    const std::pair<TimeField *, const QString *> switchFields[] = {{m_edt1, &hours.edt1},
-                                                                    {m_edt2, &hours.edt2},
-                                                                    {m_rzdt1, &hours.rzdt1},
-                                                                    {m_rzdt2, &hours.rzdt2}};
-    for (const auto &[field, text] : switchFields) {
-        field->setText(*text);
-        field->setEnabled(hours.NormalCheck);
-    }
+    m_switchOff->showTime(hours.edt1, hours.edt2);
+    m_switchOn->showTime(hours.rzdt1, hours.rzdt2);
+    m_switchOff->setEnabled(hours.NormalCheck);
+    m_switchOn->setEnabled(hours.NormalCheck);
 }
 
 void TtimeForm::FormShow()
@@ -188,36 +255,30 @@ bool TtimeForm::Writeini(const QString &snapshot)
 void TtimeForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
-}
-
-void TtimeForm::openWeeklyList(int number)
-{
-    const auto [day, kind] = WeeklyHours::FieldOfEdit(number);
-    OpenPickList(edit(number),
-                 WeeklyHours::IsHourField(kind) ? HourEntries(false) : MinuteEntries(false),
-                 [this, number](const QString &value) {
-                     m_hours.pickWeekly(number, TwoDigits(FieldNumber(value)));
-                     refresh();
-                 });
-}
-
-void TtimeForm::moveFocusOn(int number)
-{
-    if (edit(number)->text().size() != 2)
-        return;
-    const auto [day, kind] = WeeklyHours::FieldOfEdit(number);
-    if (kind == DayField::EndMinute2)
-        nonStopBox(day)->setFocus(Qt::TabFocusReason);
-    else
-        edit(WeeklyHours::EditNumber(day, DayField(int(kind) + 1)))->setFocus(Qt::TabFocusReason);
+        nameFields();
+        m_entryError->clear();
+    }
 }
 
 void TtimeForm::Button9Click()
 {
+    // A time still refused on screen is not what the user wants sent.
+    for (TimeField *field : m_fields) {
+        if (field->isRefused() && field->isEnabled()) {
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    for (TimeField *field : {m_switchOff, m_switchOn}) {
+        if (field->isRefused() && field->isEnabled()) {
+            field->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     QString error;
-    if (!m_hours.validate(m_send, &error)) {
+    if (!m_hours.validate(m_payloads, &error)) {
         showError(error);
         return;
     }
@@ -226,9 +287,9 @@ void TtimeForm::Button9Click()
 
 void TtimeForm::btn1Click()
 {
-    auto *box = new QMessageBox(QMessageBox::Question, QString(),
-                                m_message ? m_message(QStringLiteral("AskTimeClose")) : QString(),
-                                QMessageBox::Ok, this);
+    QMessageBox *box = NewPlainMessageBox(
+        QMessageBox::Question, QString(),
+        m_message ? m_message(QStringLiteral("AskTimeClose")) : QString(), QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("AskTimeCloseBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
@@ -236,7 +297,8 @@ void TtimeForm::btn1Click()
 
 void TtimeForm::showError(const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    QMessageBox *box
+        = NewPlainMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("ScheduleErrorBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/SchedulePayloads.h"
+#include "ui/schedules/TimeField.h"
+
 #include <QDialog>
 
 #include <array>
@@ -13,19 +16,18 @@ namespace tessaro {
 
 class OpeningHours;
 class TimeField;
-struct SendDatabase;
 
-// Looks up a translated message by its key.
-using MessageLookup = std::function<QString(const QString &key)>;
-
-// The working-hours window: a row of eight time fields per day, the non-stop column, the daily
-// switch-off and switch-on times. Everything it shows lives in OpeningHours.
+// The working-hours window: a row of four time fields per day under the headers "morning" and
+// "afternoon", "opens" and "closes", the non-stop column, the daily switch-off and switch-on
+// times. Everything it shows lives in OpeningHours.
 class TtimeForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    TtimeForm(OpeningHours &hours, SendDatabase &send, QWidget *parent = nullptr);
+    TtimeForm(OpeningHours &hours, QWidget *parent = nullptr);
+    // What the last validation made for the crosses.
+    const SchedulePayloads &payloads() const { return m_payloads; }
 
     void setMessageLookup(MessageLookup lookup) { m_message = std::move(lookup); }
 
@@ -36,7 +38,14 @@ public:
     // is reported and changes nothing.
     bool Writeini(const QString &snapshot);
 
-    TimeField *edit(int number) const { return m_edits.at(size_t(number - 1)); }
+    // The field that shows Edit `number` (1 ... 56): an hour and its minute share one field.
+    TimeField *edit(int number) const;
+    TimeField *dayField(int day, DaySlot slot) const
+    {
+        return m_fields.at(size_t(4 * (day - 1) + int(slot)));
+    }
+    TimeField *switchOffField() const { return m_switchOff; }
+    TimeField *switchOnField() const { return m_switchOn; }
     QCheckBox *nonStopBox(int day) const { return m_nonStop.at(size_t(day - 1)); }
 
 signals:
@@ -55,22 +64,27 @@ protected:
 private:
     void build();
     void refresh();
-    void openWeeklyList(int number);
-    void moveFocusOn(int number);
+    void connectField(TimeField *field, const std::function<TimeRefusal(ClockTime)> &enter);
+    void showRefusal(TimeField *field, TimeRefusal refusal);
+    // The names screen readers say for the fields, from the captions in the interface language.
+    void nameFields();
     void Button9Click();
     void btn1Click();
     void showError(const QString &text);
 
     OpeningHours &m_hours;
-    SendDatabase &m_send;
+    SchedulePayloads m_payloads;
     MessageLookup m_message;
-    std::array<TimeField *, 56> m_edits {};
+    std::array<TimeField *, 28> m_fields {};
+    std::array<QLabel *, 7> m_dayNames {};
+    std::array<QLabel *, 2> m_periodHeaders {};
+    std::array<QLabel *, 4> m_slotHeaders {};
     std::array<QCheckBox *, 7> m_nonStop {};
     QCheckBox *m_chk1 = nullptr;
-    TimeField *m_edt1 = nullptr;
-    TimeField *m_edt2 = nullptr;
-    TimeField *m_rzdt1 = nullptr;
-    TimeField *m_rzdt2 = nullptr;
+    QLabel *m_switchOnLabel = nullptr;
+    TimeField *m_switchOff = nullptr;
+    TimeField *m_switchOn = nullptr;
+    QLabel *m_entryError = nullptr;
 };
 
 } // namespace tessaro

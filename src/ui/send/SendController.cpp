@@ -1,22 +1,26 @@
 #include "ui/send/SendController.h"
 
+#include "app/Session.h"
 #include "core/IniFile.h"
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
 #include "crosses/Selection.h"
-#include "send/SendPlanner.h"
-#include "app/Session.h"
 #include "history/HistoryStore.h"
 #include "history/adapters/HistoryAdapters.h"
 #include "link/DeviceOperationRunner.h"
 #include "localisation/Languages.h"
+#include "localisation/MessageTable.h"
 #include "programme/ProgrammeFile.h"
+#include "programme/ProgrammeModel.h"
 #include "schedules/OpeningHours.h"
 #include "schedules/adapters/ProgrammeSchedules.h"
+#include "send/SendFlow.h"
+#include "send/SendPlanner.h"
 #include "ui/crosses/BrightnessWindows.h"
 #include "ui/crosses/DeviceTask.h"
 #include "ui/crosses/SelectionWindow.h"
 #include "ui/link/ProgressWindow.h"
+#include "ui/localisation/PlainText.h"
 #include "ui/main/MainWindow.h"
 #include "ui/schedules/NewTime.h"
 #include "ui/schedules/TimeForm.h"
@@ -29,15 +33,97 @@
 
 namespace tessaro {
 
+// The flow's questions, answered with the windows of the application.
+class SendController::WindowQuestions final : public SendQuestions
+{
+public:
+    explicit WindowQuestions(SendController &controller) : m_c(controller) { }
+
+    void refuse(const QString &messageKey, const QString &text) override
+    {
+        if (!messageKey.isEmpty())
+            ShowMessage(m_c.m_windows.main, m_c.m_session, messageKey);
+        else
+            WarnPlain(m_c.m_windows.main, m_c.m_windows.main->windowTitle(), text);
+    }
+
+    bool addPendingItemFirst() override
+    {
+        return AskYesNo(m_c.m_windows.main, m_c.m_session, Msg::SendPendingItem);
+    }
+
+    std::optional<SelectionState> chooseCrosses(const QStringList &offered) override
+    {
+        SelectionState &selection = m_c.m_session.selection();
+        selection.cancelled = false;
+        m_c.m_windows.selection->setCrosses(offered);
+        if (m_c.m_windows.selection->exec() != QDialog::Accepted || selection.cancelled
+            || selection.crosses.isEmpty())
+            return std::nullopt;
+        return selection;
+    }
+
+    std::optional<BrightnessChoice> chooseBrightness(ProgrammeKind kind) override
+    {
+        TfrmNewBright *window = m_c.m_windows.brightness;
+        window->setProgrammeKind(kind);
+        if (window->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return BrightnessChoice {window->lastPair(), window->payload()};
+    }
+
+    std::optional<SchedulePayloads> confirmSchedule(ProgrammeKind kind) override
+    {
+        bool validated = false;
+        const auto note = [&validated] {
+            validated = true;
+        };
+        if (kind == ProgrammeKind::Normal) {
+            const auto connection = connect(m_c.m_windows.hours, &TtimeForm::validated, &m_c, note);
+            m_c.m_windows.hours->exec();
+            disconnect(connection);
+            if (validated)
+                return m_c.m_windows.hours->payloads();
+            return std::nullopt;
+        }
+        const auto connection = connect(m_c.m_windows.periods, &TnewTime::validated, &m_c, note);
+        m_c.m_windows.periods->exec();
+        disconnect(connection);
+        if (validated)
+            return m_c.m_windows.periods->payloads();
+        return std::nullopt;
+    }
+
+    void offerSave(ProgrammeKind kind) override
+    {
+        if (AskYesNo(m_c.m_windows.main, m_c.m_session, Msg::Savehint))
+            m_c.askAndSaveProgramme(kind);
+    }
+
+    bool confirmSend() override
+    {
+        return AskYesNo(m_c.m_windows.main, m_c.m_session, Msg::Sendhint);
+    }
+
+private:
+    SendController &m_c;
+};
+
 SendController::SendController(Session &session, Schedules &schedules, HistoryStore &history,
                                DeviceOperationRunner &runner, Windows windows, QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_schedules(schedules)
-    , m_history(history)
     , m_runner(runner)
     , m_windows(windows)
+    , m_flow(new SendFlow(
+          runner, history, [&session](const QString &key) { return session.messages().text(key); },
+          this))
 {
+    connect(m_flow, &SendFlow::progressed, m_windows.progress, &Tformerror::showSendProgress);
+    connect(m_flow, &SendFlow::finished, this,
+            [this](const SendOutcome &outcome, int) { finishSend(outcome); });
+    connect(m_windows.progress, &Tformerror::cancelRequested, m_flow, &SendFlow::cancel);
 }
 
 QString SendController::message(const char *key) const
@@ -45,56 +131,38 @@ QString SendController::message(const char *key) const
     return m_session.messages().text(QLatin1String(key));
 }
 
-void SendController::markHistoryResend(const QStringList &crosses)
+bool SendController::isSending() const
 {
-    m_historyResend = true;
-    m_historyCrosses = crosses;
+    return m_flow->isRunning();
 }
 
-bool SendController::transmitterFree()
+void SendController::markHistoryResend(const QStringList &crosses)
 {
-    QString refusal = QString::fromLatin1(OperationBusyText);
-    if (!m_sending && m_runner.isAvailable(&refusal))
-        return true;
-    QMessageBox::warning(m_windows.main, m_windows.main->windowTitle(), refusal);
-    return false;
+    m_historyCrosses = crosses;
 }
 
 void SendController::setTimeMenu()
 {
-    m_sendType = SendType::Clock;
-    StartSend(ProgrammeKind::Normal);
+    send(SendType::Clock, ProgrammeKind::Normal);
 }
 
 void SendController::brightnessMenu()
 {
-    if (!transmitterFree())
-        return;
-    m_sendType = SendType::Brightness;
-    if (m_windows.brightness->exec() == QDialog::Accepted && m_sendType == SendType::Brightness)
-        StartSend(ProgrammeKind::Normal);
-    m_sendType = SendType::Programme;
+    send(SendType::Brightness, ProgrammeKind::Normal);
 }
 
 void SendController::hoursMenu()
 {
-    if (!transmitterFree())
-        return;
-    m_sendType = SendType::Hours;
-    bool validated = false;
-    const auto connection
-        = connect(m_windows.hours, &TtimeForm::validated, this, [&validated] { validated = true; });
-    m_windows.hours->exec();
-    disconnect(connection);
-    if (validated && m_sendType == SendType::Hours)
-        StartSend(ProgrammeKind::Normal);
-    m_sendType = SendType::Programme;
+    send(SendType::Hours, ProgrammeKind::Normal);
 }
 
 void SendController::N2Click()
 {
-    if (!transmitterFree())
+    QString refusal = QString::fromLatin1(OperationBusyText);
+    if (isSending() || !m_runner.isAvailable(&refusal)) {
+        WarnPlain(m_windows.main, m_windows.main->windowTitle(), refusal);
         return;
+    }
     const PortSettings port
         = PrepareOperationPort(m_session.folder().settingsFile(), m_session.unsavedSettings());
     const DeviceAccess access {&m_runner, m_windows.progress};
@@ -112,129 +180,88 @@ void SendController::N2Click()
 
 void SendController::StartSend(ProgrammeKind kind)
 {
-    if (!transmitterFree()) {
-        cancelSend();
-        return;
-    }
-    m_kind = kind;
-    m_session.programmeKind = static_cast<int>(kind);
-    const QStringList paired = CrossRegistry(m_session.folder()).ListPairedCrosses();
-    if (m_session.registrationState == 0 || paired.isEmpty()) {
-        ShowMessage(m_windows.main, m_session, QStringLiteral("Registerfirst"));
-        cancelSend();
-        return;
-    }
-    m_session.selection().cancelled = false;
-    // The transmitter is looked for once per send, before its dialogues.
-    m_port = PrepareOperationPort(m_session.folder().settingsFile(), m_session.unsavedSettings());
-
-    if (!chooseCrosses(paired)) {
-        cancelSend();
-        return;
-    }
-    FormShowSerial();
+    // "SET TIME" asked for the clock; any other send is a programme send.
+    send(std::exchange(m_nextType, SendType::Programme), kind);
 }
 
-bool SendController::chooseCrosses(const QStringList &paired)
+void SendController::send(SendType type, ProgrammeKind kind)
 {
-    SelectionState &selection = m_session.selection();
-    SendDatabase &record = m_session.sendDatabase();
-    const bool resend = m_historyResend;
-    m_historyResend = false;
-    const bool ask = paired.size() > 1 ? resend || !selection.made : resend;
-    if (!ask) {
-        if (paired.size() == 1) {
-            record.clearSelection();
-            record.addCross(paired.first());
-            const SelectionFamily family = FamilyOfSelection(record.Number);
-            selection.nonHd = family.nonHd;
-            selection.fp = family.fp;
-            // The family of the send is that cross's, whatever an earlier selection left.
-            if (family.fp && m_kind == ProgrammeKind::Normal)
-                selection.family = static_cast<int>(ModelFamily::FP);
-            else
-                selection.family = family.family;
-            selection.syncAllowed = false;
-        }
-        return true;
+    SendRequest request;
+    request.type = type;
+    request.kind = kind;
+    // Whether a send may begin is asked before any window of the send can change a setting.
+    QString refusal = QString::fromLatin1(OperationBusyText);
+    if (isSending() || !m_runner.isAvailable(&refusal))
+        request.refusal = refusal;
+    request.registered = m_session.registrationState != 0;
+    request.paired = CrossRegistry(m_session.folder()).ListPairedCrosses();
+    if (m_session.selection().made && request.paired.size() > 1)
+        request.chosen = m_session.selection();
+    request.offered = std::exchange(m_historyCrosses, {});
+    request.pending = m_pending;
+    if (request.refusal.isEmpty() && request.registered && !request.paired.isEmpty())
+        // The transmitter is looked for once per send, before its dialogues.
+        m_port
+            = PrepareOperationPort(m_session.folder().settingsFile(), m_session.unsavedSettings());
+
+    WindowQuestions questions(*this);
+    const std::optional<SendChoices> choices = AskSendQuestions(request, questions);
+    if (!choices) {
+        m_windows.progress->setClosingAllowed(true);
+        m_windows.progress->setOkEnabled(true);
+        return;
     }
-    m_windows.selection->setCrosses(resend ? m_historyCrosses : paired);
-    const bool confirmed = m_windows.selection->exec() == QDialog::Accepted;
-    return confirmed && !selection.cancelled && record.Count > 0;
+    // The crosses of this send are those chosen from now on (one cross: its own family).
+    const bool keepMade = m_session.selection().made;
+    m_session.selection() = choices->selection;
+    m_session.selection().made = keepMade || request.paired.size() == 1;
+    launch(*choices);
 }
 
-void SendController::FormShowSerial()
-{
-    if (m_sendType == SendType::Programme) {
-        if (m_windows.brightness->exec() != QDialog::Accepted) {
-            cancelSend();
-            return;
-        }
-        bool validated = false;
-        QDialog *schedule = m_kind == ProgrammeKind::Normal
-            ? static_cast<QDialog *>(m_windows.hours)
-            : static_cast<QDialog *>(m_windows.periods);
-        const auto connection = m_kind == ProgrammeKind::Normal
-            ? connect(m_windows.hours, &TtimeForm::validated, this,
-                      [&validated] { validated = true; })
-            : connect(m_windows.periods, &TnewTime::validated, this,
-                      [&validated] { validated = true; });
-        schedule->exec();
-        disconnect(connection);
-        if (!validated) {
-            cancelSend();
-            return;
-        }
-        if (AskYesNo(m_windows.main, m_session, QStringLiteral("Savehint")))
-            askAndSaveProgramme();
-        if (!AskYesNo(m_windows.main, m_session, QStringLiteral("Sendhint"))) {
-            cancelSend();
-            return;
-        }
-    }
-    SendRecord();
-}
-
-bool SendController::askAndSaveProgramme()
+bool SendController::askAndSaveProgramme(ProgrammeKind kind)
 {
     ProgrammeSchedules snapshots(m_schedules);
     const ModelFamily family = ModelFamilyFromInt(m_session.selection().family);
     const ProgrammeFileContext context {m_session.folder(), &snapshots, family,
                                         &m_session.pictures()};
     ProgrammeModel &model = m_session.programmes();
-    const QString folder = m_session.folder().path(SaveNewDATAFolder(model, m_kind, family));
+    const QString folder = m_session.folder().path(SaveNewDATAFolder(model, kind, family));
     const QString path
         = QFileDialog::getSaveFileName(m_windows.main, QString(), folder, QStringLiteral("*.db"));
     if (path.isEmpty())
         return false;
     QString error;
-    if (!SaveProgrammeFile(model, m_kind, context, path, &error)) {
-        QMessageBox::warning(m_windows.main, m_windows.main->windowTitle(), error);
+    if (!SaveProgrammeFile(model, kind, context, path, &error)) {
+        WarnPlain(m_windows.main, m_windows.main->windowTitle(), error);
         return false;
     }
     return true;
 }
 
-void SendController::SendRecord()
+void SendController::launch(const SendChoices &choices)
 {
     const DeviceAccess access {&m_runner, m_windows.progress};
-    // Until the first frame reports, the window says the send is under way.
-    BeginProgress(access, QStringLiteral("patientez svp..."));
-    if (m_sendType == SendType::Brightness)
-        m_windows.progress->setOkEnabled(true);
+    BeginProgress(access, message("SendPreparing"));
+    m_windows.progress->setCancelShown(true);
 
-    const IniFile settings = IniFile::load(m_session.folder().settingsFile());
-    SendPlan plan = PlanSend(m_sendType, m_kind, m_session.programmes(), m_session.sendDatabase(),
-                             m_session.selection(), settings);
+    const IniFile settings = m_session.folder().readSettings();
+    // What is uploaded and kept in the history is the programme as confirmed with OK.
+    auto sent = std::make_shared<ProgrammeModel>(m_session.programmes());
+    if (m_pending.committed)
+        sent->programme(choices.kind) = m_pending.committed(choices.kind);
+    SendPlan plan = PlanSend(choices, *sent, settings);
     plan.portSettings = m_port;
     plan.detectPort = RedetectTransmitter(m_port, m_session.folder().settingsFile());
 
     SendHistoryInput record;
-    record.sendType = static_cast<int>(m_sendType);
-    record.programmeKind = static_cast<int>(m_kind);
-    record.send = &m_session.sendDatabase();
-    record.synchronise = m_session.selection().syncAllowed && m_session.selection().syncChosen;
-    const BrightnessPair brightness = m_windows.brightness->lastPair();
+    record.sendType = static_cast<int>(choices.type);
+    record.programmeKind = static_cast<int>(choices.kind);
+    record.crosses = plan.crosses;
+    record.synchronise = choices.selection.syncAllowed && choices.selection.syncChosen;
+    const bool levelChosen
+        = choices.type == SendType::Programme || choices.type == SendType::Brightness;
+    const BrightnessPair brightness
+        = levelChosen ? choices.brightnessPair : m_windows.brightness->lastPair();
     record.pending
         = PendingHistory(brightness.autoValue, brightness.bright, m_schedules.snapshots());
     record.names.clock
@@ -245,54 +272,33 @@ void SendController::SendRecord()
     record.names.specialProgramme = message("ProgramCName");
     auto snapshots = std::make_shared<ProgrammeSchedules>(m_schedules);
     const ProgrammeFileContext context {m_session.folder(), snapshots.get(),
-                                        ModelFamilyFromInt(m_session.selection().family),
+                                        ModelFamilyFromInt(choices.selection.family),
                                         &m_session.pictures()};
-    record.writeProgrammeCopy = ProgrammeCopyWriter(m_session.programmes(), m_kind, context);
+    record.writeProgrammeCopy = [sent, write = ProgrammeCopyWriter(*sent, choices.kind, context)](
+                                    const QString &path, QString *error) {
+        return write(path, error);
+    };
 
-    // Only the result of our own operation counts.
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    auto accepted = std::make_shared<bool>(false);
-    *connection = connect(
-        &m_runner, &DeviceOperationRunner::finished, this,
-        [this, connection, accepted](const OperationResult &result) {
-            if (!*accepted)
-                return;
-            disconnect(*connection);
-            finishSend(result.ok, result.value.toStringList());
-        },
-        Qt::QueuedConnection);
-    m_sending = true;
-    const SendLaunch launch = LaunchSend(m_runner, m_history, plan, record);
+    const SendLaunch launch = m_flow->launch(std::move(plan), record);
     if (!launch.started) {
-        disconnect(*connection);
-        m_sending = false;
+        m_windows.progress->setCancelShown(false);
         m_windows.progress->setStatus(launch.error, StatusColour::Red);
         EndProgress(access);
-        QMessageBox::warning(m_windows.main, m_windows.main->windowTitle(), launch.error);
-        cancelSend();
-        return;
+        WarnPlain(m_windows.main, m_windows.main->windowTitle(), launch.error);
     }
-    *accepted = true;
 }
 
-void SendController::cancelSend()
+void SendController::finishSend(const SendOutcome &outcome)
 {
-    m_windows.progress->setClosingAllowed(true);
-    m_windows.progress->setOkEnabled(true);
-    // Whatever way a send ends, the next one is a programme send with a selection of its own.
-    m_sendType = SendType::Programme;
-    m_historyResend = false;
-    m_historyCrosses.clear();
-}
-
-void SendController::finishSend(bool ok, const QStringList &failedCrosses)
-{
-    m_sending = false;
+    // A port lost part way hid the window behind the port error window: the result still shows.
+    if (!m_windows.progress->isVisible()) {
+        m_windows.progress->show();
+        m_windows.progress->showSendProgress(SendResultProgress(
+            outcome, [this](const QString &key) { return m_session.messages().text(key); }));
+    }
     EndProgress({&m_runner, m_windows.progress});
-    m_sendType = SendType::Programme;
-    m_historyResend = false;
-    m_historyCrosses.clear();
-    emit sendFinished(ok, failedCrosses);
+    emit sendEnded(outcome, QDateTime::currentDateTime());
+    emit sendFinished(outcome.ok(), outcome.failedCrosses);
 }
 
 } // namespace tessaro

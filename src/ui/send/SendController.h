@@ -3,7 +3,9 @@
 #include "core/ProgrammeKind.h"
 #include "link/PortName.h"
 #include "link/SendSequence.h"
+#include "send/SendQuestions.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QStringList>
 
@@ -12,6 +14,7 @@ namespace tessaro {
 class DeviceOperationRunner;
 class HistoryStore;
 class Schedules;
+class SendFlow;
 class Session;
 class TFRegeditShow;
 class Tformerror;
@@ -20,10 +23,9 @@ class TnewTime;
 class Ttpform;
 class TtimeForm;
 
-// Turns a request (send this programme, set the time, send the brightness, send the opening
-// hours) into a send: the checks, the choice of crosses, the dialogues of a programme send, the
-// history record, then the frames on the device worker. The window thread never waits on the
-// port; the progress window shows what happens.
+// The window over the send flow: it answers the flow's questions with the dialogues (cross
+// selection, brightness, schedule, save, confirmation) and shows the flow's progress in the
+// progress window. What a send does is decided in the flow, not here.
 class SendController : public QObject
 {
     Q_OBJECT
@@ -42,9 +44,14 @@ public:
     SendController(Session &session, Schedules &schedules, HistoryStore &history,
                    DeviceOperationRunner &runner, Windows windows, QObject *parent = nullptr);
 
-    SendType sendType() const { return m_sendType; }
-    void setSendType(SendType type) { m_sendType = type; }
-    bool isSending() const { return m_sending; }
+    // What the next StartSend sends ("SET TIME" sends the clock through the send button).
+    SendType sendType() const { return m_nextType; }
+    void setSendType(SendType type) { m_nextType = type; }
+    bool isSending() const;
+    // The flow every send of the window goes through; its events drive the progress window.
+    SendFlow &flow() { return *m_flow; }
+    // The editor's item not yet confirmed, asked about before a programme send.
+    void setPendingItem(PendingItem pending) { m_pending = std::move(pending); }
 
     // The send buttons of the normal (Button6Click) and the special programme (cxButton5Click).
     void StartSend(ProgrammeKind kind);
@@ -61,32 +68,29 @@ public:
     void markHistoryResend(const QStringList &crosses);
 
 signals:
-    // A send ended; `failedCrosses` names every cross for which a frame failed.
+    // A send ended; `failedCrosses` names every cross not acknowledged.
     void sendFinished(bool ok, const QStringList &failedCrosses);
+    // The same end with each cross's outcome and the time it ended (for the status line).
+    void sendEnded(const tessaro::SendOutcome &outcome, const QDateTime &at);
 
 private:
-    // Whether a send may begin: no send of ours runs and no other program holds the
-    // transmitter. Asked before any window of the send can change a setting; says why not.
-    bool transmitterFree();
-    void FormShowSerial();
-    void SendRecord();
-    bool chooseCrosses(const QStringList &paired);
-    bool askAndSaveProgramme();
-    void cancelSend();
-    void finishSend(bool ok, const QStringList &failedCrosses);
+    class WindowQuestions;
+
+    void send(SendType type, ProgrammeKind kind);
+    void launch(const SendChoices &choices);
+    bool askAndSaveProgramme(ProgrammeKind kind);
+    void finishSend(const SendOutcome &outcome);
     QString message(const char *key) const;
 
     Session &m_session;
     Schedules &m_schedules;
-    HistoryStore &m_history;
     DeviceOperationRunner &m_runner;
     Windows m_windows;
-    SendType m_sendType = SendType::Programme;
-    ProgrammeKind m_kind = ProgrammeKind::Normal;
+    SendFlow *m_flow = nullptr;
+    PendingItem m_pending;
+    SendType m_nextType = SendType::Programme;
     PortSettings m_port;
     QStringList m_historyCrosses;
-    bool m_historyResend = false;
-    bool m_sending = false;
 };
 
 } // namespace tessaro
