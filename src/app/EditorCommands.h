@@ -20,8 +20,6 @@ class CommandQuestions
 {
 public:
     virtual ~CommandQuestions() = default;
-    // "AskSavetext" under "SystemMSG": save the programme about to be replaced? No by default.
-    virtual bool askSaveProgramme() = 0;
     // The save dialog (filter "*.db") starting in `startFolder` (a full path): the chosen full
     // path, or empty when cancelled.
     virtual QString chooseSaveFile(const QString &startFolder) = 0;
@@ -56,6 +54,7 @@ struct CommandHooks
 class EditorCommands
 {
 public:
+    static constexpr int RecentFileCount = 5;
     EditorCommands(Session &session, ProgrammeEditor &editor, CommandQuestions &questions,
                    ScheduleSnapshotSource *schedules, CommandHooks hooks = {});
 
@@ -70,9 +69,20 @@ public:
     // first item of the programme selected and shown again.
     void sendProgramme(ProgrammeKind kind);
 
-    // Open1 / Save1: a programme file of the programme being edited, with the file dialogs.
-    void openFile();
-    void saveFile();
+    // The File menu, on the programme being edited. Open… (Open1): asks about unsaved changes,
+    // then loads a chosen file. Save (Save1): the programme's own file, or asks where the first
+    // time. Save As… (SaveAs1): always asks where. A pending item is added or dropped first, as
+    // the user answers; a text picture that cannot be written stops the save with its reason.
+    // True when the file was opened or written.
+    bool openFile();
+    bool openRecent(const QString &path);
+    bool saveFile();
+    bool saveFileAs();
+    // The last five programme files opened or saved, newest first ([recent] in the settings).
+    QStringList recentFiles() const;
+    // Before the programmes are left (quit, a language change): for each programme with changes
+    // not in its file, Save / Don't save / Cancel. False on Cancel or a failed save.
+    bool mayLeaveProgrammes();
 
     // The crosses paired now (the registry files' cross numbers).
     QStringList pairedCrosses() const;
@@ -85,8 +95,13 @@ private:
     void clearForNew(ProgrammeKind kind);
     void openLastSaved(ProgrammeKind kind);
     void startNew(ProgrammeKind kind);
-    // Offers the save dialog in the folder of the programme's family; a failed save is told.
-    void offerSave(ProgrammeKind kind);
+    // Save / Don't save / Cancel for a programme with unsaved changes; true to go on.
+    bool mayReplace(ProgrammeKind kind);
+    bool save(ProgrammeKind kind, bool askWhere);
+    // Writes the committed items of the programme to `path` (".db" added when missing).
+    bool writeFile(ProgrammeKind kind, const QString &path);
+    bool openPath(ProgrammeKind kind, const QString &path);
+    void rememberFile(const QString &path);
     void applyFamily();
     ProgrammeKind editedKind() const;
     ModelFamily selectedFamily() const;

@@ -93,7 +93,7 @@ SizeClassFields FieldsOfSizeClass(SizeClass size)
 
 SizeClass SizeClassOf(const ProgrammeItem &item)
 {
-    switch (item.showlab >> 4) {
+    switch (item.sizeBits()) {
     case 2:
         return SizeClass::Small;
     case 4:

@@ -8,10 +8,80 @@
 #include "programme/ItemBuilder.h"
 #include "programme/rendering/TextBitmapFiles.h"
 
+#include <QUndoGroup>
+#include <QUndoStack>
+
 #include <algorithm>
 #include <utility>
 
 namespace tessaro {
+
+// One edit of a programme: the programme before and after, whole. A programme is a few kB of
+// implicitly shared strings, so keeping both is cheaper than recomputing either, and undo gives
+// back exactly what was there.
+class ProgrammeEditCommand final : public QUndoCommand
+{
+public:
+    ProgrammeEditCommand(ProgrammeEditor &editor, ProgrammeKind kind,
+                         ProgrammeEditor::Snapshot before, ProgrammeEditor::Snapshot after,
+                         ProgrammeChange change, const QString &name, int mergeKey)
+        : QUndoCommand(name)
+        , m_editor(editor)
+        , m_kind(kind)
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+        , m_change(change)
+        , m_mergeKey(mergeKey)
+    {
+    }
+
+    // The editor has applied the edit when it pushes the command.
+    void redo() override
+    {
+        if (m_applied) {
+            m_applied = false;
+            return;
+        }
+        m_editor.applySnapshot(m_kind, m_before, m_after, m_change);
+    }
+    void undo() override { m_editor.applySnapshot(m_kind, m_after, m_before, inverse()); }
+    int id() const override { return m_mergeKey; }
+    // Typing and dragging a track bar make one edit per burst on the same item.
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const ProgrammeEditCommand *>(other);
+        if (next->m_kind != m_kind || next->m_change != m_change)
+            return false;
+        m_after = next->m_after;
+        setObsolete(m_after == m_before);
+        return true;
+    }
+
+private:
+    // What undoing the edit does to the rows.
+    ProgrammeChange inverse() const
+    {
+        ProgrammeChange change = m_change;
+        using What = ProgrammeChange::What;
+        if (change.what == What::RowsInserted)
+            change.what = What::RowsRemoved;
+        else if (change.what == What::RowsRemoved)
+            change.what = What::RowsInserted;
+        if (change.what == What::RowsMoved) {
+            std::swap(change.first, change.to);
+            change.last = change.first;
+        }
+        return change;
+    }
+
+    ProgrammeEditor &m_editor;
+    ProgrammeKind m_kind;
+    ProgrammeEditor::Snapshot m_before;
+    ProgrammeEditor::Snapshot m_after;
+    ProgrammeChange m_change;
+    int m_mergeKey;
+    bool m_applied = true;
+};
 
 QStringList ReadEffectNames(const IniFile &settings)
 {
@@ -62,7 +132,7 @@ QString PreparedMovieOf(const ProgrammeItem &item, PreviewCause cause)
     choice.effect = item.inmode;
     choice.isStatic = item.isStatic;
     choice.inverse = item.isInverse();
-    choice.white = (item.colourBits & 1) != 0;
+    choice.white = item.isTextWhite();
     choice.cause = cause == PreviewCause::EffectChange ? PreparedMovieCause::EffectChanged
                                                        : PreparedMovieCause::StaticSwitched;
     return PreparedMovieName(choice);
@@ -76,13 +146,13 @@ PreviewRequest PreviewOf(const ProgrammeItem &item, PreviewCause cause,
     PreviewRequest request;
     request.item = item;
     const int kind = item.kind();
-    const int preparedInterval = (item.inspeed & 0x7F) * 5 + 10;
+    const int preparedInterval = item.speed() * 5 + 10;
     const bool large = SizeClassOf(item) == SizeClass::Large;
     if (IsAnimationKind(kind)) {
         request.show = PreviewRequest::Show::Movie;
         if (animations.movie)
             request.path = animations.movie(kind, item.isStatic, item.dirtext);
-        request.frameIntervalMs = ((item.inspeed & 0x7F) + 1) * 15;
+        request.frameIntervalMs = (item.speed() + 1) * 15;
         request.pauseValue = 0;
     } else if (item.isText()) {
         request.show = PreviewRequest::Show::Text;
@@ -125,6 +195,219 @@ ProgrammeEditor::ProgrammeEditor(ProgrammeModel &model, PictureStore &pictures,
 {
     for (int n = 1; n <= 18; ++n)
         m_settings.effectNames.append(QString::fromUtf8("Arrivée") + QString::number(n));
+    m_undoGroup = std::make_unique<QUndoGroup>();
+    for (auto &stack : m_stacks) {
+        stack = std::make_unique<QUndoStack>();
+        m_undoGroup->addStack(stack.get());
+    }
+    m_undoGroup->setActiveStack(m_stacks[0].get());
+}
+
+ProgrammeEditor::~ProgrammeEditor()
+{
+    // The commands go before the editor they point to, telling nobody: the windows that
+    // listen may be gone already.
+    m_undoGroup->blockSignals(true);
+    for (auto &stack : m_stacks) {
+        stack->blockSignals(true);
+        stack.reset();
+    }
+}
+
+// --- Edits -------------------------------------------------------------------------------
+
+QUndoStack &ProgrammeEditor::undoStack(ProgrammeKind kind)
+{
+    return *m_stacks[size_t(kind == ProgrammeKind::Special)];
+}
+
+void ProgrammeEditor::setEditedKind(ProgrammeKind kind)
+{
+    m_kind = kind;
+    m_undoGroup->setActiveStack(&undoStack(kind));
+}
+
+ProgrammeEditor::Snapshot ProgrammeEditor::committedSnapshot(ProgrammeKind kind) const
+{
+    Snapshot snapshot;
+    snapshot.programme = committedProgramme(kind);
+    snapshot.bitmapCounter = m_model.bitmapCounter;
+    snapshot.Ctimeflag = m_model.Ctimeflag;
+    snapshot.isyesorno = m_model.isyesorno;
+    return snapshot;
+}
+
+Programme ProgrammeEditor::committedProgramme(ProgrammeKind kind) const
+{
+    Programme programme = m_model.programme(kind);
+    if (m_pending == kind && programme.count > 0) {
+        --programme.count;
+        programme.item(programme.count) = ProgrammeItem();
+        programme.window(programme.count) = DisplayWindow();
+    }
+    return programme;
+}
+
+QString ProgrammeEditor::itemName(ProgrammeKind kind, int row) const
+{
+    const Programme &list = m_model.programme(kind);
+    if (row < 0 || row >= list.count)
+        return {};
+    return QStringLiteral("%1: %2").arg(row + 1).arg(CaptionLabel(list.item(row).caption));
+}
+
+void ProgrammeEditor::record(ProgrammeKind kind, Snapshot before, const ProgrammeChange &change,
+                             const QString &name, int mergeKey)
+{
+    Snapshot after = committedSnapshot(kind);
+    if (after == before)
+        return;
+    m_change = change;
+    undoStack(kind).push(new ProgrammeEditCommand(*this, kind, std::move(before), std::move(after),
+                                                  change, name, mergeKey));
+}
+
+void ProgrammeEditor::edit(ProgrammeKind kind, int row, const std::function<void()> &apply,
+                           MergeKey mergeKey)
+{
+    const ProgrammeChange change {ProgrammeChange::What::Fields, kind, row, row};
+    if (m_pending == kind && row == m_model.programme(kind).count - 1) {
+        apply();
+        m_change = change;
+        return;
+    }
+    Snapshot before = committedSnapshot(kind);
+    apply();
+    const QString &format
+        = mergeKey == MergeText ? m_settings.editNames.typing : m_settings.editNames.change;
+    record(kind, std::move(before), change, format.arg(itemName(kind, row)), mergeKey);
+}
+
+void ProgrammeEditor::applySnapshot(ProgrammeKind kind, const Snapshot &from, const Snapshot &to,
+                                    const ProgrammeChange &change)
+{
+    flushPictures();
+    if (m_previewRunning)
+        m_previewRunning = false;
+    if (m_pending == kind)
+        discardPending();
+    Programme &list = m_model.programme(kind);
+    const Programme old = list;
+    list = to.programme;
+    // Another programme may have taken bitmap numbers since: then the counter stays.
+    if (m_model.bitmapCounter == from.bitmapCounter)
+        m_model.bitmapCounter = to.bitmapCounter;
+    m_model.Ctimeflag = to.Ctimeflag;
+    m_model.isyesorno = to.isyesorno;
+    // The pictures on disk follow the text items the edit brought back.
+    for (int i = 0; i < list.count; ++i) {
+        const ProgrammeItem &item = list.item(i);
+        if (!item.isText() || (i < old.count && old.item(i) == item))
+            continue;
+        const TextItemPainter::Result painted = item.kind() == ItemKind::Text2
+            ? m_painter.paintText2(item)
+            : m_painter.paintTexte(item);
+        if (!painted.error.isEmpty())
+            m_lastError = painted.error;
+    }
+    flushPictures();
+
+    setEditedKind(kind);
+    m_lists.areaEnabled = list.count > 0;
+    m_lists.normalEnabled = kind == ProgrammeKind::Normal;
+    m_lists.specialEnabled = kind == ProgrammeKind::Special;
+    m_change = change;
+    // The row the edit touched is shown; nothing when it is gone.
+    int row = change.what == ProgrammeChange::What::RowsMoved ? change.to : change.first;
+    if (change.what == ProgrammeChange::What::Replaced || row >= list.count)
+        row = -1;
+    m_current = -2; // the row loads anew even when it was selected
+    selectItem(kind, row);
+}
+
+void ProgrammeEditor::undo()
+{
+    if (QUndoStack *stack = m_undoGroup->activeStack())
+        stack->undo();
+}
+
+void ProgrammeEditor::redo()
+{
+    if (QUndoStack *stack = m_undoGroup->activeStack())
+        stack->redo();
+}
+
+bool ProgrammeEditor::isModified(ProgrammeKind kind) const
+{
+    return !m_stacks[size_t(kind == ProgrammeKind::Special)]->isClean();
+}
+
+QString ProgrammeEditor::filePath(ProgrammeKind kind) const
+{
+    return m_files[size_t(kind == ProgrammeKind::Special)];
+}
+
+void ProgrammeEditor::markSaved(ProgrammeKind kind, const QString &path)
+{
+    m_files[size_t(kind == ProgrammeKind::Special)] = path;
+    undoStack(kind).setClean();
+}
+
+void ProgrammeEditor::forgetHistory(ProgrammeKind kind)
+{
+    m_files[size_t(kind == ProgrammeKind::Special)].clear();
+    undoStack(kind).clear();
+    undoStack(kind).setClean();
+}
+
+bool ProgrammeEditor::replaceProgramme(ProgrammeKind kind,
+                                       const std::function<bool(ProgrammeModel &)> &writer,
+                                       const Replacement &how)
+{
+    flushPictures();
+    Snapshot before = committedSnapshot(kind);
+    if (!writer(m_model)) {
+        notify();
+        return false;
+    }
+    if (m_pending == kind)
+        m_pending.reset();
+    m_change = {ProgrammeChange::What::Replaced, kind};
+    record(kind, std::move(before), m_change,
+           how.name.isEmpty() ? m_settings.editNames.replace : how.name);
+    if (how.opened)
+        markSaved(kind, how.path);
+    showReplaced(kind);
+    return true;
+}
+
+bool ProgrammeEditor::commitPending()
+{
+    if (!m_pending)
+        return false;
+    setEditedKind(*m_pending);
+    commit();
+    return !m_pending;
+}
+
+void ProgrammeEditor::dropPending()
+{
+    if (!m_pending)
+        return;
+    discardPending();
+    if (m_current < 0)
+        clearPreview();
+    notify();
+}
+
+bool ProgrammeEditor::settlePending(ProgrammeKind kind)
+{
+    if (m_pending != kind)
+        return true;
+    if (m_questions.askAddPending())
+        return commitPending();
+    dropPending();
+    return true;
 }
 
 void ProgrammeEditor::setSettings(EditorSettings settings)
@@ -144,8 +427,9 @@ void ProgrammeEditor::setAnimations(AnimationChoices animations)
 
 void ProgrammeEditor::notify()
 {
+    const ProgrammeChange change = std::exchange(m_change, ProgrammeChange());
     if (m_changed)
-        m_changed();
+        m_changed(change);
 }
 
 Programme &ProgrammeEditor::programme()
@@ -200,17 +484,15 @@ QList<ItemRow> ProgrammeEditor::rows(ProgrammeKind kind) const
 
 void ProgrammeEditor::beginEditing(ProgrammeKind kind, ModelFamily family)
 {
-    m_kind = kind;
+    setEditedKind(kind);
     m_family = family;
     m_page.kindButtonsEnabled = true;
     m_page.text2ButtonEnabled = family == ModelFamily::HD || family == ModelFamily::BC;
     notify();
 }
 
-void ProgrammeEditor::programmeReplaced(ProgrammeKind kind)
+void ProgrammeEditor::showReplaced(ProgrammeKind kind)
 {
-    if (m_pending == kind)
-        m_pending.reset();
     m_page.okEnabled = m_pending.has_value();
     if (m_kind == kind) {
         m_current = -1;
@@ -224,12 +506,13 @@ void ProgrammeEditor::programmeReplaced(ProgrammeKind kind)
     notify();
 }
 
-void ProgrammeEditor::dropPending()
+void ProgrammeEditor::discardPending()
 {
     if (!m_pending)
         return;
     Programme &pendingProgramme = m_model.programme(*m_pending);
     pendingProgramme.item(pendingProgramme.count - 1) = ProgrammeItem();
+    pendingProgramme.window(pendingProgramme.count - 1) = DisplayWindow();
     --pendingProgramme.count;
     if (m_kind == m_pending && m_current >= pendingProgramme.count)
         m_current = -1;
@@ -322,8 +605,8 @@ void ProgrammeEditor::load(PreviewCause cause)
     m_page.crossOption = item->crossOption() != 0;
     m_page.crossOptionEnabled = page != EditorPage::Animation;
     m_page.inverse = item->isInverse();
-    m_page.textWhite = (item->colourBits & 1) != 0;
-    m_page.outlineWhite = (item->colourBits & 2) != 0;
+    m_page.textWhite = item->isTextWhite();
+    m_page.outlineWhite = item->isOutlineWhite();
     m_page.outlineMovie
         = QStringLiteral("video\\CROSS\\%1%2")
               .arg(item->isInverse() ? QStringLiteral("CROSS2") : QStringLiteral("CROSS"),
@@ -352,7 +635,7 @@ void ProgrammeEditor::load(PreviewCause cause)
         if (entry >= 0)
             m_page.textSizeEntry = entry;
         m_page.textPointSize = item->fontsize == 17 ? 16 : item->fontsize;
-        m_page.bold = (item->fontbold & 0x0F) != 0;
+        m_page.bold = item->isBold();
         m_page.italic = item->fontitalic != 0;
         m_page.underline = item->fontunderline != 0;
         const bool standing = item->inmode == 1 || item->inmode == 2;
@@ -428,11 +711,15 @@ void ProgrammeEditor::selectItem(ProgrammeKind kind, int index)
     if (m_previewRunning && kind != m_kind)
         return;
     if (m_pending)
-        dropPending();
-    m_kind = kind;
+        discardPending();
+    // The lock a static option put on the effects belongs to the item it was changed on.
+    if (kind != m_kind || index != m_current)
+        m_effectSelectorEnabled = true;
+    setEditedKind(kind);
     if (index < 0 || index >= committedCount(kind)) {
         m_current = -1;
         (kind == ProgrammeKind::Normal ? m_lists.selectedNormal : m_lists.selectedSpecial) = -1;
+        clearPreview();
         notify();
         return;
     }
@@ -467,7 +754,7 @@ void ProgrammeEditor::addItem(EditorPage page)
     }
     if (page == EditorPage::Text2 && !m_page.text2ButtonEnabled)
         return;
-    dropPending();
+    discardPending();
 
     AddItemRequest request;
     request.kind = *m_kind;
@@ -493,6 +780,7 @@ void ProgrammeEditor::addItem(EditorPage page)
         request.entry = ChooserEntry::Text2;
         break;
     }
+    m_counterBeforePending = m_model.bitmapCounter;
     const AddItemResult added = AddItem(m_model, m_pictures, request);
     if (!added.added) {
         m_lastError = added.error;
@@ -506,12 +794,12 @@ void ProgrammeEditor::addItem(EditorPage page)
     // The editor's sizes: clock and temperature medium, the date keeps its size or takes small.
     if (page == EditorPage::Time || page == EditorPage::Temperature) {
         const SizeClassFields medium = FieldsOfSizeClass(SizeClass::Medium);
-        item.showlab = std::uint8_t((medium.showlabHigh << 4) | (item.showlab & 0x0F));
+        item.setSizeBits(medium.showlabHigh);
         item.fontsize = medium.fontsize;
         item.sizeCode = medium.sizeCode;
     } else if (page == EditorPage::Date) {
         const SizeClassFields small = FieldsOfSizeClass(SizeClass::Small);
-        item.showlab = std::uint8_t((small.showlabHigh << 4) | (item.showlab & 0x0F));
+        item.setSizeBits(small.showlabHigh);
         item.fontsize = small.fontsize;
         item.sizeCode = small.sizeCode;
     } else if (page == EditorPage::Text) {
@@ -555,13 +843,14 @@ void ProgrammeEditor::chooseAnimation(int index)
                                                                                                : 0;
     if (animationCount() - pendingAnimation >= aniLimit())
         return;
-    dropPending();
+    discardPending();
     AddItemRequest request;
     request.kind = *m_kind;
     request.family = m_family;
     request.entry = ChooserEntry::Animation;
     request.animationIndex = index;
     request.animationName = m_animations.names.value(index);
+    m_counterBeforePending = m_model.bitmapCounter;
     const AddItemResult added = AddItem(m_model, m_pictures, request);
     if (!added.added) {
         m_lastError = added.error;
@@ -583,12 +872,14 @@ void ProgrammeEditor::commit()
     if (!m_kind)
         return;
     const ProgrammeKind kind = *m_kind;
-    setEnableof(kind == ProgrammeKind::Normal);
-    if (!m_pending || m_pending != kind)
+    enableLists(kind == ProgrammeKind::Normal);
+    if (!m_pending || m_pending != kind || committedCount(kind) >= MaxItems(kind)) {
+        notify();
         return;
-    if (committedCount(kind) >= MaxItems(kind))
-        return;
+    }
     flushPictures();
+    Snapshot before = committedSnapshot(kind);
+    before.bitmapCounter = m_counterBeforePending;
     m_pending.reset();
     m_page.okEnabled = false;
     m_lists.areaEnabled = true;
@@ -596,6 +887,9 @@ void ProgrammeEditor::commit()
     m_lists.specialPreviewEnabled = kind == ProgrammeKind::Special;
     m_current = programme().count - 1;
     (kind == ProgrammeKind::Normal ? m_lists.selectedNormal : m_lists.selectedSpecial) = m_current;
+    record(kind, std::move(before),
+           {ProgrammeChange::What::RowsInserted, kind, m_current, m_current},
+           m_settings.editNames.add.arg(itemName(kind, m_current)));
     if (m_brightnessReload)
         m_brightnessReload(kind);
     notify();
@@ -607,6 +901,9 @@ void ProgrammeEditor::moveUp()
 {
     if (!m_kind || m_current <= 0 || m_current >= committedCount(*m_kind))
         return;
+    const ProgrammeKind kind = *m_kind;
+    discardPending();
+    Snapshot before = committedSnapshot(kind);
     Programme &list = programme();
     const int i = m_current;
     ProgrammeItem &upper = list.item(i - 1);
@@ -617,56 +914,68 @@ void ProgrammeEditor::moveUp()
     std::swap(upper, lower);
     upper.caption = upperHead + CaptionLabel(upper.caption);
     lower.caption = lowerHead + CaptionLabel(lower.caption);
-    std::swap(m_model.windows.at(size_t(i - 1)), m_model.windows.at(size_t(i)));
-    selectItem(*m_kind, i - 1);
+    std::swap(list.window(i - 1), list.window(i));
+    record(kind, std::move(before), {ProgrammeChange::What::RowsMoved, kind, i, i, i - 1},
+           m_settings.editNames.move.arg(itemName(kind, i - 1)));
+    selectItem(kind, i - 1);
 }
 
 void ProgrammeEditor::moveDown()
 {
     if (!m_kind || m_current < 0 || m_current + 1 >= committedCount(*m_kind))
         return;
+    const ProgrammeKind kind = *m_kind;
     const int i = m_current;
-    m_current = i + 1;
-    moveUp();
-    // moveUp selected item i; the moved item is now at i + 1.
-    selectItem(*m_kind, i + 1);
+    discardPending();
+    Snapshot before = committedSnapshot(kind);
+    Programme &list = programme();
+    ProgrammeItem &upper = list.item(i);
+    ProgrammeItem &lower = list.item(i + 1);
+    const QString upperHead = CaptionHead(upper.caption);
+    const QString lowerHead = CaptionHead(lower.caption);
+    std::swap(upper, lower);
+    upper.caption = upperHead + CaptionLabel(upper.caption);
+    lower.caption = lowerHead + CaptionLabel(lower.caption);
+    std::swap(list.window(i), list.window(i + 1));
+    record(kind, std::move(before), {ProgrammeChange::What::RowsMoved, kind, i, i, i + 1},
+           m_settings.editNames.move.arg(itemName(kind, i + 1)));
+    selectItem(kind, i + 1);
 }
 
 void ProgrammeEditor::deleteItem()
 {
     if (!m_kind)
         return;
+    const ProgrammeKind kind = *m_kind;
     // While an item is pending, the selection of the displayed list is the one deleted.
-    const int removed = m_pending == m_kind
-        ? (*m_kind == ProgrammeKind::Normal ? m_lists.selectedNormal : m_lists.selectedSpecial)
-        : m_current;
-    if (removed < 0 || removed >= committedCount(*m_kind)) {
+    int &selected
+        = kind == ProgrammeKind::Normal ? m_lists.selectedNormal : m_lists.selectedSpecial;
+    const int removed = m_pending == m_kind ? selected : m_current;
+    if (removed < 0 || removed >= committedCount(kind)) {
         m_questions.tellSelectItem();
         return;
     }
-    dropPending();
+    discardPending();
+    Snapshot before = committedSnapshot(kind);
+    const QString name = m_settings.editNames.remove.arg(itemName(kind, removed));
     Programme &list = programme();
     for (int i = removed; i + 1 < list.count; ++i) {
         list.item(i) = list.item(i + 1);
         // Renumbered; a display-window prefix is not carried over.
         list.item(i).caption = QString::number(i + 1) + u':' + CaptionLabel(list.item(i).caption);
-        m_model.windows.at(size_t(i)) = m_model.windows.at(size_t(i + 1));
+        list.window(i) = list.window(i + 1);
     }
     --list.count;
     list.item(list.count) = ProgrammeItem();
-    m_model.windows.at(size_t(list.count)) = DisplayWindow();
-    const int remaining = committedCount(*m_kind);
-    int &selected
-        = *m_kind == ProgrammeKind::Normal ? m_lists.selectedNormal : m_lists.selectedSpecial;
-    if (remaining == 0) {
-        m_lists.areaEnabled = false;
-        m_current = -1;
-        selected = -1;
-        clearPreview();
-        notify();
-        return;
-    }
-    selectItem(*m_kind, std::min(removed, remaining - 1));
+    list.window(list.count) = DisplayWindow();
+    record(kind, std::move(before), {ProgrammeChange::What::RowsRemoved, kind, removed, removed},
+           name);
+    // Nothing stays selected: a second press asks for an item instead of deleting the next.
+    m_lists.areaEnabled = committedCount(kind) > 0;
+    m_current = -1;
+    selected = -1;
+    clearPreview();
+    notify();
 }
 
 bool ProgrammeEditor::clearProgramme(ProgrammeKind kind, bool strong)
@@ -676,17 +985,21 @@ bool ProgrammeEditor::clearProgramme(ProgrammeKind kind, bool strong)
         return false;
     }
     if (m_pending == kind)
-        dropPending();
+        discardPending();
+    Snapshot before = committedSnapshot(kind);
+    const int count = m_model.programme(kind).count;
+    // Every item goes with its display window; the other programme keeps its own.
     Programme &list = m_model.programme(kind);
-    for (int i = 0; i < list.count; ++i)
+    for (int i = 0; i < ProgrammeSlots; ++i) {
         list.item(i) = ProgrammeItem();
+        list.window(i) = DisplayWindow();
+    }
     list.count = 0;
+    record(kind, std::move(before),
+           {ProgrammeChange::What::RowsRemoved, kind, 0, std::max(0, count - 1)},
+           m_settings.editNames.clear);
     m_page.okEnabled = m_pending.has_value();
     m_lists.areaEnabled = false;
-    // The display-window markers of the slots the programme can use.
-    const int slotCount = kind == ProgrammeKind::Normal ? ProgrammeSlots : MaxSpecialItems + 1;
-    for (int i = 0; i < slotCount; ++i)
-        m_model.windows.at(size_t(i)).flag = 0;
     (kind == ProgrammeKind::Normal ? m_lists.selectedNormal : m_lists.selectedSpecial) = -1;
     if (m_kind == kind)
         m_current = -1;
@@ -710,7 +1023,7 @@ void ProgrammeEditor::setActive(ProgrammeKind kind, int index, bool active)
     ProgrammeItem &item = m_model.programme(kind).item(index);
     if (item.enabled == active)
         return;
-    item.enabled = active;
+    edit(kind, index, [&item, active] { item.enabled = active; });
     notify();
 }
 
@@ -721,17 +1034,24 @@ void ProgrammeEditor::copyDisplayWindow(int source, int target)
     if (source < 0 || target < 0 || source >= count || target >= count || source == target)
         return;
     Programme &list = m_model.programme(kind);
-    m_model.windows.at(size_t(target)) = m_model.windows.at(size_t(source));
-    ProgrammeItem &item = list.item(target);
-    item.caption = DisplayWindowPrefix(list.item(source).caption) + QString::number(target + 1)
-        + u':' + CaptionLabel(item.caption);
+    edit(kind, target, [&list, source, target] {
+        list.window(target) = list.window(source);
+        ProgrammeItem &item = list.item(target);
+        item.caption = DisplayWindowPrefix(list.item(source).caption) + QString::number(target + 1)
+            + u':' + CaptionLabel(item.caption);
+    });
     selectItem(kind, target);
+}
+
+void ProgrammeEditor::enableLists(bool normal)
+{
+    m_lists.normalEnabled = normal;
+    m_lists.specialEnabled = !normal;
 }
 
 void ProgrammeEditor::setEnableof(bool normal)
 {
-    m_lists.normalEnabled = normal;
-    m_lists.specialEnabled = !normal;
+    enableLists(normal);
     notify();
 }
 
@@ -749,10 +1069,12 @@ void ProgrammeEditor::setEffect(int position)
     ProgrammeItem *item = current();
     if (!item || position < 0 || position >= m_page.effects.size())
         return;
-    m_page.optionsEnabled = true;
-    applyEffect(position, true);
-    if (item->kind() == ItemKind::Texte && item->inmode > 2)
-        renderText();
+    editCurrent([&] {
+        m_page.optionsEnabled = true;
+        applyEffect(position, true);
+        if (item->kind() == ItemKind::Texte && item->inmode > 2)
+            renderText();
+    });
     notify();
 }
 
@@ -761,8 +1083,12 @@ void ProgrammeEditor::setSpeed(int position)
     ProgrammeItem *item = current();
     if (!item)
         return;
-    item->inspeed = SpeedValueOfPosition(position);
-    load();
+    editCurrent(
+        [&] {
+            item->inspeed = SpeedValueOfPosition(position);
+            load();
+        },
+        MergeSpeed);
     notify();
 }
 
@@ -771,8 +1097,12 @@ void ProgrammeEditor::setPause(int position)
     ProgrammeItem *item = current();
     if (!item)
         return;
-    item->stoptime = PauseValueOfPosition(position);
-    load();
+    editCurrent(
+        [&] {
+            item->stoptime = PauseValueOfPosition(position);
+            load();
+        },
+        MergePause);
     notify();
 }
 
@@ -789,7 +1119,7 @@ void ProgrammeEditor::applyStaticRules(bool isStatic)
             m_effectSelectorEnabled = false;
             if (SizeClassOf(*item) == SizeClass::Large) {
                 const SizeClassFields medium = FieldsOfSizeClass(SizeClass::Medium);
-                item->showlab = std::uint8_t((medium.showlabHigh << 4) | item->crossOption());
+                item->setSizeBits(medium.showlabHigh);
                 item->fontsize = medium.fontsize;
                 item->sizeCode = medium.sizeCode;
             }
@@ -818,15 +1148,17 @@ void ProgrammeEditor::setStatic(bool isStatic)
     ProgrammeItem *item = current();
     if (!item)
         return;
-    applyStaticRules(isStatic);
-    load(PreviewCause::StaticChange);
-    if (item->kind() == ItemKind::Date) {
-        m_page.pauseEnabled = isStatic;
-        m_page.speedEnabled = !isStatic;
-    }
-    if (item->fontsize == 16)
-        m_page.effectsEnabled = false;
-    m_page.isStatic = isStatic;
+    editCurrent([&] {
+        applyStaticRules(isStatic);
+        load(PreviewCause::StaticChange);
+        if (item->kind() == ItemKind::Date) {
+            m_page.pauseEnabled = isStatic;
+            m_page.speedEnabled = !isStatic;
+        }
+        if (item->fontsize == 16)
+            m_page.effectsEnabled = false;
+        m_page.isStatic = isStatic;
+    });
     notify();
 }
 
@@ -835,11 +1167,12 @@ void ProgrammeEditor::setCrossOption(bool on)
     ProgrammeItem *item = current();
     if (!item || IsAnimationKind(item->kind()))
         return;
-    const int low = on ? ((item->colourBits & 2) ? 2 : 1) : 0;
-    item->showlab = std::uint8_t((item->showlab & 0xF0) | low);
-    m_page.crossOption = on;
-    m_page.outlinePlayersShown = on;
-    restartPreview();
+    editCurrent([&] {
+        item->setCrossOption(on ? (item->isOutlineWhite() ? 2 : 1) : 0);
+        m_page.crossOption = on;
+        m_page.outlinePlayersShown = on;
+        restartPreview();
+    });
     notify();
 }
 
@@ -848,8 +1181,10 @@ void ProgrammeEditor::setInverse(bool on)
     ProgrammeItem *item = current();
     if (!item)
         return;
-    item->fontbold = (item->fontbold & 0x0F) | (on ? 0x10 : 0);
-    load();
+    editCurrent([&] {
+        item->setInverse(on);
+        load();
+    });
     notify();
 }
 
@@ -858,8 +1193,10 @@ void ProgrammeEditor::setTextWhite(bool white)
     ProgrammeItem *item = current();
     if (!item)
         return;
-    item->colourBits = std::uint8_t(white ? item->colourBits | 1 : item->colourBits & ~1);
-    load();
+    editCurrent([&] {
+        item->setTextWhite(white);
+        load();
+    });
     notify();
 }
 
@@ -868,11 +1205,13 @@ void ProgrammeEditor::setOutlineWhite(bool white)
     ProgrammeItem *item = current();
     if (!item)
         return;
-    item->colourBits = std::uint8_t(white ? item->colourBits | 2 : item->colourBits & ~2);
-    // The lit outline takes the new colour.
-    if (item->crossOption() != 0)
-        item->showlab = std::uint8_t((item->showlab & 0xF0) | (white ? 2 : 1));
-    load();
+    editCurrent([&] {
+        item->setOutlineWhite(white);
+        // The lit outline takes the new colour.
+        if (item->crossOption() != 0)
+            item->setCrossOption(white ? 2 : 1);
+        load();
+    });
     notify();
 }
 
@@ -884,15 +1223,17 @@ void ProgrammeEditor::setSizeClass(SizeClass size)
     const int kind = item->kind();
     if (kind != ItemKind::Heure && kind != ItemKind::Date && kind != ItemKind::Temperature)
         return;
-    const SizeClassFields fields = FieldsOfSizeClass(size);
-    item->showlab = std::uint8_t((fields.showlabHigh << 4) | item->crossOption());
-    item->fontsize = fields.fontsize;
-    item->sizeCode = fields.sizeCode;
-    if (kind == ItemKind::Temperature && size == SizeClass::Large) {
-        item->inmode = 3;
-        item->outmode = 3;
-    }
-    load();
+    editCurrent([&] {
+        const SizeClassFields fields = FieldsOfSizeClass(size);
+        item->setSizeBits(fields.showlabHigh);
+        item->fontsize = fields.fontsize;
+        item->sizeCode = fields.sizeCode;
+        if (kind == ItemKind::Temperature && size == SizeClass::Large) {
+            item->inmode = 3;
+            item->outmode = 3;
+        }
+        load();
+    });
     notify();
 }
 
@@ -901,11 +1242,13 @@ void ProgrammeEditor::setTextSize(int entry)
     ProgrammeItem *item = current();
     if (!item || item->kind() != ItemKind::Texte)
         return;
-    item->fontsize = TexteFontSizeOfEntry(entry);
-    item->sizeCode = TexteSizeCodeOfEntry(entry);
-    m_page.textSizeEntry = entry;
-    m_page.textPointSize = item->fontsize == 17 ? 16 : item->fontsize;
-    renderText();
+    editCurrent([&] {
+        item->fontsize = TexteFontSizeOfEntry(entry);
+        item->sizeCode = TexteSizeCodeOfEntry(entry);
+        m_page.textSizeEntry = entry;
+        m_page.textPointSize = item->fontsize == 17 ? 16 : item->fontsize;
+        renderText();
+    });
     notify();
 }
 
@@ -914,9 +1257,11 @@ void ProgrammeEditor::toggleBold()
     ProgrammeItem *item = current();
     if (!item || item->kind() != ItemKind::Texte)
         return;
-    item->fontbold = (item->fontbold & 0xF0) | ((item->fontbold & 0x0F) ? 0 : 1);
-    m_page.bold = (item->fontbold & 0x0F) != 0;
-    renderText();
+    editCurrent([&] {
+        item->setBold(!item->isBold());
+        m_page.bold = item->isBold();
+        renderText();
+    });
     notify();
 }
 
@@ -925,9 +1270,11 @@ void ProgrammeEditor::toggleItalic()
     ProgrammeItem *item = current();
     if (!item || item->kind() != ItemKind::Texte)
         return;
-    item->fontitalic = item->fontitalic ? 0 : 1;
-    m_page.italic = item->fontitalic != 0;
-    renderText();
+    editCurrent([&] {
+        item->fontitalic = item->fontitalic ? 0 : 1;
+        m_page.italic = item->fontitalic != 0;
+        renderText();
+    });
     notify();
 }
 
@@ -936,9 +1283,11 @@ void ProgrammeEditor::toggleUnderline()
     ProgrammeItem *item = current();
     if (!item || item->kind() != ItemKind::Texte)
         return;
-    item->fontunderline = item->fontunderline ? 0 : 1;
-    m_page.underline = item->fontunderline != 0;
-    renderText();
+    editCurrent([&] {
+        item->fontunderline = item->fontunderline ? 0 : 1;
+        m_page.underline = item->fontunderline != 0;
+        renderText();
+    });
     notify();
 }
 
@@ -959,6 +1308,14 @@ void ProgrammeEditor::renderText()
     m_page.optionsEnabled = !item->text.trimmed().isEmpty();
     restartPreview();
     m_preview.image = preview;
+    if (m_painter.hasUnwritten() && m_pauseRequest)
+        m_pauseRequest();
+}
+
+void ProgrammeEditor::typingPaused()
+{
+    if (!flushPictures())
+        notify();
 }
 
 bool ProgrammeEditor::flushPictures()
@@ -976,8 +1333,12 @@ void ProgrammeEditor::setText(const QString &text)
     ProgrammeItem *item = current();
     if (!item || item->kind() != ItemKind::Texte)
         return;
-    item->text = text;
-    renderText();
+    editCurrent(
+        [&] {
+            item->text = text;
+            renderText();
+        },
+        MergeText);
     notify();
 }
 
@@ -986,14 +1347,18 @@ void ProgrammeEditor::text2Key(Text2Key key, QChar character)
     ProgrammeItem *item = current();
     if (!item || item->kind() != ItemKind::Text2)
         return;
-    const Text2Lines before = m_page.lines;
-    m_page.lines = Text2Edit(before, key, character, item->flag5x7 == 1, m_previewRunning);
-    if (m_page.lines == before)
-        return;
-    if (m_page.lines.first != before.first || m_page.lines.second != before.second) {
-        item->text = Text2Text(m_page.lines.first, m_page.lines.second);
-        renderText();
-    }
+    editCurrent(
+        [&] {
+            const Text2Lines before = m_page.lines;
+            m_page.lines = Text2Edit(before, key, character, item->flag5x7 == 1, m_previewRunning);
+            if (m_page.lines == before)
+                return;
+            if (m_page.lines.first != before.first || m_page.lines.second != before.second) {
+                item->text = Text2Text(m_page.lines.first, m_page.lines.second);
+                renderText();
+            }
+        },
+        MergeText);
     notify();
 }
 
@@ -1009,14 +1374,16 @@ void ProgrammeEditor::setColourVariant(bool inColour)
     ProgrammeItem *item = current();
     if (!item || !IsAnimationKind(item->kind()))
         return;
-    const int colourless
-        = m_animations.colourlessValue ? m_animations.colourlessValue(item->kind()) : 0;
-    // An animation without a colourless form stays in colour.
-    if (colourless == 0)
-        item->dirtext = QStringLiteral("0");
-    else
-        item->dirtext = inColour ? QStringLiteral("0") : QString::number(colourless);
-    load();
+    editCurrent([&] {
+        const int colourless
+            = m_animations.colourlessValue ? m_animations.colourlessValue(item->kind()) : 0;
+        // An animation without a colourless form stays in colour.
+        if (colourless == 0)
+            item->dirtext = QStringLiteral("0");
+        else
+            item->dirtext = inColour ? QStringLiteral("0") : QString::number(colourless);
+        load();
+    });
     notify();
 }
 
@@ -1026,8 +1393,8 @@ void ProgrammeEditor::startProgrammePreview(ProgrammeKind kind)
 {
     if (m_previewRunning || committedCount(kind) == 0)
         return;
-    dropPending();
-    m_kind = kind;
+    discardPending();
+    setEditedKind(kind);
     m_previewRunning = true;
     const int count = committedCount(kind);
     // When the first item is selected already, go through the second so the first loads anew.

@@ -3,6 +3,7 @@
 #include "core/CrossNumber.h"
 #include "core/ProgrammeKind.h"
 #include "editor/EditorRules.h"
+#include "preview/PreviewRequest.h"
 #include "programme/ProgrammeModel.h"
 
 #include <QDate>
@@ -12,11 +13,19 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QUndoGroup;
+class QUndoStack;
 
 namespace tessaro {
 
 class PictureStore;
+class ProgrammeEditCommand;
+
+// What to do with changes not yet in the programme's file.
+enum class UnsavedAnswer { Save, Discard, Cancel };
 
 // The questions the editor asks the user; the main window answers with message boxes, tests
 // with scripted answers.
@@ -28,6 +37,44 @@ public:
     virtual bool confirmDeleteAll() = 0;
     // "selectAfun": an operation needs a selected item.
     virtual void tellSelectItem() = 0;
+    // The programme of `kind` differs from its file: save it, let the changes go, or stay.
+    virtual UnsavedAnswer askSaveChanges(ProgrammeKind kind) = 0;
+    // A save or a send starts while an item waits for OK: add it to the programme first? Yes
+    // adds it, no drops it.
+    virtual bool askAddPending() = 0;
+};
+
+// What one change did to a programme, so the lists and the page update from it alone.
+struct ProgrammeChange
+{
+    enum class What {
+        None, // only what the window shows changed (page, selection, preview)
+        Fields, // fields of rows first..last
+        RowsInserted, // rows first..last are new
+        RowsRemoved, // rows first..last went
+        RowsMoved, // row first now stands at `to`
+        Replaced, // the whole programme
+    };
+    What what = What::None;
+    ProgrammeKind programme = ProgrammeKind::Normal;
+    int first = -1;
+    int last = -1;
+    int to = -1;
+
+    bool operator==(const ProgrammeChange &) const = default;
+};
+
+// The names of the edits in the Edit menu ("delete 3: Texte"), in the interface language;
+// `%1` is the item ("3: Texte").
+struct EditNames
+{
+    QString add = QStringLiteral("ajout de %1");
+    QString remove = QStringLiteral("suppression de %1");
+    QString move = QStringLiteral("déplacement de %1");
+    QString change = QStringLiteral("modification de %1");
+    QString typing = QStringLiteral("saisie dans %1");
+    QString clear = QStringLiteral("suppression de tous les éléments");
+    QString replace = QStringLiteral("remplacement du programme");
 };
 
 // Draws a text item's ten model bitmaps beside its `dirtext`. The real one renders with the
@@ -72,6 +119,7 @@ struct EditorSettings
     QString dateCaption = QStringLiteral("Date");
     QString timeCaption = QStringLiteral("Heure");
     QString temperatureCaption = QStringLiteral("Temperature");
+    EditNames editNames;
 };
 
 // The effect names of the settings file's [mode] section (count, mode1.., with their defaults).
@@ -84,29 +132,6 @@ class AnimationCatalogue;
 // The choices of the catalogue the animation chooser lists: its names in the interface language,
 // the colour value of each animation's language variant and its preview movie.
 AnimationChoices CatalogueAnimationChoices(const AnimationCatalogue &catalogue);
-
-// Which preview an item gets.
-struct PreviewRequest
-{
-    enum class Show {
-        Nothing, // the empty cross
-        Movie, // `path` in the movie player, frame interval and pause value below
-        Text, // the rendered LD0 bitmap at `path`: standing, blinking or sliding by `effect`
-        Date, // today's date drawn on the cross
-        Time, // the time drawn on the cross
-    };
-    Show show = Show::Nothing;
-    QString path;
-    int frameIntervalMs = 0;
-    int pauseValue = 0;
-    ProgrammeItem item; // the item as stored: effect, speed, pause, size, look
-    // Text: the rendered LD0 bitmap when it is at hand (its file may follow later).
-    QImage image;
-    // Counts the restarts, so a window can tell a new request from the one it already plays.
-    int serial = 0;
-
-    bool operator==(const PreviewRequest &) const = default;
-};
 
 // The preview selection for an item (the movie or rendering it gets). `changed` says whether the
 // load follows a change of the entry effect or the static option, after which Date and Heure
@@ -199,6 +224,15 @@ struct ListsState
     bool operator==(const ListsState &) const = default;
 };
 
+// How a programme replaced as one edit came: its name in the Edit menu (the default replace name
+// when empty), and whether it now is the file at `path` (nothing to save).
+struct ProgrammeReplacement
+{
+    QString name;
+    bool opened = false;
+    QString path;
+};
+
 // The editing state of both programmes and every editing operation of the main window. It is
 // the only writer of the programme items while the user edits: each operation changes the
 // model, then says what to show through pageState(), rows(), lists() and preview(), and calls
@@ -208,12 +242,18 @@ class ProgrammeEditor
 public:
     ProgrammeEditor(ProgrammeModel &model, PictureStore &pictures, EditorQuestions &questions,
                     TextItemPainter &painter);
+    ~ProgrammeEditor();
+    ProgrammeEditor(const ProgrammeEditor &) = delete;
+    ProgrammeEditor &operator=(const ProgrammeEditor &) = delete;
 
     void setSettings(EditorSettings settings);
     void setAnimations(AnimationChoices animations);
     const AnimationChoices &animations() const { return m_animations; }
-    // Called after every operation that changed what the window shows.
-    void setChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
+    EditorQuestions &questions() { return m_questions; }
+    // Called once after every operation that changed what the window shows, with what it did to
+    // a programme (What::None when only the page, the selection or the preview changed).
+    using ChangeListener = std::function<void(const ProgrammeChange &)>;
+    void setChangeListener(ChangeListener listener) { m_changed = std::move(listener); }
     // The reload of the brightness setting of a programme after a commit.
     void setBrightnessReload(std::function<void(ProgrammeKind)> reload)
     {
@@ -227,8 +267,30 @@ public:
     void beginEditing(ProgrammeKind kind, ModelFamily family);
     std::optional<ProgrammeKind> editedKind() const { return m_kind; }
     ModelFamily family() const { return m_family; }
-    // A programme was loaded or replaced from outside: show its rows, nothing pending.
-    void programmeReplaced(ProgrammeKind kind);
+    // Replaces the programme of `kind` as one edit: `writer` changes the model (loads a file,
+    // restores a history copy, applies the animation chooser) and answers whether it did; a
+    // writer that fails must leave the model as it was. The pending item of that programme goes.
+    // `opened`: the programme now is the file at `path` (no changes to save).
+    using Replacement = ProgrammeReplacement;
+    bool replaceProgramme(ProgrammeKind kind, const std::function<bool(ProgrammeModel &)> &writer,
+                          const Replacement &how = {});
+
+    // --- Undo, redo and the programme's file.
+    // One stack per programme, in one group whose active stack is the programme edited.
+    QUndoGroup &undoGroup() { return *m_undoGroup; }
+    QUndoStack &undoStack(ProgrammeKind kind);
+    void undo();
+    void redo();
+    // Whether the programme differs from its file (or, never saved, from the empty programme).
+    bool isModified(ProgrammeKind kind) const;
+    // The file the programme was last opened from or saved to; empty when none.
+    QString filePath(ProgrammeKind kind) const;
+    // The programme was just written to `path`: it has no changes to save.
+    void markSaved(ProgrammeKind kind, const QString &path);
+    // A new empty programme (START): the old edits cannot be undone, there is no file yet.
+    void forgetHistory(ProgrammeKind kind);
+    // The programme without its pending item: what a save or a send may write.
+    Programme committedProgramme(ProgrammeKind kind) const;
 
     // --- What to show.
     const PageState &pageState() const { return m_page; }
@@ -240,6 +302,13 @@ public:
     int committedCount(ProgrammeKind kind) const;
     bool hasPending() const { return m_pending.has_value(); }
     std::optional<ProgrammeKind> pendingKind() const { return m_pending; }
+    // What OK does on the pending item, as one edit. False when nothing was added.
+    bool commitPending();
+    // The pending item goes, as if it had never been made.
+    void dropPending();
+    // Before a save or a send of `kind`: asks whether to add a pending item of that programme
+    // (yes commits it, no drops it). True when nothing is pending any more.
+    bool settlePending(ProgrammeKind kind);
     int currentItem() const { return m_current; }
     const PreviewRequest &preview() const { return m_preview; }
     bool isPreviewRunning() const { return m_previewRunning; }
@@ -295,6 +364,13 @@ public:
     // Writes the text bitmaps the painter still holds back; a save, a send and the window's
     // idle timer call it. False with lastError() set when a file could not be written.
     bool flushPictures();
+    // The picture-write policy: the pictures of a text change are held back while the user
+    // types; the editor asks the window to call typingPaused() after a pause (the window runs
+    // the timer), and writes them itself before a save, a send or another item loads.
+    void setPauseRequest(std::function<void()> request) { m_pauseRequest = std::move(request); }
+    // Writes what the typing held back; a file that could not be written is reported through
+    // lastError() and the change listener.
+    void typingPaused();
     void setColourVariant(bool inColour);
 
     // --- The whole-programme preview.
@@ -303,10 +379,40 @@ public:
     // The preview's Next item: the item after the selected one, the first after the last.
     void nextPreviewItem();
 
-    // The item not confirmed with OK goes (a send whose user chose not to add it).
-    void dropPending();
-
 private:
+    friend class ProgrammeEditCommand;
+    struct Snapshot
+    {
+        Programme programme;
+        int bitmapCounter = 0;
+        int Ctimeflag = 1;
+        bool isyesorno = false;
+        bool operator==(const Snapshot &) const = default;
+    };
+    // The programme of `kind` without a pending item, with the values saved beside it.
+    Snapshot committedSnapshot(ProgrammeKind kind) const;
+    // Pushes the change from `before` to the programme as it is now, when there is one.
+    void record(ProgrammeKind kind, Snapshot before, const ProgrammeChange &change,
+                const QString &name, int mergeKey = -1);
+    // Changes the programme of `kind` through `apply` as one edit named after row `row`; an
+    // edit of the pending item is no edit until OK.
+    enum MergeKey { NoMerge = -1, MergeText = 1, MergeSpeed, MergePause };
+    void edit(ProgrammeKind kind, int row, const std::function<void()> &apply,
+              MergeKey mergeKey = NoMerge);
+    void editCurrent(const std::function<void()> &apply, MergeKey mergeKey = NoMerge)
+    {
+        if (m_kind)
+            edit(*m_kind, m_current, apply, mergeKey);
+    }
+    // Undo and redo: puts `to` in place of the programme, repaints the text items it brought
+    // back, then shows the row the edit touched.
+    void applySnapshot(ProgrammeKind kind, const Snapshot &from, const Snapshot &to,
+                       const ProgrammeChange &change);
+    QString itemName(ProgrammeKind kind, int row) const;
+    void setEditedKind(ProgrammeKind kind);
+    void discardPending();
+    void showReplaced(ProgrammeKind kind);
+    void enableLists(bool normal);
     Programme &programme();
     const Programme &programme() const;
     ProgrammeItem *current();
@@ -332,16 +438,26 @@ private:
     TextItemPainter &m_painter;
     EditorSettings m_settings;
     AnimationChoices m_animations;
-    std::function<void()> m_changed;
+    ChangeListener m_changed;
+    // What the operation under way did to a programme; sent with the next notification.
+    ProgrammeChange m_change;
+    std::unique_ptr<QUndoGroup> m_undoGroup;
+    std::array<std::unique_ptr<QUndoStack>, 2> m_stacks;
+    std::array<QString, 2> m_files;
+    // The bitmap counter before the pending item was made: adding the item and undoing that
+    // gives the counter back.
+    int m_counterBeforePending = 0;
     std::function<void(ProgrammeKind)> m_brightnessReload;
     std::function<QDate()> m_today;
+    std::function<void()> m_pauseRequest;
 
     std::optional<ProgrammeKind> m_kind;
     ModelFamily m_family = ModelFamily::BC;
     // The pending item's programme (it is the last item of that programme's master list).
     std::optional<ProgrammeKind> m_pending;
     int m_current = -1;
-    // Whether the hidden effect selector takes choices (the static rules lock it).
+    // Whether the hidden effect selector takes choices: a change of the static option locks it
+    // for the item it was made on, until another item loads.
     bool m_effectSelectorEnabled = true;
     bool m_previewRunning = false;
     PageState m_page;

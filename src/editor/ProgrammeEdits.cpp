@@ -20,7 +20,7 @@ bool DeleteProgrammeItem(ProgrammeModel &model, ProgrammeKind kind, int index)
         const qsizetype colon = caption.indexOf(u':');
         moved.caption = ItemCaption(to, colon >= 0 ? caption.mid(colon + 1) : caption);
         programme.item(to) = moved;
-        model.windows.at(size_t(to)) = model.windows.at(size_t(to + 1));
+        programme.window(to) = programme.window(to + 1);
     }
     --programme.count;
     return true;

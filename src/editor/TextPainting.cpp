@@ -47,7 +47,7 @@ TextItemPainter::Result FileTextPainter::paintTexte(const ProgrammeItem &item)
         m_renderer = std::make_unique<TexteRenderer>();
     TexteStyle style;
     style.fontSize = item.fontsize;
-    style.bold = (item.fontbold & 0x0F) != 0;
+    style.bold = item.isBold();
     style.italic = item.fontitalic != 0;
     style.underline = item.fontunderline != 0;
     return keep(item, RenderTexteItem(*m_renderer, item.text, style, m_widthLimit));

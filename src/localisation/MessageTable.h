@@ -113,6 +113,24 @@ inline const QString PortLineHelp = QStringLiteral("PortLineHelp");
 inline const QString PortOpenHelp = QStringLiteral("PortOpenHelp");
 // What the system said, %1, below the advice.
 inline const QString PortSystemText = QStringLiteral("PortSystemText");
+// Unsaved changes: %1 is the programme's name; the answers Save / Don't save / Cancel.
+inline const QString AskSaveChanges = QStringLiteral("AskSaveChanges");
+// A save or a send finds an item not yet confirmed with OK: add it first?
+inline const QString AskAddPending = QStringLiteral("AskAddPending");
+inline const QString ButtonSave = QStringLiteral("ButtonSave");
+inline const QString ButtonDontSave = QStringLiteral("ButtonDontSave");
+inline const QString ButtonCancel = QStringLiteral("ButtonCancel");
+// The names of the edits in the Edit menu; %1 is the item ("3: Texte").
+inline const QString EditAdd = QStringLiteral("EditAdd");
+inline const QString EditDelete = QStringLiteral("EditDelete");
+inline const QString EditMove = QStringLiteral("EditMove");
+inline const QString EditChange = QStringLiteral("EditChange");
+inline const QString EditTyping = QStringLiteral("EditTyping");
+inline const QString EditClear = QStringLiteral("EditClear");
+inline const QString EditReplace = QStringLiteral("EditReplace");
+// The Edit menu's entries; %1 is the name of the edit.
+inline const QString EditUndo = QStringLiteral("EditUndo");
+inline const QString EditRedo = QStringLiteral("EditRedo");
 // A preview movie over what a movie may cost; %1 is its file name.
 inline const QString MovieRefused = QStringLiteral("MovieRefused");
 } // namespace Msg

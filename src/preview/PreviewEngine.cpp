@@ -934,4 +934,44 @@ void PreviewEngine::moviePauseTick()
     applyMovieResult(result);
 }
 
+PreviewEngine::Surface PreviewEngine::show(const PreviewRequest &request, QDate today, QTime now)
+{
+    stopAll();
+    clearPreviewStepCounter();
+    const ProgrammeItem &item = request.item;
+    setItemLook(item);
+    const int speed = item.speed();
+    switch (request.show) {
+    case PreviewRequest::Show::Nothing:
+        resetDisplay();
+        return Surface::Cross;
+    case PreviewRequest::Show::Movie:
+        if (!playMovie(request.path, request.frameIntervalMs, request.pauseValue, item))
+            m_movie.clear(); // a missing movie leaves the player empty
+        return Surface::Player;
+    case PreviewRequest::Show::Text:
+        resetDisplay();
+        if (item.inmode == 3 || item.inmode == 4) {
+            if (!request.image.isNull())
+                startSlidingText(request.image, item.inmode, speed);
+            else
+                startSlidingText(request.path, item.inmode, speed);
+        } else if (!request.image.isNull()) {
+            startStandingText(item.inmode, request.image, item.stoptime, speed);
+        } else {
+            startStandingText(item.inmode, request.path, item.stoptime, speed);
+        }
+        return Surface::Cross;
+    case PreviewRequest::Show::Date:
+        resetDisplay();
+        drawDate(today, item.isStatic, item.sizeCode, item.stoptime, speed);
+        return Surface::Cross;
+    case PreviewRequest::Show::Time:
+        resetDisplay();
+        drawTime(now, item.inmode, item.sizeCode, item.stoptime, speed);
+        return Surface::Cross;
+    }
+    return Surface::Cross;
+}
+
 } // namespace tessaro

@@ -3,6 +3,7 @@
 #include "preview/MovieClip.h"
 #include "preview/MovieStep.h"
 #include "preview/PreviewGrid.h"
+#include "preview/PreviewRequest.h"
 #include "preview/PreviewScheduler.h"
 
 #include "programme/rendering/PreviewMatrix.h"
@@ -97,6 +98,13 @@ public:
     // Starts the movement of an effect code on a filled matrix; the large size slides instead.
     void startMovement(const PreviewMatrix &matrix, int effect, std::uint8_t sizeCode, int stoptime,
                        int inspeed);
+
+    // Plays what the editor asks for an item: the movie, the text (the rendering at hand, else
+    // its file; standing, blinking or sliding by its effect), the date or the time drawn, or the
+    // empty cross. Stops what played before. Answers where the preview shows: the movie player
+    // or the cross.
+    enum class Surface { Cross, Player };
+    Surface show(const PreviewRequest &request, QDate today, QTime now);
 
     // The movie of an animation item or a prepared Date, Heure or Temperature movie. A missing
     // file keeps the previous movie; one over its limits shows nothing (movieRefused). A movie

@@ -183,7 +183,6 @@ struct ItemPictures
 struct StagedLoad
 {
     Programme programme;
-    std::array<DisplayWindow, ProgrammeSlots> windows {};
     int Ctimeflag = 1;
     bool isyesorno = false;
     int bitmapCounter = 0;
@@ -197,7 +196,6 @@ bool stageRecords(const paradox::Table &table, const ProgrammeModel &model, Stag
     std::array<int, ColumnCount> at {};
     if (!mapColumns(table, &at, error))
         return false;
-    staged->windows = model.windows;
     staged->Ctimeflag = model.Ctimeflag;
     staged->isyesorno = model.isyesorno;
     staged->bitmapCounter = model.bitmapCounter;
@@ -228,7 +226,7 @@ bool stageRecords(const paradox::Table &table, const ProgrammeModel &model, Stag
     for (int position = last, r = 0; position >= 0; --position, ++r) {
         const Record &record = table.records[r];
         ProgrammeItem &item = programme.itemTable[size_t(position)];
-        DisplayWindow &window = staged->windows[size_t(position)];
+        DisplayWindow &window = staged->programme.windows[size_t(position)];
         const QString where = QStringLiteral("item %1: ").arg(position + 1);
 
         const int kindCode = textOf(record[at[Name]]).trimmed().toInt(&ok);
@@ -400,7 +398,7 @@ bool BuildProgrammeRecords(const ProgrammeModel &model, ProgrammeKind kind,
     const QStringList &codes = PictureModelCodes();
     for (int i = 0; i < programme.count; ++i) {
         const ProgrammeItem &item = programme.itemTable[size_t(i)];
-        const DisplayWindow &window = model.windows[size_t(i)];
+        const DisplayWindow &window = programme.windows[size_t(i)];
         Record record(ColumnCount);
 
         const QString text = item.text.isEmpty() ? QStringLiteral("Texte") : item.text;
@@ -524,7 +522,6 @@ LoadResult LoadProgramme(ProgrammeModel &model, ProgrammeKind kind,
     }
 
     model.programme(kind) = staged.programme;
-    model.windows = staged.windows;
     model.Ctimeflag = staged.Ctimeflag;
     model.isyesorno = staged.isyesorno;
     model.bitmapCounter = staged.bitmapCounter;

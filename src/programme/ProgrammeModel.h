@@ -99,8 +99,30 @@ struct ProgrammeItem
 
     int kind() const { return name; }
     bool isText() const { return IsTextKind(name); }
+
+    // The look by name: the only code that knows how the fields above pack it.
     bool isInverse() const { return (fontbold & 0xF0) != 0; }
+    void setInverse(bool on) { fontbold = (fontbold & 0x0F) | (on ? 0x10 : 0); }
+    bool isBold() const { return (fontbold & 0x0F) != 0; }
+    void setBold(bool on) { fontbold = (fontbold & 0xF0) | (on ? 1 : 0); }
+    // The cross outline: 0 off, 1 green, 2 white.
     int crossOption() const { return showlab & 0x0F; }
+    void setCrossOption(int outline)
+    {
+        showlab = std::uint8_t((showlab & 0xF0) | (outline & 0x0F));
+    }
+    // The size class bits of Date, Heure and Temperature items (2 small, 3 medium, 4 large).
+    int sizeBits() const { return showlab >> 4; }
+    void setSizeBits(int bits) { showlab = std::uint8_t(((bits & 0x0F) << 4) | crossOption()); }
+    bool isTextWhite() const { return (colourBits & 1) != 0; }
+    void setTextWhite(bool on) { colourBits = std::uint8_t(on ? colourBits | 1 : colourBits & ~1); }
+    bool isOutlineWhite() const { return (colourBits & 2) != 0; }
+    void setOutlineWhite(bool on)
+    {
+        colourBits = std::uint8_t(on ? colourBits | 2 : colourBits & ~2);
+    }
+    // The speed step without the static flag the file keeps in bit 7.
+    int speed() const { return inspeed & 0x7F; }
     // The file field Font5x7: colour bits x 16 + 5x7 flag.
     std::int32_t font5x7Value() const { return colourBits * 16 + flag5x7; }
     // The per-model bitmap of a text item for a cross model code ("LD0"): `dirtext` without its
@@ -110,8 +132,8 @@ struct ProgrammeItem
     bool operator==(const ProgrammeItem &) const = default;
 };
 
-// An item's own display window. The table of windows is shared by both programmes and indexed
-// by item position (see ProgrammeModel::windows).
+// An item's own display window, kept by its programme at the item's position (see
+// Programme::windows).
 struct DisplayWindow
 {
     static constexpr int ByteCount = 14;
@@ -146,6 +168,9 @@ struct Programme
     QString TimeSect;
     // Automatic-brightness setting x 16 + brightness level, as saved or loaded.
     int Bright = 0;
+    // The display window of each item, by item position. Each programme keeps its own: an edit
+    // of the on-call list never touches the windows of the normal one.
+    std::array<DisplayWindow, ProgrammeSlots> windows {};
 
     std::span<ProgrammeItem> items() { return std::span(itemTable.data(), size_t(count)); }
     std::span<const ProgrammeItem> items() const
@@ -154,6 +179,10 @@ struct Programme
     }
     ProgrammeItem &item(int position) { return itemTable.at(size_t(position)); }
     const ProgrammeItem &item(int position) const { return itemTable.at(size_t(position)); }
+    DisplayWindow &window(int position) { return windows.at(size_t(position)); }
+    const DisplayWindow &window(int position) const { return windows.at(size_t(position)); }
+
+    bool operator==(const Programme &) const = default;
 };
 
 // Everything the application keeps of its programmes while it runs. The editor owns one.
@@ -161,9 +190,6 @@ struct ProgrammeModel
 {
     Programme normal;
     Programme special;
-    // Display windows by item position, shared by the two programmes: loading either replaces
-    // the windows of the positions it loads.
-    std::array<DisplayWindow, ProgrammeSlots> windows {};
     // Non-stop flag of the display windows; 1 until a programme file sets it.
     int Ctimeflag = 1;
     // Whether several selected crosses are to run in step.

@@ -14,7 +14,7 @@ QList<UploadItem> UploadItemsOf(const ProgrammeModel &model, ProgrammeKind kind)
     const Programme &programme = model.programme(kind);
     int position = 0;
     for (const ProgrammeItem &source : programme.items()) {
-        const DisplayWindow &window = model.windows.at(size_t(position++));
+        const DisplayWindow &window = programme.window(position++);
         UploadItem item;
         item.kindCode = source.name;
         item.caption = source.caption;

@@ -3,6 +3,7 @@
 #include "core/SchedulePayloads.h"
 #include "crosses/Brightness.h"
 #include "crosses/Selection.h"
+#include "programme/ProgrammeModel.h"
 #include "send/SendPlanner.h"
 
 #include <QString>
@@ -51,6 +52,8 @@ struct PendingItem
     std::function<bool(ProgrammeKind)> exists; // pending in this programme
     std::function<void()> add; // what OK does
     std::function<void()> drop;
+    // The programme without an item still pending: what a send uploads and records.
+    std::function<Programme(ProgrammeKind)> committed;
 };
 
 // What a send starts from, as explicit values.

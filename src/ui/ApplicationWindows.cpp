@@ -189,13 +189,23 @@ void ApplicationWindows::createRemainingWindows()
     m_editorArea->setAnimationChooser([this] {
         ProgrammeEditor &editor = m_editorArea->editor();
         const ProgrammeKind kind = editor.editedKind().value_or(ProgrammeKind::Normal);
-        const std::optional<ChooserOutcome> outcome
-            = chooseAnimations(kind, editor.pendingKind() == kind);
+        const bool pending = editor.pendingKind() == kind;
+        std::optional<ChooserOutcome> outcome;
+        // The chooser's OK is one edit of the programme.
+        ProgrammeEditor::Replacement how;
+        how.name = WithoutMnemonic(m_animationFlash->windowTitle());
+        editor.replaceProgramme(
+            kind,
+            [&](ProgrammeModel &) {
+                outcome = chooseAnimations(kind, pending);
+                // The catalogue may have been rebuilt for crosses chosen since the editor last
+                // read it.
+                editor.setAnimations(CatalogueAnimationChoices(m_session.catalogue()));
+                return outcome.has_value();
+            },
+            how);
         if (!outcome)
             return;
-        // The catalogue may have been rebuilt for crosses chosen since the editor last read it.
-        editor.setAnimations(CatalogueAnimationChoices(m_session.catalogue()));
-        editor.programmeReplaced(kind);
         if (outcome->lastIndex >= 0)
             editor.selectItem(kind, outcome->lastIndex);
     });
@@ -262,9 +272,10 @@ void ApplicationWindows::createRemainingWindows()
     // A programme send asks about the item not yet confirmed with OK.
     ProgrammeEditor *editor = &m_editorArea->editor();
     m_send->setPendingItem({[editor](ProgrammeKind kind) { return editor->pendingKind() == kind; },
-                            [editor] { editor->commit(); },
-                            [editor] {
-                                editor->dropPending();
+                            [editor] { editor->commitPending(); },
+                            [editor] { editor->dropPending(); },
+                            [editor](ProgrammeKind kind) {
+                                return editor->committedProgramme(kind);
                             }});
     // START, Open, Guide, the send buttons, "SET TIME" and the programme file entries.
     m_commands = new EditorCommandsWiring(
@@ -279,11 +290,13 @@ void ApplicationWindows::createRemainingWindows()
             crosses.append(cross.Sn);
         m_send->markHistoryResend(crosses);
     };
-    restore.startEditing = [this](int kind) {
-        // The restore replaced the programme under the editor: it shows the new rows.
-        m_editorArea->editor().programmeReplaced(kind == 1 ? ProgrammeKind::Special
-                                                           : ProgrammeKind::Normal);
-    };
+    // The restored copy replaces the programme as one edit, which the editor shows.
+    restore.replaceProgramme
+        = [this](ProgrammeKind kind, const std::function<bool(ProgrammeModel &)> &load) {
+              ProgrammeEditor::Replacement how;
+              how.name = m_history->windowTitle();
+              return m_editorArea->editor().replaceProgramme(kind, load, how);
+          };
     restore.followUp = [this](HistoryKind kind) {
         if (kind == HistoryKind::NormalProgramme)
             m_commands->commands().sendProgramme(ProgrammeKind::Normal);
@@ -405,12 +418,18 @@ void ApplicationWindows::applyLanguage(const QString &language)
     m_peripheral->languageApplied(language);
     m_editorArea->languageApplied(m_session.messages(),
                                   LanguageFile::load(m_session.folder(), language));
+    // The Edit menu names the edits in the new language.
+    if (m_commands)
+        m_commands->updateEditMenu();
     QMutexLocker locked(&m_workerMessagesLock);
     m_workerMessages = m_session.messages();
 }
 
 void ApplicationWindows::changeLanguage(const QString &language)
 {
+    // Unsaved programmes are asked about first; Cancel keeps the language.
+    if (m_commands && !m_commands->commands().mayLeaveProgrammes())
+        return;
     applyLanguage(language);
     QString error;
     if (!StoreLanguage(m_session.folder(), language, &error)) {

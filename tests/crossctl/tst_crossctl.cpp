@@ -237,8 +237,8 @@ void TestCrossCtl::exportThenImportLoadsTheSameProgramme()
         a.dirtext = b.dirtext;
         QVERIFY2(a == b, qPrintable(QString::number(i)));
     }
-    QVERIFY(models[0].windows == models[1].windows);
-    QCOMPARE(models[0].windows[3].flag, 1);
+    QVERIFY(models[0].normal.windows == models[1].normal.windows);
+    QCOMPARE(models[0].normal.windows[3].flag, 1);
     QVERIFY(models[1].isyesorno);
     QFile picture(models[1].normal.item(0).modelBitmapPath(QStringLiteral("LD0")));
     QVERIFY(picture.open(QIODevice::ReadOnly));

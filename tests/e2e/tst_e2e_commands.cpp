@@ -80,6 +80,31 @@ struct Application
     }
 };
 
+// Points the application at the simulator and pairs its cross through the pairing window, as a
+// user does on a fresh folder.
+void PairTheSimulatedCross(const SeededFolder &seeded, SimulatorProcess &simulator)
+{
+    {
+        IniFile settings = IniFile::load(seeded.folder.settingsFile());
+        settings.writeBool("system", "manualport", true);
+        settings.writeString("system", "portpath", simulator.portPath());
+        QVERIFY(settings.save());
+    }
+    Application first(seeded.folder);
+    TRER *pairing = first.windows->pairingWindow();
+    pairing->show();
+    pairing->field(0)->setText(Cross.left(2));
+    pairing->field(1)->setText(Cross.mid(2, 3));
+    pairing->field(2)->setText(Cross.mid(6, 4));
+    QSignalSpy paired(pairing, &TRER::paired);
+    QSignalSpy restart(pairing, &TRER::restartRequested);
+    ModalAnswers answers(
+        {ModalAnswers::button(QMessageBox::No), ModalAnswers::button(QMessageBox::Ok)});
+    pairing->okButton()->click();
+    QVERIFY2(paired.wait(15000), qPrintable(simulator.diagnostics()));
+    QVERIFY(restart.wait(5000));
+}
+
 } // namespace
 
 class TestE2eCommands : public QObject
@@ -88,6 +113,8 @@ class TestE2eCommands : public QObject
 
 private slots:
     void pairStartComposeSend();
+    void pendingItemIsSentOnlyWhenAdded_data();
+    void pendingItemIsSentOnlyWhenAdded();
 };
 
 void TestE2eCommands::pairStartComposeSend()
@@ -191,6 +218,66 @@ void TestE2eCommands::pairStartComposeSend()
     QTRY_COMPARE_WITH_TIMEOUT(app.status("StatusPort"),
                               app.message(Msg::StatusPortMissing).arg(simulator.portPath()),
                               3 * StatusLine::RefreshMs);
+}
+
+void TestE2eCommands::pendingItemIsSentOnlyWhenAdded_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<QStringList>("sent");
+    QTest::newRow("not added: only the item confirmed with OK") << false << QStringList {"UN"};
+    QTest::newRow("added first: both") << true << QStringList {"UN", "DEUX"};
+}
+
+void TestE2eCommands::pendingItemIsSentOnlyWhenAdded()
+{
+    QFETCH(bool, add);
+    QFETCH(QStringList, sent);
+    SeededFolder seeded;
+    QVERIFY(seeded.seed());
+    const QString statePath = seeded.dir.filePath(QStringLiteral("state.json"));
+    SimulatorProcess simulator(
+        simulatorPath(), {QStringLiteral("--cross"), Cross, QStringLiteral("--state"), statePath});
+    QVERIFY2(simulator.start(), qPrintable(simulator.error()));
+    PairTheSimulatedCross(seeded, simulator);
+    if (QTest::currentTestFailed())
+        return;
+
+    Application app(seeded.folder);
+    app.click("btn11");
+    auto *memo = app.main()->findChild<QPlainTextEdit *>(QStringLiteral("Memo2"));
+    QTest::keyClicks(memo, QStringLiteral("UN"));
+    app.click("OK");
+    // A second text item, typed and never confirmed with OK.
+    app.click("btn5");
+    QTest::keyClicks(memo, QStringLiteral("DEUX"));
+    QVERIFY(app.editor().hasPending());
+    QCOMPARE(app.editor().committedCount(ProgrammeKind::Normal), 1);
+
+    // The send asks about it first, then brightness, opening hours, no save, yes send.
+    QSignalSpy finished(app.windows->sendController(), &SendController::sendFinished);
+    ModalAnswers answers({ModalAnswers::button(add ? QMessageBox::Yes : QMessageBox::No),
+                          ModalAnswers::clickChild("Button1"), ModalAnswers::clickChild("Button9"),
+                          ModalAnswers::button(QMessageBox::No),
+                          ModalAnswers::button(QMessageBox::Yes)});
+    app.click("button6");
+    QVERIFY2(finished.size() == 1 || finished.wait(60000),
+             qPrintable(answers.shown.join(u'|') + simulator.diagnostics()));
+    QVERIFY2(finished.first().at(0).toBool(), qPrintable(simulator.diagnostics()));
+    QVERIFY(!app.editor().hasPending());
+    QCOMPARE(app.editor().committedCount(ProgrammeKind::Normal), sent.size());
+
+    // The cross holds exactly the items of the list, each with the pixels of its own text.
+    const QJsonArray items
+        = SimulatedItems(SimulatedCrossState(statePath, Cross), QStringLiteral("normal"));
+    QCOMPARE(items.size(), sent.size());
+    for (int i = 0; i < sent.size(); ++i) {
+        const ProgrammeItem &item = app.session->programmes().normal.item(i);
+        QCOMPARE(item.text, sent.at(i));
+        const QImage drawn(TextBitmapPath(item.dirtext, u"LD0"));
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(SimulatedPictureRows(items[i].toObject()).join(u'\n'),
+                 LitPixelArt(drawn).trimmed());
+    }
 }
 
 QTEST_MAIN(TestE2eCommands)

@@ -436,7 +436,7 @@ void TestCatalogue::chooserOkReplacesTheAnimations()
     for (int i = 0; i < items; ++i) {
         const bool animation = animationsAt.contains(i);
         programme.item(i) = itemOfKind(animation ? 20 : ItemKind::Heure, i);
-        model.windows.at(size_t(i)).dates = QStringLiteral("window ") + QString::number(i);
+        programme.windows.at(size_t(i)).dates = QStringLiteral("window ") + QString::number(i);
         const bool isPending = pending && i == items - 1;
         if (!animation && !isPending)
             keptTexts.append(programme.item(i).text);
@@ -467,7 +467,7 @@ void TestCatalogue::chooserOkReplacesTheAnimations()
         QVERIFY2(item.caption.startsWith(QString::number(i + 1) + u':'), qPrintable(item.caption));
         QVERIFY(item.caption.endsWith(QStringLiteral(":kind 139")));
         const int from = item.text.mid(5).toInt();
-        QCOMPARE(model.windows.at(size_t(i)).dates,
+        QCOMPARE(programme.windows.at(size_t(i)).dates,
                  QStringLiteral("window ") + QString::number(from));
     }
     // Then the ticked animations in catalogue order, with the record's settings.

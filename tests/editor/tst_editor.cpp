@@ -220,9 +220,9 @@ void TestEditor::programmeItemsTravelWithTheirWindows()
     text.flag5x7 = 0;
     text.enabled = false;
     model.normal.item(1).name = 139;
-    model.windows[0].flag = 1;
-    model.windows[0].date_time[0] = 0x21;
-    model.windows[0].date_time[13] = 0x09;
+    model.normal.windows[0].flag = 1;
+    model.normal.windows[0].date_time[0] = 0x21;
+    model.normal.windows[0].date_time[13] = 0x09;
 
     const QList<UploadItem> items = UploadItemsOf(model, ProgrammeKind::Normal);
     QCOMPARE(items.size(), 2);

@@ -3,6 +3,7 @@
 #include "app/EditorCommands.h"
 #include "app/Session.h"
 #include "core/IniFile.h"
+#include "editor/AnimationChooser.h"
 #include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
 #include "programme/ProgrammeFile.h"
@@ -12,12 +13,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QUndoGroup>
+#include <QUndoStack>
 #include <functional>
 
 using namespace tessaro;
 using namespace tessaro::testing;
 
 Q_DECLARE_METATYPE(tessaro::ModelFamily)
+Q_DECLARE_METATYPE(tessaro::UnsavedAnswer)
+Q_DECLARE_METATYPE(tessaro::ProgrammeKind)
 
 namespace {
 
@@ -26,7 +31,8 @@ class ScriptedQuestions : public EditorQuestions, public CommandQuestions
 {
 public:
     QStringList asked;
-    bool saveAnswer = false;
+    UnsavedAnswer unsaved = UnsavedAnswer::Cancel;
+    bool addPending = false;
     bool deleteAnswer = false;
     QString saveChoice; // a file name, put in the folder the dialog starts in
     QString openChoice; // likewise
@@ -44,10 +50,15 @@ public:
         return deleteAnswer;
     }
     void tellSelectItem() override { asked.append(QStringLiteral("selectAfun")); }
-    bool askSaveProgramme() override
+    UnsavedAnswer askSaveChanges(ProgrammeKind kind) override
     {
-        asked.append(QStringLiteral("AskSavetext"));
-        return saveAnswer;
+        asked.append(QStringLiteral("AskSaveChanges %1").arg(int(kind)));
+        return unsaved;
+    }
+    bool askAddPending() override
+    {
+        asked.append(QStringLiteral("AskAddPending"));
+        return addPending;
     }
     QString chooseSaveFile(const QString &startFolder) override
     {
@@ -146,6 +157,8 @@ struct Rig
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::function<void(Rig &)>)
+
 class TestEditorCommands : public QObject
 {
     Q_OBJECT
@@ -163,6 +176,15 @@ private slots:
     void guideNeverLosesTheProgramme_data();
     void guideNeverLosesTheProgramme();
     void sendStopsThePreviewThenShowsTheFirstItem();
+    void everyEditUndoesAndRedoesExactly_data();
+    void everyEditUndoesAndRedoesExactly();
+    void editsAreNamedInTheLanguage();
+    void aPendingItemIsNeverSaved_data();
+    void aPendingItemIsNeverSaved();
+    void saveAsAndOpenRoundTrip();
+    void unsavedChangesAreAskedAbout_data();
+    void unsavedChangesAreAskedAbout();
+    void eachProgrammeKeepsItsDisplayWindows();
 };
 
 void TestEditorCommands::oneCrossGivesTheFamily_data()
@@ -259,27 +281,30 @@ void TestEditorCommands::nothingPairedDoesNothing()
 void TestEditorCommands::newProgrammeReplacesTheEditedOne_data()
 {
     QTest::addColumn<QString>("cross"); // paired now; the programme was made for HD
-    QTest::addColumn<bool>("save");
+    QTest::addColumn<UnsavedAnswer>("answer");
     QTest::addColumn<bool>("deleteAll");
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<int>("kept");
     const QString hd = QStringLiteral("LD010-0006");
     const QString gb = QStringLiteral("GB010-0001");
-    const QStringList saveAndDelete {"AskSavetext", "save dialog", "DeleteALL"};
+    const QString unsaved = QStringLiteral("AskSaveChanges 0");
+    const auto discard = UnsavedAnswer::Discard;
     QTest::newRow("same family, keep")
-        << hd << false << false << QStringList {"AskSavetext", "DeleteALL"} << 2;
+        << hd << discard << false << QStringList {unsaved, "DeleteALL"} << 2;
     QTest::newRow("same family, delete")
-        << hd << false << true << QStringList {"AskSavetext", "DeleteALL"} << 0;
-    QTest::newRow("same family, save") << hd << true << true << saveAndDelete << 0;
-    QTest::newRow("other family") << gb << false << false << QStringList {"AskSavetext"} << 0;
+        << hd << discard << true << QStringList {unsaved, "DeleteALL"} << 0;
+    QTest::newRow("same family, save") << hd << UnsavedAnswer::Save << true
+                                       << QStringList {unsaved, "save dialog", "DeleteALL"} << 0;
+    QTest::newRow("other family") << gb << discard << false << QStringList {unsaved} << 0;
     QTest::newRow("other family, save")
-        << gb << true << false << QStringList {"AskSavetext", "save dialog"} << 0;
+        << gb << UnsavedAnswer::Save << false << QStringList {unsaved, "save dialog"} << 0;
+    QTest::newRow("cancel") << hd << UnsavedAnswer::Cancel << true << QStringList {unsaved} << 2;
 }
 
 void TestEditorCommands::newProgrammeReplacesTheEditedOne()
 {
     QFETCH(QString, cross);
-    QFETCH(bool, save);
+    QFETCH(UnsavedAnswer, answer);
     QFETCH(bool, deleteAll);
     QFETCH(QStringList, asked);
     QFETCH(int, kept);
@@ -287,17 +312,25 @@ void TestEditorCommands::newProgrammeReplacesTheEditedOne()
     rig.editor->beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
     rig.addItem(EditorPage::Date);
     rig.addItem(EditorPage::Time);
-    rig.questions.saveAnswer = save;
+    rig.questions.unsaved = answer;
     rig.questions.deleteAnswer = deleteAll;
     rig.questions.saveChoice = QStringLiteral("garde");
     rig.commands->start();
     QCOMPARE(rig.questions.asked, asked);
     QCOMPARE(rig.committed(ProgrammeKind::Normal), kept);
+    if (answer == UnsavedAnswer::Cancel) {
+        // Everything as it was: no new item, the changes still to save.
+        QVERIFY(!rig.editor->hasPending());
+        QVERIFY(rig.editor->isModified(ProgrammeKind::Normal));
+        return;
+    }
     // The new Texte item waits after what is left.
     QCOMPARE(rig.editor->pendingKind(), std::optional(ProgrammeKind::Normal));
     if (kept > 0) // "no" gives the normal list back
         QVERIFY(rig.editor->lists().normalEnabled);
-    if (save) {
+    else // a new programme: nothing to undo, nothing to save
+        QVERIFY(!rig.editor->isModified(ProgrammeKind::Normal));
+    if (answer == UnsavedAnswer::Save) {
         // Saved in the folder of the programme's own family, before it was cleared.
         QCOMPARE(QFileInfo(rig.questions.dialogFolder).fileName(), QStringLiteral("HD"));
         ProgrammeModel loaded;
@@ -391,9 +424,10 @@ void TestEditorCommands::guideNeverLosesTheProgramme()
     broken.close();
     rig.questions.whichProgramme = 1;
     rig.questions.openChoice = choice;
+    rig.questions.unsaved = UnsavedAnswer::Discard;
     rig.commands->guide();
     // The programme being replaced is offered for saving, as START does.
-    QCOMPARE(rig.questions.asked.first(2), QStringList({"AskOpen", "AskSavetext"}));
+    QCOMPARE(rig.questions.asked.first(2), QStringList({"AskOpen", "AskSaveChanges 0"}));
     QCOMPARE(rig.committed(ProgrammeKind::Normal), 2);
     QCOMPARE(PageOfKind(rig.session->programmes().normal.item(1).kind()), EditorPage::Time);
     QCOMPARE(rig.questions.errors.size(), error ? 1 : 0);
@@ -415,6 +449,312 @@ void TestEditorCommands::sendStopsThePreviewThenShowsTheFirstItem()
     QCOMPARE(rig.editor->currentItem(), 0);
     QCOMPARE(rig.editor->lists().selectedNormal, 0);
     QCOMPARE(rig.editor->pageState().text, QStringLiteral("Un"));
+}
+
+namespace {
+
+// The bytes of the programme file a save would write now (committed items only), without
+// touching the programme's clean state.
+QByteArray SavedBytes(Rig &rig, ProgrammeKind kind)
+{
+    ProgrammeModel copy = rig.session->programmes();
+    copy.programme(kind) = rig.editor->committedProgramme(kind);
+    const QString path = rig.seeded.folder.path(QStringLiteral("compare.db"));
+    QString error;
+    if (!SaveProgrammeFile(copy, kind, {rig.seeded.folder}, path, &error)) {
+        qWarning("%s", qPrintable(error));
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// A normal programme of five committed items: Date, Heure, Texte "Un", Temperature, Anim 2.
+void FiveItems(Rig &rig)
+{
+    // Animation 2 has a form without colour.
+    IniFile settings = IniFile::load(rig.seeded.folder.settingsFile());
+    settings.writeString("AnimationList", "ColorList", "0,9,0,11,0");
+    QVERIFY(settings.save());
+    rig.session->GetAnimationList(ModelFamily::HD, false);
+    rig.session->selection().family = int(ModelFamily::HD);
+    rig.editor->setAnimations(CatalogueAnimationChoices(rig.session->catalogue()));
+    rig.editor->beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    rig.addItem(EditorPage::Date);
+    rig.addItem(EditorPage::Time);
+    rig.addTexte(QStringLiteral("Un"));
+    rig.addItem(EditorPage::Temperature);
+    rig.editor->chooseAnimation(1);
+    rig.editor->commit();
+    rig.session->programmes().normal.window(0).flag = 1;
+}
+
+} // namespace
+
+void TestEditorCommands::everyEditUndoesAndRedoesExactly_data()
+{
+    QTest::addColumn<int>("select"); // the item selected before the edit; -1 none
+    QTest::addColumn<std::function<void(Rig &)>>("edit");
+    using E = std::function<void(Rig &)>;
+    const auto editor = [](Rig &rig) -> ProgrammeEditor & {
+        return *rig.editor;
+    };
+    QTest::newRow("add (OK)") << -1 << E([](Rig &rig) { rig.addTexte(QStringLiteral("Deux")); });
+    QTest::newRow("delete") << 1 << E([=](Rig &rig) { editor(rig).deleteItem(); });
+    QTest::newRow("move up") << 2 << E([=](Rig &rig) { editor(rig).moveUp(); });
+    QTest::newRow("move down") << 0 << E([=](Rig &rig) { editor(rig).moveDown(); });
+    QTest::newRow("delete all") << 0 << E([=](Rig &rig) {
+        rig.questions.deleteAnswer = true;
+        editor(rig).deleteAll();
+    });
+    QTest::newRow("active mark") << -1 << E([=](Rig &rig) {
+        editor(rig).setActive(ProgrammeKind::Normal, 3, false);
+    });
+    QTest::newRow("display window")
+        << -1 << E([=](Rig &rig) { editor(rig).copyDisplayWindow(0, 3); });
+    QTest::newRow("effect") << 1 << E([=](Rig &rig) { editor(rig).setEffect(4); });
+    QTest::newRow("speed") << 1 << E([=](Rig &rig) {
+        editor(rig).setSpeed(1);
+        editor(rig).setSpeed(5); // one drag, one edit
+    });
+    QTest::newRow("pause") << 0 << E([=](Rig &rig) { editor(rig).setPause(5); });
+    QTest::newRow("static (Date)") << 0 << E([=](Rig &rig) { editor(rig).setStatic(true); });
+    QTest::newRow("static (animation)") << 4 << E([=](Rig &rig) { editor(rig).setStatic(true); });
+    QTest::newRow("cross option") << 1 << E([=](Rig &rig) { editor(rig).setCrossOption(false); });
+    QTest::newRow("inverse") << 1 << E([=](Rig &rig) { editor(rig).setInverse(true); });
+    QTest::newRow("text white") << 2 << E([=](Rig &rig) { editor(rig).setTextWhite(true); });
+    QTest::newRow("outline white") << 3 << E([=](Rig &rig) { editor(rig).setOutlineWhite(true); });
+    QTest::newRow("size") << 1 << E([=](Rig &rig) { editor(rig).setSizeClass(SizeClass::Large); });
+    QTest::newRow("text size") << 2 << E([=](Rig &rig) { editor(rig).setTextSize(2); });
+    QTest::newRow("bold") << 2 << E([=](Rig &rig) { editor(rig).toggleBold(); });
+    QTest::newRow("italic") << 2 << E([=](Rig &rig) { editor(rig).toggleItalic(); });
+    QTest::newRow("underline") << 2 << E([=](Rig &rig) { editor(rig).toggleUnderline(); });
+    QTest::newRow("typing") << 2 << E([=](Rig &rig) {
+        for (const char *text : {"Un ", "Un d", "Un de", "Un deux"})
+            editor(rig).setText(QLatin1String(text));
+    });
+    QTest::newRow("colour variant")
+        << 4 << E([=](Rig &rig) { editor(rig).setColourVariant(false); });
+    QTest::newRow("chooser OK") << -1 << E([](Rig &rig) {
+        AnimationChooser chooser;
+        chooser.open(rig.session->catalogue(), rig.session->programmes().normal, 15);
+        chooser.setTicked(1, false);
+        chooser.setTicked(3, true);
+        rig.editor->replaceProgramme(ProgrammeKind::Normal, [&](ProgrammeModel &model) {
+            chooser.accept(model, ProgrammeKind::Normal, ModelFamily::HD, false);
+            return true;
+        });
+    });
+    QTest::newRow("replace (open, restore)") << -1 << E([](Rig &rig) {
+        rig.editor->replaceProgramme(ProgrammeKind::Normal, [](ProgrammeModel &model) {
+            Programme replacement;
+            replacement.count = 1;
+            replacement.item(0) = model.normal.item(3);
+            replacement.item(0).caption = QStringLiteral("1:Temperature");
+            model.normal = replacement;
+            return true;
+        });
+    });
+}
+
+void TestEditorCommands::everyEditUndoesAndRedoesExactly()
+{
+    QFETCH(int, select);
+    QFETCH(std::function<void(Rig &)>, edit);
+    Rig rig({QStringLiteral("LD010-0006")});
+    FiveItems(rig);
+    rig.editor->markSaved(ProgrammeKind::Normal, QString());
+    if (select >= 0)
+        rig.editor->selectItem(ProgrammeKind::Normal, select);
+    const QByteArray before = SavedBytes(rig, ProgrammeKind::Normal);
+    QVERIFY(!before.isEmpty());
+    QVERIFY(!rig.editor->isModified(ProgrammeKind::Normal));
+    QUndoStack &stack = rig.editor->undoStack(ProgrammeKind::Normal);
+    const int depth = stack.count();
+
+    edit(rig);
+    const QByteArray after = SavedBytes(rig, ProgrammeKind::Normal);
+    QVERIFY(after != before);
+    QCOMPARE(stack.count(), depth + 1); // one edit, however many steps it took
+    QVERIFY(!stack.undoText().isEmpty());
+    QVERIFY(rig.editor->isModified(ProgrammeKind::Normal));
+
+    rig.editor->undo();
+    QCOMPARE(SavedBytes(rig, ProgrammeKind::Normal), before);
+    QVERIFY(!rig.editor->isModified(ProgrammeKind::Normal));
+    rig.editor->redo();
+    QCOMPARE(SavedBytes(rig, ProgrammeKind::Normal), after);
+    QVERIFY(rig.editor->isModified(ProgrammeKind::Normal));
+    rig.editor->undo();
+    QCOMPARE(SavedBytes(rig, ProgrammeKind::Normal), before);
+}
+
+void TestEditorCommands::editsAreNamedInTheLanguage()
+{
+    Rig rig({QStringLiteral("LD010-0006")});
+    FiveItems(rig);
+    EditorSettings settings;
+    settings.editNames.remove = QStringLiteral("delete %1");
+    rig.editor->setSettings(settings);
+    rig.editor->selectItem(ProgrammeKind::Normal, 2);
+    rig.editor->deleteItem();
+    QCOMPARE(rig.editor->undoGroup().undoText(), QStringLiteral("delete 3: Texte.2"));
+}
+
+void TestEditorCommands::aPendingItemIsNeverSaved_data()
+{
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("added first") << true << QStringList {"UN", "DEUX"};
+    QTest::newRow("dropped") << false << QStringList {"UN"};
+}
+
+void TestEditorCommands::aPendingItemIsNeverSaved()
+{
+    QFETCH(bool, add);
+    QFETCH(QStringList, texts);
+    Rig rig({QStringLiteral("LD010-0006")});
+    rig.editor->beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    rig.addTexte(QStringLiteral("UN"));
+    rig.editor->addItem(EditorPage::Text);
+    rig.editor->setText(QStringLiteral("DEUX")); // never confirmed with OK
+    rig.questions.addPending = add;
+    rig.questions.saveChoice = QStringLiteral("pending");
+    QVERIFY(rig.commands->saveFile());
+    QCOMPARE(rig.questions.asked, QStringList({"AskAddPending", "save dialog"}));
+    QVERIFY(!rig.editor->hasPending());
+    ProgrammeModel loaded;
+    const QString path = rig.questions.dialogFolder + QStringLiteral("/pending.db");
+    const LoadResult result
+        = LoadProgramme(loaded, ProgrammeKind::Normal, {rig.seeded.folder}, path);
+    QVERIFY2(result.loaded, qPrintable(result.error));
+    QStringList saved;
+    for (const ProgrammeItem &item : loaded.normal.items())
+        saved.append(item.text);
+    QCOMPARE(saved, texts);
+    QVERIFY(!rig.editor->isModified(ProgrammeKind::Normal));
+    QCOMPARE(rig.editor->filePath(ProgrammeKind::Normal), path);
+}
+
+void TestEditorCommands::saveAsAndOpenRoundTrip()
+{
+    Rig rig({QStringLiteral("LD010-0006")});
+    FiveItems(rig);
+    QVERIFY(rig.editor->isModified(ProgrammeKind::Normal));
+    rig.questions.saveChoice = QStringLiteral("first");
+    QVERIFY(rig.commands->saveFile());
+    const QString first = rig.questions.dialogFolder + QStringLiteral("/first.db");
+    QCOMPARE(rig.editor->filePath(ProgrammeKind::Normal), first);
+    QVERIFY(!rig.editor->isModified(ProgrammeKind::Normal));
+
+    // Save again writes the same file without asking where.
+    rig.questions.asked.clear();
+    rig.editor->selectItem(ProgrammeKind::Normal, 1);
+    rig.editor->setSpeed(1);
+    QVERIFY(rig.commands->saveFile());
+    QVERIFY(rig.questions.asked.isEmpty());
+    const QByteArray saved = SavedBytes(rig, ProgrammeKind::Normal);
+    // Save As asks; a cancelled dialog saves nothing and keeps the changes to save.
+    rig.editor->setSpeed(5);
+    rig.questions.saveChoice.clear();
+    QVERIFY(!rig.commands->saveFileAs());
+    QVERIFY(rig.editor->isModified(ProgrammeKind::Normal));
+    rig.questions.saveChoice = QStringLiteral("second.db");
+    QVERIFY(rig.commands->saveFileAs());
+    const QString second = rig.questions.dialogFolder + QStringLiteral("/second.db");
+    QVERIFY(!rig.editor->isModified(ProgrammeKind::Normal));
+
+    // Open the first file back over the edited programme: it is what was saved, and clean.
+    rig.editor->deleteItem();
+    rig.questions.unsaved = UnsavedAnswer::Discard;
+    rig.questions.openChoice = QStringLiteral("first.db");
+    rig.questions.asked.clear();
+    QVERIFY(rig.commands->openFile());
+    QCOMPARE(rig.questions.asked, QStringList({"AskSaveChanges 0", "open dialog"}));
+    QVERIFY(!rig.editor->isModified(ProgrammeKind::Normal));
+    QCOMPARE(rig.editor->filePath(ProgrammeKind::Normal), first);
+    QCOMPARE(rig.committed(ProgrammeKind::Normal), 5);
+    QCOMPARE(SavedBytes(rig, ProgrammeKind::Normal), saved);
+    // The open is an edit too: undone, the programme is the one before.
+    rig.editor->undo();
+    QCOMPARE(rig.committed(ProgrammeKind::Normal), 4);
+    rig.editor->redo();
+    QVERIFY(!rig.editor->isModified(ProgrammeKind::Normal));
+
+    // The recent files: newest first, five at most, no duplicates.
+    QCOMPARE(rig.commands->recentFiles(), QStringList({first, second}));
+    for (int n = 0; n < 5; ++n) {
+        rig.questions.saveChoice = QStringLiteral("more%1").arg(n);
+        QVERIFY(rig.commands->saveFileAs());
+    }
+    QCOMPARE(rig.commands->recentFiles().size(), EditorCommands::RecentFileCount);
+    QVERIFY(rig.commands->recentFiles().first().endsWith(QStringLiteral("/more4.db")));
+}
+
+void TestEditorCommands::unsavedChangesAreAskedAbout_data()
+{
+    QTest::addColumn<UnsavedAnswer>("answer");
+    QTest::addColumn<QString>("saveChoice");
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<bool>("modifiedAfter");
+    QTest::newRow("save") << UnsavedAnswer::Save << "kept" << true << false;
+    QTest::newRow("save, dialog cancelled") << UnsavedAnswer::Save << "" << false << true;
+    QTest::newRow("don't save") << UnsavedAnswer::Discard << "" << true << true;
+    QTest::newRow("cancel") << UnsavedAnswer::Cancel << "" << false << true;
+}
+
+void TestEditorCommands::unsavedChangesAreAskedAbout()
+{
+    QFETCH(UnsavedAnswer, answer);
+    QFETCH(QString, saveChoice);
+    QFETCH(bool, goesOn);
+    QFETCH(bool, modifiedAfter);
+    // Quit, closing the window and a change of language ask through mayLeaveProgrammes();
+    // START and Guide through the same question (see the tests above).
+    Rig rig({QStringLiteral("LD010-0006")});
+    QVERIFY(rig.commands->mayLeaveProgrammes()); // nothing edited: nothing asked
+    QVERIFY(rig.questions.asked.isEmpty());
+    FiveItems(rig);
+    rig.questions.unsaved = answer;
+    rig.questions.saveChoice = saveChoice;
+    QCOMPARE(rig.commands->mayLeaveProgrammes(), goesOn);
+    QCOMPARE(rig.questions.asked.first(), QStringLiteral("AskSaveChanges 0"));
+    QCOMPARE(rig.editor->isModified(ProgrammeKind::Normal), modifiedAfter);
+    QCOMPARE(rig.committed(ProgrammeKind::Normal), 5);
+
+    // Guide with Cancel: nothing asked further, nothing opened.
+    if (answer == UnsavedAnswer::Cancel) {
+        rig.questions.asked.clear();
+        rig.commands->guide();
+        QCOMPARE(rig.questions.asked, QStringList({"AskOpen", "AskSaveChanges 0"}));
+        QCOMPARE(rig.committed(ProgrammeKind::Normal), 5);
+    }
+}
+
+void TestEditorCommands::eachProgrammeKeepsItsDisplayWindows()
+{
+    Rig rig({QStringLiteral("LD010-0006")});
+    FiveItems(rig);
+    rig.questions.saveChoice = QStringLiteral("normal");
+    QVERIFY(rig.commands->saveFile());
+    const QByteArray saved = SavedBytes(rig, ProgrammeKind::Normal);
+    // The on-call programme: an item added, then every item deleted.
+    rig.editor->beginEditing(ProgrammeKind::Special, ModelFamily::HD);
+    rig.addItem(EditorPage::Date);
+    rig.editor->selectItem(ProgrammeKind::Special, 0);
+    rig.questions.deleteAnswer = true;
+    rig.editor->deleteAll();
+    rig.editor->selectItem(ProgrammeKind::Special, 0);
+    rig.editor->addItem(EditorPage::Time);
+    rig.editor->commit();
+    rig.editor->selectItem(ProgrammeKind::Special, 0);
+    rig.editor->deleteItem();
+    // The normal programme saves as before, its first item's window there.
+    QCOMPARE(rig.session->programmes().normal.window(0).flag, 1);
+    QCOMPARE(SavedBytes(rig, ProgrammeKind::Normal), saved);
+    QVERIFY(!rig.editor->isModified(ProgrammeKind::Normal));
 }
 
 QTEST_MAIN(TestEditorCommands)

@@ -4,11 +4,16 @@
 #include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
 #include "editor/TextPainting.h"
+#include "preview/PreviewEngine.h"
+#include "preview/PreviewScheduler.h"
 #include "programme/ProgrammeModel.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cstring>
 
 using namespace tessaro;
 
@@ -32,6 +37,8 @@ public:
         return answers.isEmpty() ? false : answers.takeFirst();
     }
     void tellSelectItem() override { ++selectTold; }
+    UnsavedAnswer askSaveChanges(ProgrammeKind) override { return UnsavedAnswer::Cancel; }
+    bool askAddPending() override { return false; }
 };
 
 // Records what the editor asks to draw; `keep` characters survive the width limit.
@@ -50,8 +57,10 @@ public:
         ++texteCalls;
         last = item;
         unwritten = true;
-        return {
-            keep < 0 ? item.text : item.text.left(keep), {}, QImage(48, 16, QImage::Format_RGB32)};
+        // Six lit columns per character, as a rendering that grows with the text.
+        QImage image(std::max<int>(1, 6 * int(item.text.size())), 16, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return {keep < 0 ? item.text : item.text.left(keep), {}, image};
     }
     QString flush() override
     {
@@ -181,6 +190,8 @@ private slots:
     void speedAndPause();
     void staticDate_data();
     void staticDate();
+    void staticLockBelongsToItsItem();
+    void keystrokeReachesThePreviewGrid();
     void colourVariant_data();
     void colourVariant();
     void fieldEncodings_data();
@@ -318,7 +329,7 @@ void TestProgrammeEditor::moveKeepsPositionsAndPrefixes()
     Fixture f;
     f.run("Date ok Time ok Temp ok");
     f.item(0).caption = QStringLiteral("01/02 To 03/04  1:Date");
-    f.model.windows[0].flag = 1;
+    f.model.programme(f.kind()).windows[0].flag = 1;
     f.item(0).inspeed = 7;
     f.item(1).enabled = false;
     const ProgrammeItem date = f.item(0);
@@ -334,9 +345,9 @@ void TestProgrammeEditor::moveKeepsPositionsAndPrefixes()
         const ProgrammeItem &moved = f.item(i);
         if (moved.name == ItemKind::Date) {
             QCOMPARE(moved.inspeed, date.inspeed);
-            QCOMPARE(f.model.windows[size_t(i)].flag, 1);
+            QCOMPARE(f.model.programme(f.kind()).windows[size_t(i)].flag, 1);
         } else {
-            QCOMPARE(f.model.windows[size_t(i)].flag, 0);
+            QCOMPARE(f.model.programme(f.kind()).windows[size_t(i)].flag, 0);
         }
         if (moved.name == ItemKind::Heure)
             QCOMPARE(moved.enabled, heure.enabled);
@@ -348,14 +359,20 @@ void TestProgrammeEditor::deleteRenumbers()
     Fixture f;
     f.run("Date ok Time ok Temp ok Time ok Date ok");
     f.item(3).caption = QStringLiteral("01/02 To 03/04  4:Heure");
-    f.model.windows[3].flag = 1;
+    f.model.programme(f.kind()).windows[3].flag = 1;
     f.run("sel:2 del");
     QCOMPARE(f.captions(), (QStringList {"1:Date", "2:Heure", "3:Heure", "4:Date"}));
-    QCOMPARE(f.model.windows[2].flag, 1); // the window moved with its item
-    QCOMPARE(f.model.windows[3].flag, 0);
-    QCOMPARE(f.editor.currentItem(), 2);
+    QCOMPARE(f.model.programme(f.kind()).windows[2].flag, 1); // the window moved with its item
+    QCOMPARE(f.model.programme(f.kind()).windows[3].flag, 0);
+    // Nothing stays selected: a second press asks for an item instead of deleting the next.
+    QCOMPARE(f.editor.currentItem(), -1);
+    QCOMPARE(f.editor.lists().selectedNormal, -1);
+    QCOMPARE(f.editor.preview().show, PreviewRequest::Show::Nothing);
+    f.run("del");
+    QCOMPARE(f.questions.selectTold, 1);
+    QCOMPARE(f.programme().count, 4);
     // Deleting the last items empties the list and greys the list area.
-    f.run("del del del del");
+    f.run("sel:0 del sel:0 del sel:0 del sel:0 del");
     QCOMPARE(f.programme().count, 0);
     QVERIFY(!f.editor.lists().areaEnabled);
     QCOMPARE(f.editor.preview().show, PreviewRequest::Show::Nothing);
@@ -375,8 +392,8 @@ void TestProgrammeEditor::deleteAllAsksFirst()
 {
     Fixture f;
     f.run("Date ok Time ok");
-    f.model.windows[1].flag = 1;
-    f.model.windows[30].flag = 1;
+    f.model.programme(f.kind()).windows[1].flag = 1;
+    f.model.programme(f.kind()).windows[30].flag = 1;
     f.questions.answers = {false};
     f.editor.deleteAll();
     QCOMPARE(f.questions.deleteAllAsked, 1);
@@ -385,8 +402,8 @@ void TestProgrammeEditor::deleteAllAsksFirst()
     f.questions.answers = {true};
     f.editor.deleteAll();
     QCOMPARE(f.editor.committedCount(ProgrammeKind::Normal), 0);
-    QCOMPARE(f.model.windows[1].flag, 0);
-    QCOMPARE(f.model.windows[30].flag, 0);
+    QCOMPARE(f.model.programme(f.kind()).windows[1].flag, 0);
+    QCOMPARE(f.model.programme(f.kind()).windows[30].flag, 0);
     // The animation button runs: page 0 with the first animation pending.
     QCOMPARE(f.editor.pageState().page, EditorPage::Animation);
     QCOMPARE(f.editor.pageState().animationPosition, 0);
@@ -409,8 +426,8 @@ void TestProgrammeEditor::clearForANewProgramme()
 {
     Fixture f(ProgrammeKind::Special);
     f.run("Date ok Time ok Temp ok");
-    f.model.windows[6].flag = 1;
-    f.model.windows[7].flag = 1;
+    f.model.programme(f.kind()).windows[6].flag = 1;
+    f.model.normal.windows[1].flag = 1;
     QFETCH(bool, strong);
     QFETCH(QList<bool>, answers);
     f.questions.answers = answers;
@@ -418,9 +435,9 @@ void TestProgrammeEditor::clearForANewProgramme()
     QTEST(f.programme().count, "remaining");
     QTEST(f.questions.deleteAllAsked, "asked");
     if (f.programme().count == 0) {
-        // The special programme clears the markers of its first seven slots only.
-        QCOMPARE(f.model.windows[6].flag, 0);
-        QCOMPARE(f.model.windows[7].flag, 1);
+        // The special programme clears its own windows; the normal programme keeps its own.
+        QCOMPARE(f.model.programme(f.kind()).windows[6].flag, 0);
+        QCOMPARE(f.model.normal.windows[1].flag, 1);
         QVERIFY(!f.editor.pageState().okEnabled); // no animation button run
     } else {
         QVERIFY(f.editor.lists().specialEnabled);
@@ -514,6 +531,57 @@ void TestProgrammeEditor::staticDate()
     QCOMPARE(f.editor.pageState().speedEnabled, !isStatic);
     // The cross option bits survive the size change.
     QCOMPARE(f.item(0).crossOption(), 1);
+}
+
+// What the window does with a keystroke, without the window: the editor's request played by
+// the preview engine on virtual time.
+void TestProgrammeEditor::keystrokeReachesThePreviewGrid()
+{
+    Fixture f;
+    VirtualPreviewScheduler scheduler;
+    PreviewEngine engine(scheduler);
+    const auto mostLit = [&] {
+        int most = 0;
+        for (int tick = 0; tick < 400 && scheduler.fireNext(); ++tick) {
+            int lit = 0;
+            for (int row = 0; row < PreviewEngine::FrameRows; ++row)
+                for (int column = 0; column < PreviewEngine::FrameColumns; ++column)
+                    lit += engine.frameCell(row, column) ? 1 : 0;
+            most = std::max(most, lit);
+        }
+        return most;
+    };
+    f.editor.addItem(EditorPage::Text);
+    int serial = f.editor.preview().serial;
+    int before = 0;
+    for (const char *text : {"I", "II", "III"}) {
+        f.editor.setText(QLatin1String(text));
+        const PreviewRequest &request = f.editor.preview();
+        QVERIFY(request.serial > serial); // a new request for the window to play
+        serial = request.serial;
+        QCOMPARE(request.show, PreviewRequest::Show::Text);
+        QCOMPARE(engine.show(request, QDate(2026, 12, 13), QTime(12, 30)),
+                 PreviewEngine::Surface::Cross);
+        QCOMPARE(engine.matrix().columns(), 6 * int(strlen(text)));
+        const int lit = mostLit();
+        QVERIFY2(lit > before, text);
+        before = lit;
+    }
+}
+
+void TestProgrammeEditor::staticLockBelongsToItsItem()
+{
+    Fixture f;
+    f.run("Time ok Date ok Temp ok");
+    f.editor.selectItem(ProgrammeKind::Normal, 1);
+    f.editor.setStatic(true);
+    // The Date item's effects are locked while it stays loaded...
+    QVERIFY(!f.editor.pageState().effectsEnabled);
+    // ...and no other item's.
+    for (const int other : {0, 2}) {
+        f.editor.selectItem(ProgrammeKind::Normal, other);
+        QVERIFY2(f.editor.pageState().effectsEnabled, qPrintable(QString::number(other)));
+    }
 }
 
 void TestProgrammeEditor::colourVariant_data()
@@ -798,13 +866,13 @@ void TestProgrammeEditor::displayWindowCopy()
     for (int i = 0; i < 13; ++i)
         f.add(i == 11 ? EditorPage::Temperature : EditorPage::Time);
     f.item(0).caption = QStringLiteral("01/02 To 28/02  1:Heure");
-    f.model.windows[0].flag = 1;
-    f.model.windows[0].date_time = {0x26, 0x02, 0x01, 0x26, 0x02, 0x28};
-    f.model.windows[0].dates = QStringLiteral("01/02");
+    f.model.programme(f.kind()).windows[0].flag = 1;
+    f.model.programme(f.kind()).windows[0].date_time = {0x26, 0x02, 0x01, 0x26, 0x02, 0x28};
+    f.model.programme(f.kind()).windows[0].dates = QStringLiteral("01/02");
     f.editor.copyDisplayWindow(0, 11);
     QCOMPARE(f.item(11).caption, QStringLiteral("01/02 To 28/02  12:Temperature"));
-    QCOMPARE(f.model.windows[11], f.model.windows[0]);
-    QCOMPARE(f.model.windows[11].windowString().size(), 15);
+    QCOMPARE(f.model.programme(f.kind()).windows[11], f.model.programme(f.kind()).windows[0]);
+    QCOMPARE(f.model.programme(f.kind()).windows[11].windowString().size(), 15);
     QCOMPARE(f.editor.currentItem(), 11);
     // The source keeps its own.
     QCOMPARE(f.item(0).caption, QStringLiteral("01/02 To 28/02  1:Heure"));

@@ -132,9 +132,9 @@ void TestCommands::startReplacesTheEditedProgramme_data()
     QTest::addColumn<ModelFamily>("madeFor");
     QTest::addColumn<int>("questions");
     QTest::addColumn<int>("kept");
-    // Same family: AskSavetext (no), then DeleteALL (no) keeps the items.
+    // Same family: the unsaved changes (don't save), then DeleteALL (no) keeps the items.
     QTest::newRow("same family") << ModelFamily::HD << 2 << 3;
-    // Another family: AskSavetext only, the items go.
+    // Another family: the unsaved changes only, the items go.
     QTest::newRow("other family") << ModelFamily::GB << 1 << 0;
 }
 
@@ -147,10 +147,13 @@ void TestCommands::startReplacesTheEditedProgramme()
     QVERIFY(s.start({QStringLiteral("LD010-0006")}));
     s.buildProgramme(ProgrammeKind::Normal, madeFor, 3);
     ModalAnswers answers(
-        {ModalAnswers::button(QMessageBox::No), ModalAnswers::button(QMessageBox::No)});
+        {ModalAnswers::clickChild("ButtonDontSave"), ModalAnswers::button(QMessageBox::No)});
     s.click("btn11");
     QCOMPARE(answers.shown.size(), questions);
-    QCOMPARE(answers.shown.first(), s.session->messages().text(QStringLiteral("AskSavetext")));
+    QCOMPARE(answers.shown.first(),
+             s.session->messages()
+                 .text(QStringLiteral("AskSaveChanges"))
+                 .arg(s.session->messages().text(QStringLiteral("ProgramName"))));
     if (questions > 1)
         QCOMPARE(answers.shown.at(1), s.session->messages().text(QStringLiteral("DeleteALL")));
     QCOMPARE(s.editor().committedCount(ProgrammeKind::Normal), kept);
@@ -173,11 +176,14 @@ void TestCommands::guideFirstButtonOpensTheNormalProgrammeOfTheFamily()
              qPrintable(error));
     s.editor().clearProgramme(ProgrammeKind::Normal, true);
 
+    // The emptied list is a change not saved: Guide asks about it first.
     ModalAnswers answers({ModalAnswers::clickChild("Button1"),
+                          ModalAnswers::clickChild("ButtonDontSave"),
                           ModalAnswers::chooseFile(QStringLiteral("semaine.db"))});
     s.click("btn13");
     QCOMPARE(answers.shown.first(), QStringLiteral("frmAskOpen"));
-    QCOMPARE(answers.shown.size(), 2);
+    QCOMPARE(answers.shown.size(), 3);
+    QVERIFY(!s.main()->isWindowModified()); // what Guide opened is its file
     QCOMPARE(s.editor().editedKind(), std::optional(ProgrammeKind::Normal));
     QCOMPARE(s.editor().committedCount(ProgrammeKind::Normal), 2);
     QCOMPARE(s.editor().pageState().page, std::optional(EditorPage::Animation));
@@ -249,16 +255,23 @@ void TestCommands::hiddenEntriesKeepTheirCommands()
         QVERIFY2(entry.window->isVisible(), entry.entry);
         entry.window->hide();
     }
-    // Save1 offers the file dialog in Data1; what it writes opens again.
+    // Save1 offers the file dialog in the family's folder of Data1; what it writes opens again.
     s.buildProgramme(ProgrammeKind::Normal, ModelFamily::HD, 2);
+    QVERIFY(s.main()->isWindowModified());
     ModalAnswers saveAnswers({ModalAnswers::chooseFile(QStringLiteral("copie"))});
     s.main()->menuAction(QStringLiteral("Save1"))->trigger();
-    const QString saved = s.seeded.folder.path(QStringLiteral("Data1/copie.db"));
+    const QString saved = s.seeded.folder.path(QStringLiteral("Data1/HD/copie.db"));
     QVERIFY(QFile::exists(saved));
+    QVERIFY(!s.main()->isWindowModified());
     s.editor().clearProgramme(ProgrammeKind::Normal, true);
-    ModalAnswers openAnswers({ModalAnswers::chooseFile(QStringLiteral("copie.db"))});
+    QVERIFY(s.main()->isWindowModified());
+    // Open looks in the folder of the crosses chosen, as START would have set it.
+    s.session->selection().family = static_cast<int>(ModelFamily::HD);
+    ModalAnswers openAnswers({ModalAnswers::clickChild("ButtonDontSave"),
+                              ModalAnswers::chooseFile(QStringLiteral("copie.db"))});
     s.main()->menuAction(QStringLiteral("Open1"))->trigger();
     QCOMPARE(s.editor().committedCount(ProgrammeKind::Normal), 2);
+    QVERIFY(!s.main()->isWindowModified());
 }
 
 QTEST_MAIN(TestCommands)

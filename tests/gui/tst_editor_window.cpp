@@ -13,12 +13,16 @@
 #include "ui/main/MainWindow.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -172,6 +176,8 @@ private slots:
     void animationButtonOpensTheChooser();
     void noCaptionIsCutOnAnyPage_data();
     void noCaptionIsCutOnAnyPage();
+    void fileAndEditMenus_data();
+    void fileAndEditMenus();
 };
 
 void TestEditorWindow::programmeOfEveryKindRoundTrips()
@@ -413,6 +419,107 @@ void TestEditorWindow::noCaptionIsCutOnAnyPage()
                                     .arg(widget->objectName(), QLatin1String(kind))));
         }
     }
+}
+
+void TestEditorWindow::fileAndEditMenus_data()
+{
+    QTest::addColumn<QString>("language");
+    for (const char *language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// The File and Edit menus in the language, Ctrl+Z and Ctrl+Shift+Z on the window, the title's
+// mark of unsaved changes, and the question when the window closes over them.
+void TestEditorWindow::fileAndEditMenus()
+{
+    QFETCH(QString, language);
+    Started s;
+    QVERIFY(s.start());
+    s.windows->applyLanguage(language);
+    const LanguageFile file = LanguageFile::load(s.seeded.folder, language);
+    const auto caption = [&](const char *name) {
+        return file.translation(QStringLiteral("tpform.%1.Caption").arg(QLatin1String(name)),
+                                QString());
+    };
+    for (const char *menu : {"mnuFile", "mnuEdit", "mnuRecent"}) {
+        QVERIFY2(!caption(menu).isEmpty(), menu);
+        QCOMPARE(s.main()->menu(QLatin1String(menu))->title(), caption(menu));
+    }
+    for (const char *entry : {"mnuNew", "Open1", "Save1", "SaveAs1", "N9"}) {
+        QVERIFY2(!caption(entry).isEmpty(), entry);
+        QCOMPARE(s.main()->menuAction(QLatin1String(entry))->text(), caption(entry));
+        QVERIFY2(s.main()->menuAction(QLatin1String(entry))->isVisible(), entry);
+    }
+    QCOMPARE(s.main()->menuAction(QStringLiteral("Save1"))->shortcut(),
+             QKeySequence(QKeySequence::Save));
+    QCOMPARE(s.main()->menuAction(QStringLiteral("N9"))->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QAction *undo = s.main()->menuAction(QStringLiteral("Undo1"));
+    QAction *redo = s.main()->menuAction(QStringLiteral("Redo1"));
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!s.main()->isWindowModified());
+
+    s.beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    s.click("btn2");
+    s.click("OK");
+    s.click("btn4");
+    s.click("OK");
+    const Programme &normal = s.session->programmes().normal;
+    QCOMPARE(normal.count, 2);
+    QVERIFY(undo->isEnabled());
+    QVERIFY(s.main()->isWindowModified());
+    // "Undo add 2: Temperature" in the language.
+    const QString format = s.session->messages().text(QStringLiteral("EditUndo"));
+    QString item = s.editor().rows(ProgrammeKind::Normal).at(1).caption;
+    item.replace(u':', QStringLiteral(": "));
+    const QString name = s.session->messages().text(QStringLiteral("EditAdd")).arg(item);
+    QCOMPARE(undo->text(), format.arg(name));
+    s.main()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.main()));
+    if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        for (const char *menu : {"mnuFile", "mnuEdit"}) {
+            QMenu *shown = s.main()->menu(QLatin1String(menu));
+            shown->popup(s.main()->mapToGlobal(QPoint(20, 30)));
+            QTest::qWait(200);
+            shown->grab().save(
+                QStringLiteral("%1/menu_%2_%3.png").arg(folder, QLatin1String(menu), language));
+            shown->hide();
+        }
+    }
+
+    QTest::keyClick(s.main(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(normal.count, 1);
+    QCOMPARE(s.find<QListView>("listview2")->model()->rowCount(), 1);
+    QTest::keyClick(s.main(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(normal.count, 2);
+    QVERIFY(redo->isEnabled() == false);
+    QTest::keyClick(s.main(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(s.main(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(normal.count, 0);
+    QVERIFY(!s.main()->isWindowModified()); // back where the programme started
+    QTest::keyClick(s.main(), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(normal.count, 1);
+    QVERIFY(s.main()->isWindowModified());
+
+    // Closing asks; Cancel keeps the window and the programme.
+    QString asked;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        asked = box->text();
+        if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
+            !folder.isEmpty())
+            box->grab().save(QStringLiteral("%1/unsaved_%2.png").arg(folder, language));
+        box->findChild<QPushButton *>(QStringLiteral("ButtonCancel"))->click();
+    });
+    QVERIFY(!s.main()->close());
+    QCOMPARE(asked,
+             s.session->messages()
+                 .text(QStringLiteral("AskSaveChanges"))
+                 .arg(s.session->messages().text(QStringLiteral("ProgramName"))));
+    QVERIFY(s.main()->isVisible());
+    QCOMPARE(normal.count, 1);
 }
 
 QTEST_MAIN(TestEditorWindow)

@@ -273,7 +273,7 @@ void TestLocalisationWindows::startUpAppliesTheStoredLanguage()
     QCOMPARE(windows.languageWindow()->windowTitle(), QStringLiteral("Taal"));
     QCOMPARE(session.messages().text(Msg::SendingOk), QStringLiteral("Verzending geslaagd"));
     // The main window's caption is translated; the settings file's title names the editor.
-    QCOMPARE(main->windowTitle(), QStringLiteral("Apotheekkruis"));
+    QCOMPARE(main->windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("Apotheekkruis"));
     QCOMPARE(main->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
              QStringLiteral("Tessaro ") + QLatin1String(ProjectShortVersion));
     QCOMPARE(windows.deletionWindow()->windowTitle(), QStringLiteral("Kruisen verwijderen"));
@@ -558,13 +558,16 @@ void TestLocalisationWindows::applicationTitleFillsTheTitleLabel()
     QCOMPARE(main->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
              QStringLiteral("Pharmacie de l'Étoile"));
     QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Pharmacie de l'Étoile"));
-    QCOMPARE(main->windowTitle(), QStringLiteral("Croix de pharmacie"));
+    QCOMPARE(main->windowTitle().remove(QStringLiteral("[*]")),
+             QStringLiteral("Croix de pharmacie"));
 
     // A language whose file does not translate the caption keeps the one in place.
     windows.applyLanguage(QStringLiteral("Chinese"));
-    QCOMPARE(main->windowTitle(), QStringLiteral("Croix de pharmacie"));
+    QCOMPARE(main->windowTitle().remove(QStringLiteral("[*]")),
+             QStringLiteral("Croix de pharmacie"));
     windows.applyLanguage(QStringLiteral("ITALIANO"));
-    QCOMPARE(main->windowTitle(), QStringLiteral("Croce di farmacia"));
+    QCOMPARE(main->windowTitle().remove(QStringLiteral("[*]")),
+             QStringLiteral("Croce di farmacia"));
     QCOMPARE(main->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
              QStringLiteral("Pharmacie de l'Étoile"));
 }

@@ -69,9 +69,13 @@ void TestShell::menuEntries_data()
                    {"menu_FAQ", "FAQ", true},
                    {"UPGRADE1", "UPGRADE", true},
                    {"ORLANE1", "contant", true},
-                   {"N9", "Exit", true},
-                   {"Open1", "Ouvrir", false},
-                   {"Save1", "Enregistrer", false},
+                   {"mnuNew", "&Nouveau", true},
+                   {"Open1", "&Ouvrir…", true},
+                   {"Save1", "&Enregistrer", true},
+                   {"SaveAs1", "Enregistrer &sous…", true},
+                   {"N9", "&Quitter", true},
+                   {"Undo1", "&Annuler", true},
+                   {"Redo1", "&Rétablir", true},
                    {"N2", "Regler Heure", false},
                    {"Set1", "Set Animation", false},
                    {"N6", "Style", false},
@@ -82,7 +86,7 @@ void TestShell::menuEntries_data()
                    {"ORLANE12", "Brevant", false}};
     for (const auto &entry : entries)
         QTest::newRow(entry.name) << QString::fromLatin1(entry.name)
-                                  << QString::fromLatin1(entry.caption) << entry.visible;
+                                  << QString::fromUtf8(entry.caption) << entry.visible;
 }
 
 void TestShell::menuEntries()
@@ -113,7 +117,8 @@ void TestShell::mainWindowFirstShow()
     QSignalSpy ready(&windows, &ApplicationWindows::ready);
     windows.start(false);
     QCOMPARE(ready.size(), 1);
-    QCOMPARE(windows.mainWindow()->windowTitle(), QStringLiteral("Pharmacie Dupont"));
+    QCOMPARE(windows.mainWindow()->windowTitle().remove(QStringLiteral("[*]")),
+             QStringLiteral("Pharmacie Dupont"));
     // Whole on the screen, whatever its size.
     QVERIFY(windows.mainWindow()->screen()->availableGeometry().contains(
         windows.mainWindow()->geometry()));

@@ -42,9 +42,9 @@ struct Hooks
     {
         return {[this](const OpenHistory &record) { mark = record; },
                 [this](int kind) { editing = kind; },
-                [this](HistoryKind kind) {
-                    followUp = kind;
-                }};
+                [this](HistoryKind kind) { followUp = kind; },
+                // Without the editor the copy is loaded in place.
+                {}};
     }
 };
 

@@ -359,7 +359,12 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "NewMessage:HistoryNotReached NewMessage:HistoryCancelled "
           "NewMessage:HistoryEmptyAsk NewMessage:HistoryDamaged NewMessage:HistoryLocked "
           "NewMessage:HistorySetAsideDone NewMessage:HistoryNotRecorded "
-          "NewMessage:AskDeleteCrosses NewMessage:FaqNotShown NewMessage:TimeNotATime "
+          "NewMessage:AskDeleteCrosses NewMessage:FaqNotShown "
+          "NewMessage:AskSaveChanges NewMessage:AskAddPending NewMessage:ButtonSave "
+          "NewMessage:ButtonDontSave "
+          "NewMessage:ButtonCancel NewMessage:EditAdd NewMessage:EditDelete NewMessage:EditMove "
+          "NewMessage:EditChange NewMessage:EditTyping NewMessage:EditClear "
+          "NewMessage:EditReplace NewMessage:EditUndo NewMessage:EditRedo NewMessage:TimeNotATime "
           "NewMessage:TimeOffStep NewMessage:TimeBeforePrevious "
           "NewMessage:TimeBeforeLatestClosing NewMessage:TimeAfterSwitchOff "
           "NewMessage:TimePickList";

@@ -144,7 +144,8 @@ bool sameProgrammes(const ProgrammeModel &a, const ProgrammeModel &b)
             && x.Bright == y.Bright;
     };
     return sameProgramme(a.normal, b.normal) && sameProgramme(a.special, b.special)
-        && a.windows == b.windows && a.Ctimeflag == b.Ctimeflag && a.isyesorno == b.isyesorno
+        && a.normal.windows == b.normal.windows && a.special.windows == b.special.windows
+        && a.Ctimeflag == b.Ctimeflag && a.isyesorno == b.isyesorno
         && a.bitmapCounter == b.bitmapCounter;
 }
 
@@ -350,7 +351,7 @@ void TestProgramme::valuesEncodedAsTheFileHoldsThem()
     item.inspeed = std::uint8_t(inspeed);
     item.colourBits = std::uint8_t(colourBits);
     item.flag5x7 = flag5x7;
-    DisplayWindow &window = model.windows[0];
+    DisplayWindow &window = model.normal.windows[0];
     QVERIFY(window.setDateTimeHex(windowHex));
     window.flag = windowHex == QString(28, u'0') ? 0 : 1;
     window.dates = dates;
@@ -382,9 +383,9 @@ void TestProgramme::valuesEncodedAsTheFileHoldsThem()
     QCOMPARE(int(back.inspeed), inspeed);
     QCOMPARE(int(back.colourBits), colourBits);
     QCOMPARE(back.flag5x7, flag5x7);
-    QCOMPARE(loaded.windows[0].dateTimeHex(), windowHex);
-    QCOMPARE(loaded.windows[0].dates, storedDates); // a stored "NO" stays as text
-    QCOMPARE(loaded.windows[0].windowString(), window.windowString());
+    QCOMPARE(loaded.normal.windows[0].dateTimeHex(), windowHex);
+    QCOMPARE(loaded.normal.windows[0].dates, storedDates); // a stored "NO" stays as text
+    QCOMPARE(loaded.normal.windows[0].windowString(), window.windowString());
 }
 
 void TestProgramme::brightnessRestoredForEachKind_data()
@@ -548,7 +549,7 @@ void TestProgramme::failedLoadLeavesProgrammeUnchanged()
     Installation other;
     ProgrammeModel model;
     QVERIFY(other.add(model, ChooserEntry::Animation).added);
-    model.windows[3].flag = 1;
+    model.normal.windows[3].flag = 1;
     model.Ctimeflag = 0;
     other.setBright(ProgrammeKind::Normal, 1, 4);
     const ProgrammeModel before = model;

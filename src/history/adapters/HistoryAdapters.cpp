@@ -83,11 +83,18 @@ bool SubsystemRestoreTargets::loadProgrammeCopy(int programmeKind, const QString
 {
     const ProgrammeKind kind = programmeKind == 1 ? ProgrammeKind::Special : ProgrammeKind::Normal;
     // The list is emptied for the copy; a copy that cannot be loaded gives the old one back.
-    const Programme before = m_programmes.programme(kind);
-    m_programmes.programme(kind).count = 0;
-    const LoadResult loaded = OpenHistoryofProgramData(m_programmes, kind, m_context, storedPath);
-    if (!loaded.loaded) {
-        m_programmes.programme(kind) = before;
+    LoadResult loaded;
+    const auto load = [&](ProgrammeModel &programmes) {
+        const Programme before = programmes.programme(kind);
+        programmes.programme(kind) = Programme();
+        loaded = OpenHistoryofProgramData(programmes, kind, m_context, storedPath);
+        if (!loaded.loaded)
+            programmes.programme(kind) = before;
+        return loaded.loaded;
+    };
+    const bool done
+        = m_hooks.replaceProgramme ? m_hooks.replaceProgramme(kind, load) : load(m_programmes);
+    if (!done) {
         if (error)
             *error = loaded.error;
         return false;

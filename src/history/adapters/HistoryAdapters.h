@@ -39,6 +39,10 @@ public:
         // The main window switches to editing the programme of the kind (0 normal, 1 special).
         std::function<void(int programmeKind)> startEditing;
         std::function<void(HistoryKind)> followUp;
+        // Puts a loaded copy in place of a programme as the programme editor's edit: runs the
+        // load and answers whether it succeeded. Without it the copy is loaded in place.
+        std::function<bool(ProgrammeKind, const std::function<bool(ProgrammeModel &)> &load)>
+            replaceProgramme;
     };
 
     SubsystemRestoreTargets(QString settingsPath, Schedules &schedules, ProgrammeModel &programmes,

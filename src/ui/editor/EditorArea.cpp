@@ -97,10 +97,8 @@ EditorArea::EditorArea(Ttpform &window, Session &session)
     m_flushTimer = new QTimer(this);
     m_flushTimer->setSingleShot(true);
     m_flushTimer->setInterval(300);
-    connect(m_flushTimer, &QTimer::timeout, this, [this] {
-        if (!m_editor->flushPictures())
-            qWarning("%s", qPrintable(m_editor->lastError()));
-    });
+    connect(m_flushTimer, &QTimer::timeout, this, [this] { m_editor->typingPaused(); });
+    m_editor->setPauseRequest([this] { m_flushTimer->start(); });
     m_scheduler = std::make_unique<QtPreviewScheduler>();
     m_engine = new PreviewEngine(*m_scheduler, {}, this);
     m_engine->setNextItemHandler([this] { m_editor->nextPreviewItem(); });
@@ -113,7 +111,12 @@ EditorArea::EditorArea(Ttpform &window, Session &session)
     buildSettings(window.areaB());
     buildLists();
 
-    m_editor->setChangeListener([this] { apply(); });
+    m_editor->setChangeListener([this](const ProgrammeChange &change) {
+        if (change.what != ProgrammeChange::What::None)
+            (change.programme == ProgrammeKind::Normal ? m_normalModel : m_specialModel)
+                ->programmeChanged(change);
+        apply();
+    });
     apply();
 }
 
@@ -617,6 +620,49 @@ void EditorArea::tellSelectItem()
                 message(QStringLiteral("selectAfun"), QStringLiteral("?")));
 }
 
+UnsavedAnswer EditorArea::askSaveChanges(ProgrammeKind kind)
+{
+    const QString name = kind == ProgrammeKind::Normal
+        ? message(QStringLiteral("ProgramName"), QStringLiteral("Programme normal"))
+        : message(QStringLiteral("ProgramCName"), QStringLiteral("Programme de garde"));
+    QMessageBox box(QMessageBox::Question, m_window.windowTitle(),
+                    message(QStringLiteral("AskSaveChanges"),
+                            QStringLiteral("%1 : des modifications ne sont pas enregistrées."))
+                        .arg(name),
+                    QMessageBox::NoButton, &m_window);
+    box.setObjectName(QStringLiteral("AskSaveChanges"));
+    QPushButton *save
+        = box.addButton(message(QStringLiteral("ButtonSave"), QStringLiteral("&Enregistrer")),
+                        QMessageBox::AcceptRole);
+    save->setObjectName(QStringLiteral("ButtonSave"));
+    QPushButton *discard = box.addButton(
+        message(QStringLiteral("ButtonDontSave"), QStringLiteral("&Ne pas enregistrer")),
+        QMessageBox::DestructiveRole);
+    discard->setObjectName(QStringLiteral("ButtonDontSave"));
+    QPushButton *cancel
+        = box.addButton(message(QStringLiteral("ButtonCancel"), QStringLiteral("Annuler")),
+                        QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("ButtonCancel"));
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save)
+        return UnsavedAnswer::Save;
+    if (box.clickedButton() == discard)
+        return UnsavedAnswer::Discard;
+    return UnsavedAnswer::Cancel;
+}
+
+bool EditorArea::askAddPending()
+{
+    QMessageBox box(QMessageBox::Question, message(QStringLiteral("SystemMSG"), QString()),
+                    message(QStringLiteral("AskAddPending"), QStringLiteral("?")),
+                    QMessageBox::Yes | QMessageBox::No, &m_window);
+    box.setObjectName(QStringLiteral("AskAddPending"));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void EditorArea::languageApplied(const MessageTable &messages, const LanguageFile &language)
 {
     m_messages = &messages;
@@ -629,6 +675,18 @@ void EditorArea::languageApplied(const MessageTable &messages, const LanguageFil
     // Read whatever the order of the settings and the language: at most 18 effects are listed.
     m_languageEffectNames = LanguageEffectNames(language, 18);
     m_settings.effectNames = effectNamesShown();
+    const auto name = [this](const char *key, const QString &fallback) {
+        const QString text = message(QLatin1String(key), QString());
+        return text.isEmpty() ? fallback : text;
+    };
+    EditNames &names = m_settings.editNames;
+    names.add = name("EditAdd", names.add);
+    names.remove = name("EditDelete", names.remove);
+    names.move = name("EditMove", names.move);
+    names.change = name("EditChange", names.change);
+    names.typing = name("EditTyping", names.typing);
+    names.clear = name("EditClear", names.clear);
+    names.replace = name("EditReplace", names.replace);
     m_editor->setSettings(m_settings);
     apply();
 }
@@ -649,6 +707,7 @@ void EditorArea::setSettings(EditorSettings settings)
     settings.dateCaption = m_settings.dateCaption;
     settings.timeCaption = m_settings.timeCaption;
     settings.temperatureCaption = m_settings.temperatureCaption;
+    settings.editNames = m_settings.editNames;
     m_settingsEffectNames = settings.effectNames;
     settings.effectNames = effectNamesShown();
     m_settings = std::move(settings);
@@ -673,8 +732,6 @@ void EditorArea::apply()
     applyLists();
     m_applying = wasApplying;
     startPreview();
-    if (m_painter.hasUnwritten())
-        m_flushTimer->start();
 }
 
 void EditorArea::applyPage()
@@ -870,48 +927,13 @@ void EditorArea::startPreview()
         return;
     m_startedPreview = request.serial;
     m_engine->setPreviewRunning(m_editor->isPreviewRunning());
-    m_engine->stopAll();
-    m_engine->clearPreviewStepCounter();
-    const ProgrammeItem &item = request.item;
-    m_engine->setItemLook(item);
-    const int speed = item.inspeed & 0x7F;
-    switch (request.show) {
-    case PreviewRequest::Show::Nothing:
-        m_engine->resetDisplay();
-        m_previewStack->setCurrentWidget(m_cross);
-        break;
-    case PreviewRequest::Show::Movie:
+    const PreviewEngine::Surface surface
+        = m_engine->show(request, QDate::currentDate(), QTime::currentTime());
+    if (surface == PreviewEngine::Surface::Player) {
         m_previewStack->setCurrentWidget(m_player);
-        if (!m_engine->playMovie(request.path, request.frameIntervalMs, request.pauseValue, item))
-            m_engine->movie().clear(); // a missing movie leaves the player empty
         m_player->update();
-        break;
-    case PreviewRequest::Show::Text:
+    } else {
         m_previewStack->setCurrentWidget(m_cross);
-        m_engine->resetDisplay();
-        // The rendering just made when there is one, else its file.
-        if (item.inmode == 3 || item.inmode == 4) {
-            if (!request.image.isNull())
-                m_engine->startSlidingText(request.image, item.inmode, speed);
-            else
-                m_engine->startSlidingText(request.path, item.inmode, speed);
-        } else if (!request.image.isNull()) {
-            m_engine->startStandingText(item.inmode, request.image, item.stoptime, speed);
-        } else {
-            m_engine->startStandingText(item.inmode, request.path, item.stoptime, speed);
-        }
-        break;
-    case PreviewRequest::Show::Date:
-        m_previewStack->setCurrentWidget(m_cross);
-        m_engine->resetDisplay();
-        m_engine->drawDate(QDate::currentDate(), item.isStatic, item.sizeCode, item.stoptime,
-                           speed);
-        break;
-    case PreviewRequest::Show::Time:
-        m_previewStack->setCurrentWidget(m_cross);
-        m_engine->resetDisplay();
-        m_engine->drawTime(QTime::currentTime(), item.inmode, item.sizeCode, item.stoptime, speed);
-        break;
     }
 }
 

@@ -71,6 +71,8 @@ public:
     // EditorQuestions
     bool confirmDeleteAll() override;
     void tellSelectItem() override;
+    UnsavedAnswer askSaveChanges(ProgrammeKind kind) override;
+    bool askAddPending() override;
 
     // Makes the editor's state visible: the controls, the lists, the preview.
     void apply();

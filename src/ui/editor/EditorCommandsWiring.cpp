@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "link/SendSequence.h"
+#include "localisation/MessageTable.h"
 #include "preview/PreviewEngine.h"
 #include "schedules/adapters/ProgrammeSchedules.h"
 #include "ui/crosses/DeviceTask.h"
@@ -15,8 +16,13 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QUndoGroup>
+#include <QUndoStack>
 
 namespace tessaro {
 
@@ -101,16 +107,86 @@ EditorCommandsWiring::EditorCommandsWiring(Session &session, Schedules &schedule
         send->setSendType(SendType::Clock);
         commands->sendProgramme(ProgrammeKind::Normal);
     });
+    // The File menu. New is what START does.
+    onMenu(main, "mnuNew", this, [commands, typeText] {
+        commands->start();
+        typeText();
+    });
     onMenu(main, "Open1", this, [commands] { commands->openFile(); });
     onMenu(main, "Save1", this, [commands] { commands->saveFile(); });
+    onMenu(main, "SaveAs1", this, [commands] { commands->saveFileAs(); });
+    if (QMenu *recent = main->menu(QStringLiteral("mnuRecent"))) {
+        connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecent(recent); });
+        recent->menuAction()->setEnabled(!commands->recentFiles().isEmpty());
+    }
+    // Quitting and closing the window ask about unsaved programmes first.
+    main->setCloseGuard([commands] { return commands->mayLeaveProgrammes(); });
+
+    // The Edit menu follows the stack of the programme being edited.
+    ProgrammeEditor &editor = area->editor();
+    QUndoGroup &group = editor.undoGroup();
+    onMenu(main, "Undo1", this, [&editor] { editor.undo(); });
+    onMenu(main, "Redo1", this, [&editor] { editor.redo(); });
+    connect(&group, &QUndoGroup::canUndoChanged, this, [this] { updateEditMenu(); });
+    connect(&group, &QUndoGroup::canRedoChanged, this, [this] { updateEditMenu(); });
+    connect(&group, &QUndoGroup::undoTextChanged, this, [this] { updateEditMenu(); });
+    connect(&group, &QUndoGroup::redoTextChanged, this, [this] { updateEditMenu(); });
+    connect(&group, &QUndoGroup::activeStackChanged, this, [this] { updateEditMenu(); });
+    for (const ProgrammeKind kind : {ProgrammeKind::Normal, ProgrammeKind::Special})
+        connect(&editor.undoStack(kind), &QUndoStack::cleanChanged, this,
+                [this] { updateModified(); });
+    updateEditMenu();
+    updateModified();
+}
+
+void EditorCommandsWiring::fillRecent(QMenu *menu)
+{
+    menu->clear();
+    const QStringList files = m_commands->recentFiles();
+    int n = 0;
+    for (const QString &file : files) {
+        // "&1 name.db", the path in the tooltip.
+        QAction *entry
+            = menu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(QFileInfo(file).fileName()));
+        entry->setObjectName(QStringLiteral("mnuRecent%1").arg(n));
+        entry->setToolTip(file);
+        connect(entry, &QAction::triggered, this, [this, file] { m_commands->openRecent(file); });
+    }
+    menu->menuAction()->setEnabled(!files.isEmpty());
+}
+
+void EditorCommandsWiring::updateEditMenu()
+{
+    Ttpform *main = m_windows.main;
+    const QUndoGroup &group = m_windows.editor->editor().undoGroup();
+    const MessageTable &messages = m_session.messages();
+    const auto entry = [](const QString &format, const QString &fallback, const QString &name) {
+        const QString text = format.isEmpty() ? fallback : format;
+        // Without a name, the entry reads "Undo" alone.
+        return (name.isEmpty() ? text.section(QStringLiteral("%1"), 0, 0) : text.arg(name))
+            .trimmed()
+            .remove(QRegularExpression(QStringLiteral("[:\\s]+$")));
+    };
+    if (QAction *undo = main->menuAction(QStringLiteral("Undo1"))) {
+        undo->setEnabled(group.canUndo());
+        undo->setText(entry(messages.text(QStringLiteral("EditUndo")),
+                            QStringLiteral("&Annuler %1"), group.undoText()));
+    }
+    if (QAction *redo = main->menuAction(QStringLiteral("Redo1"))) {
+        redo->setEnabled(group.canRedo());
+        redo->setText(entry(messages.text(QStringLiteral("EditRedo")),
+                            QString::fromUtf8("&Rétablir %1"), group.redoText()));
+    }
+}
+
+void EditorCommandsWiring::updateModified()
+{
+    ProgrammeEditor &editor = m_windows.editor->editor();
+    m_windows.main->setWindowModified(editor.isModified(ProgrammeKind::Normal)
+                                      || editor.isModified(ProgrammeKind::Special));
 }
 
 EditorCommandsWiring::~EditorCommandsWiring() = default;
-
-bool EditorCommandsWiring::askSaveProgramme()
-{
-    return AskYesNo(m_windows.main, m_session, QStringLiteral("AskSavetext"));
-}
 
 QString EditorCommandsWiring::chooseSaveFile(const QString &startFolder)
 {

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QMenu;
+
 namespace tessaro {
 
 class EditorArea;
@@ -41,8 +43,11 @@ public:
     // Guide's question window (translated with the other windows).
     TfrmAskOpen *askOpenWindow() const { return m_askOpen; }
 
+    // The Edit menu's entries with the names of the edits, in the interface language: after
+    // every edit, undo, redo and change of language.
+    void updateEditMenu();
+
     // CommandQuestions
-    bool askSaveProgramme() override;
     QString chooseSaveFile(const QString &startFolder) override;
     QString chooseOpenFile(const QString &startFolder) override;
     int askWhichProgramme() override;
@@ -50,6 +55,10 @@ public:
     void tellError(const QString &text) override;
 
 private:
+    void fillRecent(QMenu *menu);
+    // The window title's mark of unsaved changes.
+    void updateModified();
+
     Session &m_session;
     Windows m_windows;
     TfrmAskOpen *m_askOpen = nullptr;

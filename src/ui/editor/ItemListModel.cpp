@@ -58,4 +58,26 @@ void ItemListModel::refresh()
     }
 }
 
+void ItemListModel::programmeChanged(const ProgrammeChange &change)
+{
+    const QList<ItemRow> rows = m_editor.rows(m_kind);
+    const int first = change.first;
+    const int count = change.last - change.first + 1;
+    if (change.what == ProgrammeChange::What::RowsInserted && first >= 0 && first <= m_rows.size()
+        && rows.size() == m_rows.size() + count) {
+        beginInsertRows({}, first, change.last);
+        m_rows = rows;
+        endInsertRows();
+        return;
+    }
+    if (change.what == ProgrammeChange::What::RowsRemoved && first >= 0
+        && change.last < m_rows.size() && rows.size() == m_rows.size() - count) {
+        beginRemoveRows({}, first, change.last);
+        m_rows = rows;
+        endRemoveRows();
+        return;
+    }
+    refresh();
+}
+
 } // namespace tessaro

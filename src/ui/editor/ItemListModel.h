@@ -23,6 +23,9 @@ public:
 
     // Takes the editor's rows again; only what changed is announced.
     void refresh();
+    // The editor changed the programme: rows inserted or removed are announced as such, the
+    // rest as changed data.
+    void programmeChanged(const ProgrammeChange &change);
 
 private:
     ProgrammeEditor &m_editor;

@@ -123,7 +123,7 @@ WindowTexts DescribeWindow(QWidget *window)
 {
     WindowTexts texts;
     texts.name = window->objectName();
-    texts.caption = window->windowTitle();
+    texts.caption = window->windowTitle().remove(QStringLiteral("[*]"));
     texts.captionTranslated = !KeepsOwnText(window);
     for (QObject *control : TranslatableControls(window))
         texts.controls.append(ReadControl(control, *ControlKindOf(control)));

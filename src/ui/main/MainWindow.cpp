@@ -73,6 +73,26 @@ void Ttpform::buildMenus()
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
 
+    // The programme being edited: its file, and the edits that can be taken back.
+    QMenu *file = addSubMenu(bar, "mnuFile", QStringLiteral("&Fichier"), true);
+    addEntry(file, "mnuNew", QStringLiteral("&Nouveau"), true)->setShortcut(QKeySequence::New);
+    addEntry(file, "Open1", QString::fromUtf8("&Ouvrir…"), true)->setShortcut(QKeySequence::Open);
+    addEntry(file, "Save1", QStringLiteral("&Enregistrer"), true)->setShortcut(QKeySequence::Save);
+    addEntry(file, "SaveAs1", QString::fromUtf8("Enregistrer &sous…"), true)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    file->addSeparator();
+    QMenu *recent = addSubMenu(file, "mnuRecent", QString::fromUtf8("Fichiers &récents"), true);
+    recent->menuAction()->setEnabled(false);
+    file->addSeparator();
+    QAction *quit = addEntry(file, "N9", QStringLiteral("&Quitter"), true);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setEnabled(true);
+    QMenu *edit = addSubMenu(bar, "mnuEdit", QStringLiteral("&Edition"), true);
+    addEntry(edit, "Undo1", QStringLiteral("&Annuler"), true)->setShortcut(QKeySequence::Undo);
+    addEntry(edit, "Redo1", QString::fromUtf8("&Rétablir"), true)
+        ->setShortcuts(
+            {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+
     QMenu *tools = addSubMenu(bar, "N1", QStringLiteral("Outils"), true);
     QMenu *registers = addSubMenu(tools, "regisers", QStringLiteral("Register"), true);
     addEntry(registers, "RegAdd1", QStringLiteral("Add"), true);
@@ -85,8 +105,6 @@ void Ttpform::buildMenus()
     addEntry(tools, "menu_FAQ", QStringLiteral("FAQ"), true)->setEnabled(true);
     addEntry(tools, "UPGRADE1", QStringLiteral("UPGRADE"), true);
     addEntry(tools, "ORLANE1", QStringLiteral("contant"), true);
-    tools->addSeparator();
-    addEntry(tools, "N9", QStringLiteral("Exit"), true)->setEnabled(true);
 
     // An entry of the bar itself: it opens the language window.
     QAction *language = bar->addAction(QStringLiteral("Language"));
@@ -95,8 +113,6 @@ void Ttpform::buildMenus()
 
     // Entries the window keeps for their commands, out of the user's reach.
     QMenu *tool = addSubMenu(bar, "View1", QStringLiteral("Tool"), false);
-    addEntry(tool, "Open1", QStringLiteral("Ouvrir"), false);
-    addEntry(tool, "Save1", QStringLiteral("Enregistrer"), false);
     addEntry(tool, "N2", QStringLiteral("Regler Heure"), false);
     addEntry(tool, "Set1", QStringLiteral("Set Animation"), false);
     addEntry(tool, "mniN4", QString::fromUtf8("设置主从"), false);
@@ -112,6 +128,16 @@ void Ttpform::buildMenus()
     connect(menuAction(QStringLiteral("N9")), &QAction::triggered, this, &QWidget::close);
     connect(menuAction(QStringLiteral("menu_FAQ")), &QAction::triggered, this,
             &Ttpform::faqRequested);
+}
+
+void Ttpform::changeEvent(QEvent *event)
+{
+    // The title carries the mark of unsaved changes, whatever sets it (the language, the
+    // settings' caption).
+    if (event->type() == QEvent::WindowTitleChange
+        && !windowTitle().contains(QStringLiteral("[*]")))
+        setWindowTitle(windowTitle() + QStringLiteral("[*]"));
+    QMainWindow::changeEvent(event);
 }
 
 void Ttpform::buildAreas()
@@ -230,6 +256,11 @@ void Ttpform::showEvent(QShowEvent *event)
 
 void Ttpform::closeEvent(QCloseEvent *event)
 {
+    // Unsaved programmes are asked about first; Cancel keeps the window open.
+    if (m_closeGuard && !m_closeGuard()) {
+        event->ignore();
+        return;
+    }
     QString error;
     if (!StoreWindowGeometry(m_session.folder(), objectName(), saveGeometry(), &error))
         qWarning("%s", qPrintable(error));

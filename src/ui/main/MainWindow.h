@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <functional>
+
 class QAction;
 class QFrame;
 class QLabel;
@@ -36,6 +38,8 @@ public:
     // that translates the caption (tpform.Caption) is applied.
     void setApplicationTitle(const QString &title);
     QString applicationTitle() const;
+    // Asked before the window closes (the unsaved-changes question); false keeps it open.
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
 
 signals:
     // Emitted once, when the window is shown for the first time.
@@ -45,6 +49,7 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildMenus();
@@ -63,6 +68,7 @@ private:
     QPlainTextEdit *m_transferLog = nullptr;
     QLabel *m_title = nullptr;
     bool m_shown = false;
+    std::function<bool()> m_closeGuard;
 };
 
 } // namespace tessaro

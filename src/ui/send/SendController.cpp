@@ -11,6 +11,7 @@
 #include "localisation/Languages.h"
 #include "localisation/MessageTable.h"
 #include "programme/ProgrammeFile.h"
+#include "programme/ProgrammeModel.h"
 #include "schedules/OpeningHours.h"
 #include "schedules/adapters/ProgrammeSchedules.h"
 #include "send/SendFlow.h"
@@ -248,7 +249,11 @@ void SendController::launch(const SendChoices &choices)
     m_windows.progress->setCancelShown(true);
 
     const IniFile settings = m_session.folder().readSettings();
-    SendPlan plan = PlanSend(choices, m_session.programmes(), settings);
+    // What is uploaded and kept in the history is the programme as confirmed with OK.
+    auto sent = std::make_shared<ProgrammeModel>(m_session.programmes());
+    if (m_pending.committed)
+        sent->programme(choices.kind) = m_pending.committed(choices.kind);
+    SendPlan plan = PlanSend(choices, *sent, settings);
     plan.portSettings = m_port;
     plan.detectPort = RedetectTransmitter(m_port, m_session.folder().settingsFile());
 
@@ -270,14 +275,14 @@ void SendController::launch(const SendChoices &choices)
     record.names.specialProgramme = message("ProgramCName");
     // The record is written once the send has ended; it keeps the programme as it was sent.
     auto snapshots = std::make_shared<ProgrammeSchedules>(m_schedules);
-    auto programmes = std::make_shared<ProgrammeModel>(m_session.programmes());
     const ProgrammeFileContext context {m_session.folder(), snapshots.get(),
                                         ModelFamilyFromInt(choices.selection.family),
                                         &m_session.pictures()};
-    auto writer = ProgrammeCopyWriter(*programmes, choices.kind, context);
+    // The copy keeps the programme as sent and the schedules its context points at.
     record.writeProgrammeCopy
-        = [writer, snapshots, programmes](const QString &path, QString *error) {
-              return writer(path, error);
+        = [sent, snapshots, write = ProgrammeCopyWriter(*sent, choices.kind, context)](
+              const QString &path, QString *error) {
+              return write(path, error);
           };
 
     const SendLaunch launch = m_flow->launch(std::move(plan), record);
