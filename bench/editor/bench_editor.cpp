@@ -28,7 +28,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     Session session {ProgramFolder(dir.path())};
-    Ttpform window(session);
+    MainWindow window(session);
     auto *area = new EditorArea(window, session);
     window.resize(1000, 680);
     window.show();

@@ -60,7 +60,7 @@ double Median(std::vector<double> values)
 // Shows the window and paints it completely, `Rounds` times; median in milliseconds.
 double MeasureWindow(HistoryStore &store)
 {
-    TfrmHistory window(store);
+    HistoryWindow window(store);
     window.resize(640, 380);
     std::vector<double> shows;
     for (int round = 0; round < Rounds; ++round) {

@@ -8,7 +8,7 @@
 //    20 ms.
 
 #include "ui/preview/CrossView.h"
-#include "ui/preview/TGifPlayer.h"
+#include "ui/preview/MoviePlayer.h"
 
 #include "preview/PreviewEngine.h"
 #include "preview/PreviewScheduler.h"
@@ -133,10 +133,10 @@ int main(int argc, char **argv)
         gif.write(dir.filePath("movie.gif"));
         VirtualPreviewScheduler scheduler;
         PreviewEngine engine(scheduler);
-        TGifPlayer player;
+        MoviePlayer player;
         player.setFixedSize(192, 192);
         player.showClip(&engine.movie());
-        QObject::connect(&engine, &PreviewEngine::movieChanged, &player, &TGifPlayer::Paint);
+        QObject::connect(&engine, &PreviewEngine::movieChanged, &player, &MoviePlayer::Paint);
         player.show();
         ProgrammeItem item;
         item.name = 3;

@@ -18,13 +18,13 @@
 #include "localisation/TranslationTemplate.h"
 #include "schedules/OpeningHours.h"
 #include "ui/crosses/BrightnessWindows.h"
-#include "ui/crosses/DeleteWindow.h"
+#include "ui/crosses/DeleteCrossesWindow.h"
 #include "ui/crosses/MasterSlaveWindow.h"
 #include "ui/crosses/PairingWindow.h"
 #include "ui/crosses/PortSettingsWindow.h"
 #include "ui/crosses/RegisterFailWindow.h"
 #include "ui/crosses/SelectionWindow.h"
-#include "ui/editor/AnimationFlash.h"
+#include "ui/editor/AnimationChooserWindow.h"
 #include "ui/editor/AskOpenWindow.h"
 #include "ui/editor/EditorArea.h"
 #include "ui/editor/EditorCommandsWiring.h"
@@ -42,9 +42,9 @@
 #include "ui/main/ScreenFit.h"
 #include "ui/main/SplashWindow.h"
 #include "ui/main/StatusLineView.h"
-#include "ui/programme/FiletypeForm.h"
-#include "ui/schedules/NewTime.h"
-#include "ui/schedules/TimeForm.h"
+#include "ui/programme/ItemKindWindow.h"
+#include "ui/schedules/OpeningHoursWindow.h"
+#include "ui/schedules/SpecialPeriodsWindow.h"
 #include "ui/send/SendController.h"
 
 #include <QAction>
@@ -65,7 +65,7 @@ namespace {
 
 // Lets a menu entry open a window, and enables the entry.
 template<typename Receiver, typename Slot>
-void connectMenu(Ttpform *main, const QString &name, Receiver *receiver, Slot slot)
+void connectMenu(MainWindow *main, const QString &name, Receiver *receiver, Slot slot)
 {
     QAction *action = main->menuAction(name);
     if (!action)
@@ -102,7 +102,7 @@ void ApplicationWindows::start(bool splash)
         finish();
         return;
     }
-    auto *splashWindow = new TfrmStart;
+    auto *splashWindow = new SplashWindow;
     splashWindow->show();
     QTimer::singleShot(SplashMilliseconds, this, [splashWindow, finish] {
         splashWindow->hide();
@@ -113,21 +113,21 @@ void ApplicationWindows::start(bool splash)
 
 void ApplicationWindows::createFirstWindows()
 {
-    m_main = new Ttpform(m_session);
+    m_main = new MainWindow(m_session);
     QString error;
     if (!m_session.create(&error))
         qWarning("%s", qPrintable(error));
-    connect(m_main, &Ttpform::firstShown, this, &ApplicationWindows::onFirstShown);
-    connect(m_main, &Ttpform::faqRequested, this, &ApplicationWindows::openFaq);
+    connect(m_main, &MainWindow::firstShown, this, &ApplicationWindows::onFirstShown);
+    connect(m_main, &MainWindow::faqRequested, this, &ApplicationWindows::openFaq);
     m_editorArea = new EditorArea(*m_main, m_session);
 
     m_schedules = std::make_unique<Schedules>(m_session.folder().settingsFile());
-    m_newTime = new TnewTime(m_schedules->specialPeriods(), m_main);
+    m_newTime = new SpecialPeriodsWindow(m_schedules->specialPeriods(), m_main);
     m_newTime->setMessageLookup(
         [this](const QString &key) { return m_session.messages().text(key); });
 
     m_historyStore = new HistoryStore(m_session.folder(), this);
-    m_history = new TfrmHistory(*m_historyStore, m_main);
+    m_history = new HistoryWindow(*m_historyStore, m_main);
     m_history->setMessageLookup(
         [this](const QString &key) { return m_session.messages().text(key); });
     m_history->setKindNames([this] { return historyNames(); });
@@ -135,27 +135,27 @@ void ApplicationWindows::createFirstWindows()
     connect(history, &QAction::triggered, m_history, &QDialog::show);
     history->setEnabled(true);
 
-    m_portError = new TfrmPortErr(m_main);
-    connect(m_portError, &TfrmPortErr::faqRequested, this, &ApplicationWindows::openFaq);
-    m_registerFail = new TRegisterFail(m_main);
+    m_portError = new PortErrorWindow(m_main);
+    connect(m_portError, &PortErrorWindow::faqRequested, this, &ApplicationWindows::openFaq);
+    m_registerFail = new RegisterFailWindow(m_main);
 }
 
 void ApplicationWindows::createRemainingWindows()
 {
-    m_progress = new Tformerror(m_main);
-    connect(m_progress, &Tformerror::portErrorRaised, this, &ApplicationWindows::showPortError);
+    m_progress = new ProgressWindow(m_main);
+    connect(m_progress, &ProgressWindow::portErrorRaised, this, &ApplicationWindows::showPortError);
 
     // The device worker reports through the relay; the progress window updates on its own
     // thread.
     m_statusRelay = new StatusRelay(this);
-    connect(m_statusRelay, &StatusRelay::statusChanged, m_progress, &Tformerror::setStatus,
+    connect(m_statusRelay, &StatusRelay::statusChanged, m_progress, &ProgressWindow::setStatus,
             Qt::QueuedConnection);
-    connect(m_statusRelay, &StatusRelay::helpPanelRequested, m_progress, &Tformerror::showHelpPanel,
-            Qt::QueuedConnection);
-    connect(m_statusRelay, &StatusRelay::progressChanged, m_progress, &Tformerror::setProgress,
+    connect(m_statusRelay, &StatusRelay::helpPanelRequested, m_progress,
+            &ProgressWindow::showHelpPanel, Qt::QueuedConnection);
+    connect(m_statusRelay, &StatusRelay::progressChanged, m_progress, &ProgressWindow::setProgress,
             Qt::QueuedConnection);
     connect(m_statusRelay, &StatusRelay::portUnavailableReported, m_progress,
-            &Tformerror::portUnavailable, Qt::QueuedConnection);
+            &ProgressWindow::portUnavailable, Qt::QueuedConnection);
     // The worker reads the texts of its reports from its own copy of the message table, which a
     // change of language replaces under the lock while an operation may be running.
     m_runner = new DeviceOperationRunner(
@@ -169,16 +169,16 @@ void ApplicationWindows::createRemainingWindows()
     m_runner->setDeviceLock(std::make_unique<DeviceLock>(m_session.folder()));
     const DeviceAccess device {m_runner, m_progress};
 
-    m_setform = new Tsetform(m_session, device, m_main);
+    m_setform = new PortSettingsWindow(m_session, device, m_main);
     connectMenu(m_main, QStringLiteral("ReglerHeure1"), m_setform, &QDialog::open);
 
-    m_timeForm = new TtimeForm(m_schedules->openingHours(), m_main);
+    m_timeForm = new OpeningHoursWindow(m_schedules->openingHours(), m_main);
     m_timeForm->setMessageLookup(
         [this](const QString &key) { return m_session.messages().text(key); });
     // The item type chooser: the editor's kind buttons press its OK without showing it.
-    m_filetype = new TfiletypeForm(m_main);
-    m_animationFlash = new TfrmAnimationFlash(m_main);
-    m_brightform = new Tbrightform(m_session, m_main);
+    m_filetype = new ItemKindWindow(m_main);
+    m_animationFlash = new AnimationChooserWindow(m_main);
+    m_brightform = new BrightnessWindow(m_session, m_main);
     // OK in the editor reloads the brightness of the programme it committed to.
     m_editorArea->editor().setBrightnessReload([this](ProgrammeKind kind) {
         m_brightform->setProgrammeKind(kind);
@@ -210,8 +210,8 @@ void ApplicationWindows::createRemainingWindows()
             editor.selectItem(kind, outcome->lastIndex);
     });
 
-    m_language = new TlanguageForm(m_session.folder(), m_main);
-    connect(m_language, &TlanguageForm::languageChosen, this, &ApplicationWindows::changeLanguage);
+    m_language = new LanguageWindow(m_session.folder(), m_main);
+    connect(m_language, &LanguageWindow::languageChosen, this, &ApplicationWindows::changeLanguage);
     connect(m_main->menuAction(QStringLiteral("Language1")), &QAction::triggered, m_language,
             &QDialog::open);
     // A hot key for the whole desktop is not portable: Ctrl+0 works while one of our windows
@@ -222,24 +222,24 @@ void ApplicationWindows::createRemainingWindows()
     connect(templateKey, &QShortcut::activated, this,
             &ApplicationWindows::writeTranslationTemplate);
 
-    m_pairing = new TRER(m_session, device, m_registerFail, m_main);
-    connect(m_pairing, &TRER::restartRequested, m_main, &QWidget::close);
+    m_pairing = new PairingWindow(m_session, device, m_registerFail, m_main);
+    connect(m_pairing, &PairingWindow::restartRequested, m_main, &QWidget::close);
     for (const char *entry : {"RegAdd1", "Register1", "mniregister2"})
         connectMenu(m_main, QLatin1String(entry), m_pairing, &QWidget::show);
-    m_selection = new TFRegeditShow(m_session, m_main);
+    m_selection = new SelectionWindow(m_session, m_main);
     // The crosses chosen decide which animations the editor offers.
     connect(m_selection, &QDialog::accepted, this, [this] {
         const SelectionState &chosen = m_session.selection();
         m_session.GetAnimationList(ModelFamilyFromInt(chosen.family), chosen.fp);
     });
-    m_newBright = new TfrmNewBright(m_session, m_brightform, m_main);
-    m_deletion = new Tfrmdel(m_session, device, m_main);
+    m_newBright = new BrightnessLevelWindow(m_session, m_brightform, m_main);
+    m_deletion = new DeleteCrossesWindow(m_session, device, m_main);
     connectMenu(m_main, QStringLiteral("RegDel"), m_deletion, &QDialog::open);
-    m_masterSlave = new TFormSetMain(m_session, device, m_main);
+    m_masterSlave = new MasterSlaveWindow(m_session, device, m_main);
     connectMenu(m_main, QStringLiteral("mniN4"), m_masterSlave, &QDialog::open);
-    m_upgrade = new TfrmUpgrade(m_session, device, m_statusRelay, m_main);
+    m_upgrade = new UpgradeWindow(m_session, device, m_statusRelay, m_main);
     connectMenu(m_main, QStringLiteral("UPGRADE1"), m_upgrade, &QDialog::open);
-    connect(m_upgrade, &TfrmUpgrade::closeApplicationRequested, m_main, &QWidget::close);
+    connect(m_upgrade, &UpgradeWindow::closeApplicationRequested, m_main, &QWidget::close);
     // The worker's lines reach the main window's transfer log on the window thread.
     m_upgrade->setTransferLog(
         [log = QPointer<QPlainTextEdit>(m_main->transferLog())](const QString &line) {
@@ -258,7 +258,7 @@ void ApplicationWindows::createRemainingWindows()
         {m_main, m_progress, m_selection, m_newBright, m_timeForm, m_newTime}, this);
     connectMenu(m_main, QStringLiteral("BrightMenu"), m_send, &SendController::brightnessMenu);
     connectMenu(m_main, QStringLiteral("HourMenu"), m_send, &SendController::hoursMenu);
-    connectMenu(m_main, QStringLiteral("N2"), m_send, &SendController::N2Click);
+    connectMenu(m_main, QStringLiteral("N2"), m_send, &SendController::setClockOfAllCrosses);
     // The status line: the port, the paired crosses and how the last send ended, kept up to date.
     m_statusLine = new StatusLine(m_session, this);
     connect(m_statusLine, &StatusLine::changed, m_main,
@@ -266,7 +266,7 @@ void ApplicationWindows::createRemainingWindows()
                 ShowStatusLine(main->statusBar(), texts);
             });
     connect(m_send, &SendController::sendEnded, m_statusLine, &StatusLine::sendEnded);
-    connect(m_pairing, &TRER::paired, m_statusLine, &StatusLine::refresh);
+    connect(m_pairing, &PairingWindow::paired, m_statusLine, &StatusLine::refresh);
     m_statusLine->refresh();
     ShowStatusLine(m_main->statusBar(), m_statusLine->texts());
     // A programme send asks about the item not yet confirmed with OK.
@@ -342,7 +342,7 @@ AnimationChoice ApplicationWindows::animationChoice(ProgrammeKind kind, bool pen
 std::optional<ChooserOutcome> ApplicationWindows::chooseAnimations(ProgrammeKind kind,
                                                                    bool pendingItem)
 {
-    m_animationFlash->FormShow(animationChoice(kind, pendingItem));
+    m_animationFlash->showChoice(animationChoice(kind, pendingItem));
     m_animationFlash->exec();
     return m_animationFlash->outcome();
 }
@@ -394,7 +394,7 @@ void ApplicationWindows::onFirstShown()
     if (show.registry == RegistryCheck::OpenPairing)
         m_pairing->showAtStart();
     // Read once now, so the payloads and the snapshot stand before the window is first shown.
-    m_timeForm->FormShow();
+    m_timeForm->showStored();
     emit ready();
 }
 

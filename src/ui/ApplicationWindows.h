@@ -22,29 +22,29 @@ class QWidget;
 namespace tessaro {
 
 class Session;
-class Ttpform;
-class Tformerror;
-class TfrmPortErr;
+class MainWindow;
+class ProgressWindow;
+class PortErrorWindow;
 class Schedules;
-class TtimeForm;
-class TnewTime;
+class OpeningHoursWindow;
+class SpecialPeriodsWindow;
 class HistoryStore;
-class TfrmHistory;
-class TfrmUpgrade;
-class TlanguageForm;
+class HistoryWindow;
+class UpgradeWindow;
+class LanguageWindow;
 class DeviceOperationRunner;
 class StatusRelay;
-class TRER;
-class TRegisterFail;
-class Tfrmdel;
-class TFRegeditShow;
-class TFormSetMain;
-class Tbrightform;
-class TfrmNewBright;
-class Tsetform;
+class PairingWindow;
+class RegisterFailWindow;
+class DeleteCrossesWindow;
+class SelectionWindow;
+class MasterSlaveWindow;
+class BrightnessWindow;
+class BrightnessLevelWindow;
+class PortSettingsWindow;
 class SendController;
-class TfiletypeForm;
-class TfrmAnimationFlash;
+class ItemKindWindow;
+class AnimationChooserWindow;
 struct AnimationChoice;
 class EditorArea;
 class RestoreTargets;
@@ -68,29 +68,29 @@ public:
     // without it at once. The event loop keeps running throughout.
     void start(bool splash);
 
-    Ttpform *mainWindow() const { return m_main; }
+    MainWindow *mainWindow() const { return m_main; }
     // The programme editor of the main window.
     EditorArea *editorArea() const { return m_editorArea; }
-    Tformerror *progressWindow() const { return m_progress; }
-    TfrmPortErr *portErrorWindow() const { return m_portError; }
-    TtimeForm *timeWindow() const { return m_timeForm; }
-    TnewTime *specialPeriodsWindow() const { return m_newTime; }
+    ProgressWindow *progressWindow() const { return m_progress; }
+    PortErrorWindow *portErrorWindow() const { return m_portError; }
+    OpeningHoursWindow *timeWindow() const { return m_timeForm; }
+    SpecialPeriodsWindow *specialPeriodsWindow() const { return m_newTime; }
     // The opening hours and special periods with their snapshots (the send and the history
     // read them).
     Schedules *schedules() const { return m_schedules.get(); }
-    TlanguageForm *languageWindow() const { return m_language; }
+    LanguageWindow *languageWindow() const { return m_language; }
     // The one worker that owns the transmitter's port: every device operation runs on it and
     // reports to the progress window.
     DeviceOperationRunner *deviceRunner() const { return m_runner; }
-    TRER *pairingWindow() const { return m_pairing; }
-    TFRegeditShow *selectionWindow() const { return m_selection; }
-    TfrmNewBright *brightnessWindow() const { return m_newBright; }
-    Tbrightform *brightnessSettingsWindow() const { return m_brightform; }
-    Tsetform *portSettingsWindow() const { return m_setform; }
-    Tfrmdel *deletionWindow() const { return m_deletion; }
-    TFormSetMain *masterSlaveWindow() const { return m_masterSlave; }
-    TfrmHistory *historyWindow() const { return m_history; }
-    TfrmUpgrade *upgradeWindow() const { return m_upgrade; }
+    PairingWindow *pairingWindow() const { return m_pairing; }
+    SelectionWindow *selectionWindow() const { return m_selection; }
+    BrightnessLevelWindow *brightnessWindow() const { return m_newBright; }
+    BrightnessWindow *brightnessSettingsWindow() const { return m_brightform; }
+    PortSettingsWindow *portSettingsWindow() const { return m_setform; }
+    DeleteCrossesWindow *deletionWindow() const { return m_deletion; }
+    MasterSlaveWindow *masterSlaveWindow() const { return m_masterSlave; }
+    HistoryWindow *historyWindow() const { return m_history; }
+    UpgradeWindow *upgradeWindow() const { return m_upgrade; }
     // Sends of programmes, clock, brightness and opening hours.
     SendController *sendController() const { return m_send; }
     // The status line of the main window.
@@ -102,7 +102,7 @@ public:
 
     // The contact page, the animation names and the skin window.
     PeripheralWindows *peripheralWindows() const { return m_peripheral; }
-    TfrmAnimationFlash *animationChooser() const { return m_animationFlash; }
+    AnimationChooserWindow *animationChooser() const { return m_animationFlash; }
     // What the animation chooser opens on for a programme: the session's catalogue and
     // programmes, the limit of [system], the main window's texts in the interface language.
     AnimationChoice animationChoice(ProgrammeKind kind, bool pendingItem) const;
@@ -146,38 +146,38 @@ private:
     void showPortError(const PortTrouble &trouble);
 
     Session &m_session;
-    Ttpform *m_main = nullptr;
+    MainWindow *m_main = nullptr;
     EditorArea *m_editorArea = nullptr; // a child of the main window
-    Tformerror *m_progress = nullptr; // windows are children of the main window
-    TfrmPortErr *m_portError = nullptr;
+    ProgressWindow *m_progress = nullptr; // windows are children of the main window
+    PortErrorWindow *m_portError = nullptr;
     std::unique_ptr<Schedules> m_schedules;
     // What a restored history record writes into; after the schedules it refers to.
     std::unique_ptr<RestoreTargets> m_historyTargets;
-    TtimeForm *m_timeForm = nullptr;
-    TnewTime *m_newTime = nullptr;
-    TlanguageForm *m_language = nullptr;
+    OpeningHoursWindow *m_timeForm = nullptr;
+    SpecialPeriodsWindow *m_newTime = nullptr;
+    LanguageWindow *m_language = nullptr;
     StatusRelay *m_statusRelay = nullptr;
     DeviceOperationRunner *m_runner = nullptr;
-    TRegisterFail *m_registerFail = nullptr;
-    TRER *m_pairing = nullptr;
-    TFRegeditShow *m_selection = nullptr;
-    Tfrmdel *m_deletion = nullptr;
-    TFormSetMain *m_masterSlave = nullptr;
-    Tbrightform *m_brightform = nullptr;
-    TfrmNewBright *m_newBright = nullptr;
-    Tsetform *m_setform = nullptr;
+    RegisterFailWindow *m_registerFail = nullptr;
+    PairingWindow *m_pairing = nullptr;
+    SelectionWindow *m_selection = nullptr;
+    DeleteCrossesWindow *m_deletion = nullptr;
+    MasterSlaveWindow *m_masterSlave = nullptr;
+    BrightnessWindow *m_brightform = nullptr;
+    BrightnessLevelWindow *m_newBright = nullptr;
+    PortSettingsWindow *m_setform = nullptr;
     HistoryStore *m_historyStore = nullptr;
     DocumentOpener m_openDocument;
     SendController *m_send = nullptr;
     StatusLine *m_statusLine = nullptr;
     EditorCommandsWiring *m_commands = nullptr;
-    TfiletypeForm *m_filetype = nullptr;
-    TfrmAnimationFlash *m_animationFlash = nullptr;
+    ItemKindWindow *m_filetype = nullptr;
+    AnimationChooserWindow *m_animationFlash = nullptr;
     // The device worker's copy of the message table (see the runner's creation).
     QMutex m_workerMessagesLock;
     MessageTable m_workerMessages;
-    TfrmHistory *m_history = nullptr;
-    TfrmUpgrade *m_upgrade = nullptr;
+    HistoryWindow *m_history = nullptr;
+    UpgradeWindow *m_upgrade = nullptr;
     PeripheralWindows *m_peripheral = nullptr;
     QList<QPointer<QWidget>> m_translatable;
     // Qt's own strings in the interface language, for as long as the windows live.

@@ -63,7 +63,7 @@ struct Application
         windows.reset();
         session->shutdown();
     }
-    Ttpform *main() const { return windows->mainWindow(); }
+    MainWindow *main() const { return windows->mainWindow(); }
     ProgrammeEditor &editor() const { return windows->editorArea()->editor(); }
     QString message(const QString &key) const { return session->messages().text(key); }
     // A label of the status line at the foot of the main window.
@@ -91,13 +91,13 @@ void PairTheSimulatedCross(const SeededFolder &seeded, SimulatorProcess &simulat
         QVERIFY(settings.save());
     }
     Application first(seeded.folder);
-    TRER *pairing = first.windows->pairingWindow();
+    PairingWindow *pairing = first.windows->pairingWindow();
     pairing->show();
     pairing->field(0)->setText(Cross.left(2));
     pairing->field(1)->setText(Cross.mid(2, 3));
     pairing->field(2)->setText(Cross.mid(6, 4));
-    QSignalSpy paired(pairing, &TRER::paired);
-    QSignalSpy restart(pairing, &TRER::restartRequested);
+    QSignalSpy paired(pairing, &PairingWindow::paired);
+    QSignalSpy restart(pairing, &PairingWindow::restartRequested);
     ModalAnswers answers(
         {ModalAnswers::button(QMessageBox::No), ModalAnswers::button(QMessageBox::Ok)});
     pairing->okButton()->click();
@@ -145,13 +145,13 @@ void TestE2eCommands::pairStartComposeSend()
         QCOMPARE(first.status("StatusLastSend"), first.message(Msg::StatusNoSend));
         first.click("btn11");
         QVERIFY(!first.editor().pageState().kindButtonsEnabled);
-        TRER *pairing = first.windows->pairingWindow();
+        PairingWindow *pairing = first.windows->pairingWindow();
         pairing->show();
         pairing->field(0)->setText(Cross.left(2));
         pairing->field(1)->setText(Cross.mid(2, 3));
         pairing->field(2)->setText(Cross.mid(6, 4));
-        QSignalSpy paired(pairing, &TRER::paired);
-        QSignalSpy restart(pairing, &TRER::restartRequested);
+        QSignalSpy paired(pairing, &PairingWindow::paired);
+        QSignalSpy restart(pairing, &PairingWindow::restartRequested);
         ModalAnswers answers(
             {ModalAnswers::button(QMessageBox::No), ModalAnswers::button(QMessageBox::Ok)});
         pairing->okButton()->click();
@@ -209,7 +209,7 @@ void TestE2eCommands::pairStartComposeSend()
 
     // The history window lists the send.
     app.main()->menuAction(QStringLiteral("History1"))->trigger();
-    TfrmHistory *history = app.windows->historyWindow();
+    HistoryWindow *history = app.windows->historyWindow();
     QTRY_VERIFY(history->isVisible());
     QCOMPARE(history->model()->rowCount(), 1);
 

@@ -54,7 +54,7 @@ struct Application
     StatusRelay relay;
     DeviceOperationRunner runner {std::make_unique<SerialTransport>(),
                                   std::make_unique<SteadyLinkClock>(), relay};
-    Tformerror progress;
+    ProgressWindow progress;
     DeviceAccess device {&runner, &progress};
 
     explicit Application(const QString &portPath, const QStringList &paired = {})
@@ -80,7 +80,7 @@ struct Application
     }
 };
 
-void typeNumber(TRER &window, const QString &number)
+void typeNumber(PairingWindow &window, const QString &number)
 {
     window.field(0)->setText(number.left(2));
     window.field(1)->setText(number.mid(2, 3));
@@ -136,11 +136,11 @@ void TestE2eCrosses::pairingRecordsTheCrossAndRestarts()
                                {QStringLiteral("--cross"), QStringLiteral("LD010-0006")});
     QVERIFY2(simulator.start(), qPrintable(simulator.error()));
     Application app(simulator.portPath());
-    TRER window(app.session, app.device, nullptr);
+    PairingWindow window(app.session, app.device, nullptr);
     window.show();
     typeNumber(window, QStringLiteral("LD010-0006"));
-    QSignalSpy paired(&window, &TRER::paired);
-    QSignalSpy restart(&window, &TRER::restartRequested);
+    QSignalSpy paired(&window, &PairingWindow::paired);
+    QSignalSpy restart(&window, &PairingWindow::restartRequested);
     answerNextMessageBox(QMessageBox::No);
     window.okButton()->click();
     QVERIFY2(paired.wait(10000), qPrintable(simulator.diagnostics()));
@@ -163,11 +163,11 @@ void TestE2eCrosses::pairingAnUnservedNumberWritesNothing()
                                {QStringLiteral("--cross"), QStringLiteral("LD010-0006")});
     QVERIFY2(simulator.start(), qPrintable(simulator.error()));
     Application app(simulator.portPath());
-    TRegisterFail fail;
-    TRER window(app.session, app.device, &fail);
+    RegisterFailWindow fail;
+    PairingWindow window(app.session, app.device, &fail);
     window.show();
     typeNumber(window, QStringLiteral("LD010-0099"));
-    QSignalSpy failed(&window, &TRER::pairingFailed);
+    QSignalSpy failed(&window, &PairingWindow::pairingFailed);
     window.okButton()->click();
     QVERIFY(failed.wait(15000));
     QVERIFY(fail.isVisible());
@@ -188,11 +188,11 @@ void TestE2eCrosses::masterSlaveReachesEverySimulatedCross()
     SimulatorProcess simulator(simulatorPath(), arguments);
     QVERIFY2(simulator.start(), qPrintable(simulator.error()));
     Application app(simulator.portPath(), crosses);
-    TFormSetMain window(app.session, app.device);
+    MasterSlaveWindow window(app.session, app.device);
     window.show();
     window.resetButton()->click();
     window.choices()[1]->setChecked(true); // LD010-0006
-    QSignalSpy sent(&window, &TFormSetMain::sent);
+    QSignalSpy sent(&window, &MasterSlaveWindow::sent);
     window.setButton()->click();
     QVERIFY2(sent.wait(20000), qPrintable(simulator.diagnostics()));
     QVERIFY2(sent.first().first().toBool(), qPrintable(simulator.diagnostics()));
@@ -223,9 +223,9 @@ void TestE2eCrosses::hardwareOptionsReachTheChosenCross()
                                 QStringLiteral("LD010-0006")});
     QVERIFY2(simulator.start(), qPrintable(simulator.error()));
     Application app(simulator.portPath(), {"LD010-0006"});
-    Tsetform window(app.session, app.device);
+    PortSettingsWindow window(app.session, app.device);
     window.show();
-    QSignalSpy sent(&window, &Tsetform::optionSent);
+    QSignalSpy sent(&window, &PortSettingsWindow::optionSent);
 
     window.temperature()->setValue(-10);
     window.temperatureButton()->click();
@@ -266,7 +266,7 @@ void TestE2eCrosses::contactPageSequenceReachesTheTransmitter()
                                 QStringLiteral("LD010-0006")});
     QVERIFY2(simulator.start(), qPrintable(simulator.diagnostics()));
     Application app(simulator.portPath(), {QStringLiteral("LD010-0006")});
-    Ttpform main(app.session);
+    MainWindow main(app.session);
     PeripheralWindows windows(app.session, main, app.device);
     windows.contactPage()->show();
     QFrame *panel = windows.contactPage()->versionPanel();

@@ -110,7 +110,7 @@ struct Application
     StatusRelay relay;
     DeviceOperationRunner runner {std::make_unique<SerialTransport>(),
                                   std::make_unique<SteadyLinkClock>(), relay};
-    Tformerror progress;
+    ProgressWindow progress;
     DeviceAccess device {&runner, &progress};
 
     Application(const QString &portPath, const QStringList &paired, const QString &language)
@@ -141,7 +141,7 @@ struct Line
     CrossPort port {transport, clock, status};
 };
 
-QString cell(const TfrmUpgrade &window, int row, int column)
+QString cell(const UpgradeWindow &window, int row, int column)
 {
     return window.model()->index(row, column).data().toString();
 }
@@ -186,7 +186,7 @@ void TestE2eUpgrade::twoCrossesTakeThePackageThroughTheWindow()
     const QString packageFile = work.filePath(QStringLiteral("Spring.cross"));
     QVERIFY(package.write(packageFile));
 
-    TfrmUpgrade window(app.session, app.device, &app.relay);
+    UpgradeWindow window(app.session, app.device, &app.relay);
     window.setMessagesShown(false);
     QStringList log;
     window.setTransferLog([&log](const QString &line) { log.append(line); });
@@ -198,7 +198,7 @@ void TestE2eUpgrade::twoCrossesTakeThePackageThroughTheWindow()
     QVERIFY(!window.loadButton()->isEnabled());
     screenshot(window, QStringLiteral("upgrade-before-%1").arg(language));
 
-    QSignalSpy finished(&window, &TfrmUpgrade::stepFinished);
+    QSignalSpy finished(&window, &UpgradeWindow::stepFinished);
     window.checkButton()->click();
     QVERIFY(finished.wait(30000));
     const int ldRow = cell(window, 0, 0) == Ld ? 0 : 1;

@@ -7,9 +7,9 @@
 #include "localisation/Languages.h"
 #include "ui/ApplicationWindows.h"
 #include "ui/crosses/SelectionWindow.h"
-#include "ui/editor/AnimationFlash.h"
+#include "ui/editor/AnimationChooserWindow.h"
 #include "ui/localisation/RadioGroup.h"
-#include "ui/preview/TGifPlayer.h"
+#include "ui/preview/MoviePlayer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -218,14 +218,14 @@ void TestAnimationChooser::tickingPastTheLimitIsUndoneWithTheMessage()
     programme.item(0) = itemOfKind(2, QStringLiteral("Pluie"), 0);
     programme.count = 1;
 
-    TfrmAnimationFlash window;
+    AnimationChooserWindow window;
     AnimationChoice choice;
     choice.catalogue = session.catalogue();
     choice.model = &session.programmes();
     choice.limit = 2;
     choice.texts.limitMessage = QStringLiteral("2 at most");
     choice.folder = folder.seeded.folder;
-    window.FormShow(choice);
+    window.showChoice(choice);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -271,7 +271,7 @@ void TestAnimationChooser::okReplacesTheProgrammesAnimations()
     programme.item(2) = itemOfKind(ItemKind::Heure, QStringLiteral("Heure"), 2);
     programme.count = 3;
 
-    TfrmAnimationFlash *window = windows.animationChooser();
+    AnimationChooserWindow *window = windows.animationChooser();
     QVERIFY(window);
     QTimer::singleShot(0, window, [&] {
         QListWidget *list = window->checkList();
@@ -324,16 +324,16 @@ void TestAnimationChooser::selectedEntryPlaysItsMovie()
     Session session(folder.seeded.folder);
     session.GetAnimationList(ModelFamily::HD, false);
 
-    TfrmAnimationFlash window;
+    AnimationChooserWindow window;
     AnimationChoice choice;
     choice.catalogue = session.catalogue();
     choice.model = &session.programmes();
     choice.folder = folder.seeded.folder;
-    window.FormShow(choice);
+    window.showChoice(choice);
     window.show();
 
     // Entry 1: 5 frames at 15 x 3 + 15 ms.
-    TGifPlayer *player = window.player();
+    MoviePlayer *player = window.player();
     // The movie plays once decoded in the background.
     QTRY_COMPARE(player->frameCount(), 5);
     QVERIFY(player->moviePath().endsWith(QStringLiteral("/video/1.gif")));
@@ -395,8 +395,8 @@ void TestAnimationChooser::opensFromTheApplicationInTheInterfaceLanguage()
         programme.item(i) = itemOfKind(3 * i + 1, QStringLiteral("x"), i);
     programme.count = 3;
 
-    TfrmAnimationFlash *window = windows.animationChooser();
-    window->FormShow(windows.animationChoice(ProgrammeKind::Normal, false));
+    AnimationChooserWindow *window = windows.animationChooser();
+    window->showChoice(windows.animationChoice(ProgrammeKind::Normal, false));
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->checkList()->count(), 18);
@@ -419,7 +419,7 @@ void TestAnimationChooser::opensFromTheApplicationInTheInterfaceLanguage()
     window->reject();
 
     // The special programme names its own limit.
-    window->FormShow(windows.animationChoice(ProgrammeKind::Special, false));
+    window->showChoice(windows.animationChoice(ProgrammeKind::Special, false));
     QVERIFY(!header->text().contains(QStringLiteral("15")));
     QVERIFY(header->text().contains(QStringLiteral("2")));
     QCOMPARE(window->chooser().limit(), 2);

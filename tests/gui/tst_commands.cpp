@@ -63,7 +63,7 @@ struct Started : StartedApplication
         }
         return openWhenReady();
     }
-    Ttpform *main() const { return windows->mainWindow(); }
+    MainWindow *main() const { return windows->mainWindow(); }
     ProgrammeEditor &editor() const { return windows->editorArea()->editor(); }
     QPushButton *button(const char *name) const
     {
@@ -194,7 +194,7 @@ void TestCommands::askOpenIsCentredAndBorderless()
 {
     Started s;
     QVERIFY(s.start({QStringLiteral("LD010-0006")}));
-    TfrmAskOpen *window = s.windows->editorCommands()->askOpenWindow();
+    AskOpenWindow *window = s.windows->editorCommands()->askOpenWindow();
     QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
     QPoint centre;
     QTimer::singleShot(50, window, [&] {

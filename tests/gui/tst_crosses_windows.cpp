@@ -8,7 +8,7 @@
 #include "localisation/LanguageFile.h"
 #include "localisation/MessageTable.h"
 #include "ui/crosses/BrightnessWindows.h"
-#include "ui/crosses/DeleteWindow.h"
+#include "ui/crosses/DeleteCrossesWindow.h"
 #include "ui/crosses/MasterSlaveWindow.h"
 #include "ui/crosses/PairingWindow.h"
 #include "ui/crosses/PortSettingsWindow.h"
@@ -57,7 +57,7 @@ struct Rig
     RecordingStatusSink status;
     DeviceOperationRunner runner {std::unique_ptr<Transport>(transport),
                                   std::unique_ptr<LinkClock>(clock), status};
-    Tformerror progress;
+    ProgressWindow progress;
     DeviceAccess device {&runner, &progress};
 
     explicit Rig(const QStringList &paired = {})
@@ -152,7 +152,7 @@ private slots:
 void TestCrossesWindows::pairingFieldsTakeCapitalsAndMoveOn()
 {
     Rig rig;
-    TRER window(rig.session, rig.device, nullptr);
+    PairingWindow window(rig.session, rig.device, nullptr);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::keyClicks(window.field(0), QStringLiteral("l1d"));
@@ -175,12 +175,12 @@ void TestCrossesWindows::pairingWritesTheRegistryAndAsksForAnother()
     Rig rig;
     rig.session.registrationState = 0;
     rig.transport->queueReply(bytes({0xAA}));
-    TRER window(rig.session, rig.device, nullptr);
+    PairingWindow window(rig.session, rig.device, nullptr);
     window.show();
     window.field(0)->setText(QStringLiteral("FP"));
     window.field(1)->setText(QStringLiteral("010"));
     window.field(2)->setText(QStringLiteral("0001"));
-    QSignalSpy paired(&window, &TRER::paired);
+    QSignalSpy paired(&window, &PairingWindow::paired);
     answerNextMessageBox(QMessageBox::Yes);
     window.okButton()->click();
     QVERIFY(!window.okButton()->isEnabled());
@@ -205,13 +205,13 @@ void TestCrossesWindows::pairingWithoutAnswerShowsTheFailureWindow()
 {
     Rig rig;
     rig.transport->queueSilence();
-    TRegisterFail fail;
-    TRER window(rig.session, rig.device, &fail);
+    RegisterFailWindow fail;
+    PairingWindow window(rig.session, rig.device, &fail);
     window.show();
     window.field(0)->setText(QStringLiteral("LD"));
     window.field(1)->setText(QStringLiteral("010"));
     window.field(2)->setText(QStringLiteral("0009"));
-    QSignalSpy failed(&window, &TRER::pairingFailed);
+    QSignalSpy failed(&window, &PairingWindow::pairingFailed);
     window.okButton()->click();
     QVERIFY(failed.wait(5000));
     QVERIFY(fail.isVisible());
@@ -225,7 +225,7 @@ void TestCrossesWindows::pairingWithoutAnswerShowsTheFailureWindow()
 
 void TestCrossesWindows::failureWindowShowsThePanelOfTheLanguage()
 {
-    TRegisterFail fail;
+    RegisterFailWindow fail;
     fail.setLanguage(QStringLiteral("FRANCAIS"), QStringLiteral("support@example.org"));
     QCOMPARE(fail.shownLanguage(), QStringLiteral("FRANCAIS"));
     auto *panel = fail.findChild<QLabel *>(QStringLiteral("Panel1"));
@@ -242,7 +242,7 @@ void TestCrossesWindows::failureWindowShowsThePanelOfTheLanguage()
 void TestCrossesWindows::selectionSyncAnswerIsSavedWithTheProgramme()
 {
     Rig rig({"LD010-0006", "LD010-0007"});
-    TFRegeditShow window(rig.session);
+    SelectionWindow window(rig.session);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.list()->item(1)->setCheckState(Qt::Checked);
@@ -257,7 +257,7 @@ void TestCrossesWindows::selectionTicksAndConfirms()
 {
     Rig rig({"LD010-0006", "LD010-0007", "FP010-0001"});
     rig.writeFile(QStringLiteral("Regedit/LD010-0007.ini"), "[system]\ncheck=1\nusing=1\n");
-    TFRegeditShow window(rig.session);
+    SelectionWindow window(rig.session);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Listed by name: FP010-0001, LD010-0006, LD010-0007; the FP cross comes first and is
@@ -295,7 +295,7 @@ void TestCrossesWindows::selectionTicksAndConfirms()
 void TestCrossesWindows::selectionClosedOtherwiseIsCancelled()
 {
     Rig rig({"LD010-0006", "LD010-0007"});
-    TFRegeditShow window(rig.session);
+    SelectionWindow window(rig.session);
     window.setCrosses({"LD010-0007"});
     window.show();
     QCOMPARE(window.list()->count(), 1);
@@ -311,7 +311,7 @@ void TestCrossesWindows::selectionRefusesMoreCrossesThanASendReaches()
         paired.append(QStringLiteral("LD010-%1").arg(n, 4, 10, QLatin1Char('0')));
     Rig rig(paired);
     rig.session.messages().setText(Msg::TooManyCrosses, QStringLiteral("at most %1, not %2"));
-    TFRegeditShow window(rig.session);
+    SelectionWindow window(rig.session);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     for (int i = 0; i < window.list()->count(); ++i)
@@ -340,7 +340,7 @@ void TestCrossesWindows::selectionRefusesMoreCrossesThanASendReaches()
 void TestCrossesWindows::deletionListsDeletesAndResetsWhenEmpty()
 {
     Rig rig({"LD010-0006", "FP010-0001"});
-    Tfrmdel window(rig.session, rig.device);
+    DeleteCrossesWindow window(rig.session, rig.device);
     window.show();
     QCOMPARE(window.list()->count(), 2);
     QCOMPARE(rig.settings().readInt("system", "style", -1), 1);
@@ -385,7 +385,7 @@ void TestCrossesWindows::masterSlaveSetSendsEveryCrossItsAddress()
     rig.transport->queueReply(bytes({0xAA}));
     rig.transport->queueReply(bytes({0xAA}));
     rig.transport->queueSilence();
-    TFormSetMain window(rig.session, rig.device);
+    MasterSlaveWindow window(rig.session, rig.device);
     window.show();
     QCOMPARE(window.choices().size(), 3);
     QVERIFY(!window.choices()[0]->isEnabled());
@@ -395,7 +395,7 @@ void TestCrossesWindows::masterSlaveSetSendsEveryCrossItsAddress()
     window.resetButton()->click();
     QVERIFY(window.choices()[1]->isEnabled());
     window.choices()[1]->setChecked(true);
-    QSignalSpy sent(&window, &TFormSetMain::sent);
+    QSignalSpy sent(&window, &MasterSlaveWindow::sent);
     window.setButton()->click();
     QVERIFY(sent.wait(5000));
     QCOMPARE(sent.first().first().toBool(), false);
@@ -426,8 +426,8 @@ void TestCrossesWindows::brightnessLevelWindowAndSettingsForm()
 {
     Rig rig;
     rig.writeFile(QStringLiteral("tiaoping.ini"), "[bright]\nbrightauto=2\nbright=3\n");
-    Tbrightform form(rig.session);
-    TfrmNewBright window(rig.session, &form);
+    BrightnessWindow form(rig.session);
+    BrightnessLevelWindow window(rig.session, &form);
     window.show();
     QCOMPARE(window.markedLevel(), 3);
     screenshot(&window, QStringLiteral("frmNewBright"));
@@ -470,7 +470,7 @@ void TestCrossesWindows::portSettingsStoreAndSendTheOptions()
     rig.writeFile(QStringLiteral("tiaoping.ini"),
                   "[system]\ncommport=3\nOutline=1\nHardStyle=1\nHardSN=XX\nmanualport=1\n"
                   "portpath=/dev/ttyFAKE0\n");
-    Tsetform window(rig.session, rig.device);
+    PortSettingsWindow window(rig.session, rig.device);
     window.show();
     QVERIFY(window.driverType()->isHidden());
     QCOMPARE(window.displayOption()->itemIndex(), 1);
@@ -480,7 +480,7 @@ void TestCrossesWindows::portSettingsStoreAndSendTheOptions()
     QCOMPARE(window.crossList()->currentText(), QStringLiteral("LD010-0006"));
     screenshot(&window, QStringLiteral("setform"));
 
-    QSignalSpy sent(&window, &Tsetform::optionSent);
+    QSignalSpy sent(&window, &PortSettingsWindow::optionSent);
     rig.transport->queueReply(bytes({0xAA}));
     window.temperature()->setValue(-10);
     window.temperatureButton()->click();

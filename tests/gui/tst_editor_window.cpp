@@ -7,7 +7,7 @@
 #include "localisation/LanguageFile.h"
 #include "programme/ProgrammeFile.h"
 #include "ui/ApplicationWindows.h"
-#include "ui/editor/AnimationFlash.h"
+#include "ui/editor/AnimationChooserWindow.h"
 #include "ui/editor/EditorArea.h"
 #include "ui/localisation/RadioGroup.h"
 #include "ui/main/MainWindow.h"
@@ -58,7 +58,7 @@ struct Started : StartedApplication
         windows->editorArea()->readSettings();
         editor().beginEditing(kind, family);
     }
-    Ttpform *main() const { return windows->mainWindow(); }
+    MainWindow *main() const { return windows->mainWindow(); }
     ProgrammeEditor &editor() const { return windows->editorArea()->editor(); }
     template<typename T>
     T *find(const char *name) const
@@ -348,7 +348,7 @@ void TestEditorWindow::animationButtonOpensTheChooser()
 
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        TfrmAnimationFlash *chooser = s.windows->animationChooser();
+        AnimationChooserWindow *chooser = s.windows->animationChooser();
         shown = chooser && chooser->isVisible();
         if (!shown)
             return;

@@ -89,7 +89,7 @@ void TestHistoryWindow::gridShowsDateAndNameNewestFirst()
     Record(store, 1, QStringLiteral("SET TIME"));
     Record(store, 2, QStringLiteral("Luminosité"));
 
-    TfrmHistory window(store);
+    HistoryWindow window(store);
     const QMap<QString, QString> messages {{"HISTORYTIME", "Date d'envoi"},
                                            {"HISTORYNAME", "Programme"},
                                            {"HISTORYCROSSES", "Croix"},
@@ -145,7 +145,7 @@ void TestHistoryWindow::openSendsTheCurrentRecordAgain()
     Record(store, 2, QStringLiteral("Luminosité"));
     Record(store, 1, QStringLiteral("SET TIME"));
     Targets targets;
-    TfrmHistory window(store);
+    HistoryWindow window(store);
     window.setRestoreTargets(&targets);
     window.show();
 
@@ -164,11 +164,11 @@ void TestHistoryWindow::openThatFailsSaysSoAndKeepsTheWindow()
     Record(store, 2, QStringLiteral("Luminosité"));
     Targets targets;
     targets.refuseBrightness = true;
-    TfrmHistory window(store);
+    HistoryWindow window(store);
     window.setRestoreTargets(&targets);
     window.show();
 
-    window.btn1Click();
+    window.restoreSelected();
     QVERIFY(window.isVisible());
     QVERIFY(!targets.followUp);
     QVERIFY(window.lastError().contains(QStringLiteral("nothing was sent")));
@@ -185,10 +185,10 @@ void TestHistoryWindow::openWithEmptyListDoesNothing()
     QTemporaryDir dir;
     HistoryStore store {ProgramFolder(dir.path())};
     Targets targets;
-    TfrmHistory window(store);
+    HistoryWindow window(store);
     window.setRestoreTargets(&targets);
     window.show();
-    window.btn1Click();
+    window.restoreSelected();
     QVERIFY(window.isVisible());
     QVERIFY(targets.calls.isEmpty());
     QVERIFY(window.lastError().isEmpty());
@@ -208,7 +208,7 @@ void TestHistoryWindow::deleteAllAsksFirst()
     HistoryStore store {ProgramFolder(dir.path())};
     Record(store, 1, QStringLiteral("SET TIME"));
     Record(store, 0, QStringLiteral("Programme normal"));
-    TfrmHistory window(store);
+    HistoryWindow window(store);
     window.setMessageLookup([](const QString &key) {
         return key == QStringLiteral("HistoryEmptyAsk")
             ? QStringLiteral("Supprimer les %1 envois de l'historique ?")
@@ -243,7 +243,7 @@ void TestHistoryWindow::damagedFileIsSaidAndSetAside()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(damaged);
     }
-    TfrmHistory window(store);
+    HistoryWindow window(store);
     window.setMessageLookup([](const QString &key) {
         if (key == QStringLiteral("HistoryDamaged"))
             return QStringLiteral("Le fichier d'historique %1 est endommagé.");
@@ -281,7 +281,7 @@ void TestHistoryWindow::applicationOpensItFromTheMenu()
     Session session {ProgramFolder(dir.path())};
     ApplicationWindows windows(session);
     windows.start(false);
-    TfrmHistory *history = windows.historyWindow();
+    HistoryWindow *history = windows.historyWindow();
     QVERIFY(history);
     QVERIFY(windows.historyStore());
 
@@ -308,7 +308,7 @@ void TestHistoryWindow::applicationOpensItFromTheMenu()
         brightnessShown = brightness->isVisible();
         brightness->reject();
     });
-    history->btn1Click();
+    history->restoreSelected();
     QVERIFY2(history->lastError().isEmpty(), qPrintable(history->lastError()));
     QVERIFY(!history->isVisible());
     QVERIFY(brightnessShown);
@@ -333,7 +333,7 @@ void TestHistoryWindow::followUpRunsTheMainWindowCommand()
     QFETCH(QString, entry);
     QTemporaryDir dir;
     Session session {ProgramFolder(dir.path())};
-    Ttpform main(session);
+    MainWindow main(session);
     QAction *action = main.menuAction(entry);
     QVERIFY(action);
     int triggered = 0;

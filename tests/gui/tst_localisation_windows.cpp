@@ -9,7 +9,7 @@
 #include "localisation/QtTranslations.h"
 #include "localisation/TranslationTemplate.h"
 #include "ui/ApplicationWindows.h"
-#include "ui/crosses/DeleteWindow.h"
+#include "ui/crosses/DeleteCrossesWindow.h"
 #include "ui/crosses/DeviceTask.h"
 #include "ui/link/PortErrorWindow.h"
 #include "ui/link/ProgressWindow.h"
@@ -18,7 +18,7 @@
 #include "ui/localisation/RadioGroup.h"
 #include "ui/localisation/WindowTranslator.h"
 #include "ui/main/MainWindow.h"
-#include "ui/schedules/TimeForm.h"
+#include "ui/schedules/OpeningHoursWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -265,7 +265,7 @@ void TestLocalisationWindows::startUpAppliesTheStoredLanguage()
     Session session(seeded.folder);
     ApplicationWindows windows(session);
     windows.start(false);
-    Ttpform *main = windows.mainWindow();
+    MainWindow *main = windows.mainWindow();
     QCOMPARE(main->findChild<QPushButton *>(QStringLiteral("btn11"))->text(),
              QStringLiteral("NIEUW PROGRAMMA"));
     QCOMPARE(main->menuAction(QStringLiteral("Language1"))->text(), QStringLiteral("Taa&l"));
@@ -438,7 +438,7 @@ void TestLocalisationWindows::languageWindowOffersAndStoresTheLanguage()
     Session session(seeded.folder);
     ApplicationWindows windows(session);
     windows.start(false);
-    TlanguageForm *form = windows.languageWindow();
+    LanguageWindow *form = windows.languageWindow();
 
     // The menu entry opens it; it lists the languages, each by its own name, and shows French.
     windows.mainWindow()->menuAction(QStringLiteral("Language1"))->trigger();
@@ -553,7 +553,7 @@ void TestLocalisationWindows::applicationTitleFillsTheTitleLabel()
     Session session(seeded.folder);
     ApplicationWindows windows(session);
     windows.start(false);
-    Ttpform *main = windows.mainWindow();
+    MainWindow *main = windows.mainWindow();
     QCOMPARE(main->applicationTitle(), QStringLiteral("Pharmacie de l'Étoile"));
     QCOMPARE(main->findChild<QLabel *>(QStringLiteral("lblTitle"))->text(),
              QStringLiteral("Pharmacie de l'Étoile"));
@@ -655,7 +655,7 @@ void TestLocalisationWindows::hostileTextsAreShownAsWritten()
     Session session(seeded.folder);
     ApplicationWindows windows(session);
     windows.start(false);
-    Ttpform *main = windows.mainWindow();
+    MainWindow *main = windows.mainWindow();
 
     if (place == u"label") {
         auto *label = main->findChild<QLabel *>(QStringLiteral("lblNormal"));
@@ -739,7 +739,7 @@ void TestLocalisationWindows::portErrorSaysWhatHappened()
     windows.start(false);
     windows.progressWindow()->portUnavailable({PortProblem(problem), QStringLiteral("/dev/ttyUSB7"),
                                                QStringLiteral("No such file or directory")});
-    TfrmPortErr *window = windows.portErrorWindow();
+    PortErrorWindow *window = windows.portErrorWindow();
     QVERIFY(window->isVisible());
     QCOMPARE(window->headline(), headline);
     QVERIFY2(window->detail().contains(detail), qPrintable(window->detail()));

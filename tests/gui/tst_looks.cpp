@@ -151,7 +151,7 @@ void TestLooks::mainWindowFitsASmallScreen()
     QVERIFY(app.start());
     // The longest captions decide: every editing page counts, shown or not.
     app.windows->applyLanguage(language);
-    Ttpform *main = app.windows->mainWindow();
+    MainWindow *main = app.windows->mainWindow();
     const QSize smallest = main->minimumSizeHint().expandedTo(main->minimumSize());
     QVERIFY2(smallest.width() <= 853 && smallest.height() <= 533 - 2 * 32,
              qPrintable(QStringLiteral("the main window needs at least %1 x %2")
@@ -260,7 +260,7 @@ void TestLooks::windowsShareOneFontAndOneSetOfStatusColours()
             QStringLiteral("windows with a font family of their own (not %1):\n  ").arg(family)
             + others.join(QStringLiteral("\n  "))));
 
-    Tformerror *progress = app.windows->progressWindow();
+    ProgressWindow *progress = app.windows->progressWindow();
     for (const StatusColour colour : {StatusColour::Green, StatusColour::Red}) {
         progress->setStatus(QStringLiteral("status"), colour);
         QCOMPARE(progress->statusColour(), StatusTextColour(colour));
@@ -335,7 +335,7 @@ void TestLooks::portWindowSaysWhatEachControlSends()
     Application app;
     QVERIFY(app.start());
     app.windows->applyLanguage(language);
-    Tsetform *window = app.windows->portSettingsWindow();
+    PortSettingsWindow *window = app.windows->portSettingsWindow();
     window->show();
     window->driverPicture()->click();
     QCoreApplication::processEvents();

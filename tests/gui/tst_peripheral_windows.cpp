@@ -13,10 +13,10 @@
 #include "link/Frames.h"
 #include "link/LinkClock.h"
 #include "ui/ApplicationWindows.h"
-#include "ui/editor/NameForm.h"
+#include "ui/editor/AnimationNamesWindow.h"
 #include "ui/link/ProgressWindow.h"
 #include "ui/looks/Looks.h"
-#include "ui/looks/SkinForm.h"
+#include "ui/looks/SkinWindow.h"
 #include "ui/main/ContactPage.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/PeripheralWindows.h"
@@ -216,7 +216,7 @@ void TestPeripheralWindows::namesWindowShowsAndStoresTheSettings()
     QVERIFY(settings.save());
 
     app.trigger("Set1");
-    TnameForm *window = app.small().namesWindow();
+    AnimationNamesWindow *window = app.small().namesWindow();
     QCOMPARE(window->nameEdit(1)->text(), QStringLiteral("Garde"));
     QCOMPARE(window->nameEdit(2)->text(), QStringLiteral("Animation 2"));
     QCOMPARE(window->nameEdit(29)->text(), QStringLiteral("Soldes"));
@@ -249,7 +249,7 @@ void TestPeripheralWindows::namesNeverRewriteASettingsFileThatDidNotRead()
     app.writeSettingsBytes(damaged);
 
     app.trigger("Set1");
-    TnameForm *window = app.small().namesWindow();
+    AnimationNamesWindow *window = app.small().namesWindow();
     window->nameEdit(4)->setText(QStringLiteral("Vacances"));
     int warned = 0;
     answerNextMessageBox(&warned);
@@ -284,7 +284,7 @@ void TestPeripheralWindows::skinAppliesAndStaysForTheNextStart()
     const QString expected = (stored.isEmpty() ? DesktopStyleName() : stored).toLower();
 
     app.trigger("N7");
-    TsknForm *window = app.small().skinWindow();
+    SkinWindow *window = app.small().skinWindow();
     window->skinList()->setCurrentIndex(chosen);
     window->okButton()->click();
     QCOMPARE(CurrentSkinStyle(), expected);
@@ -339,7 +339,7 @@ void TestPeripheralWindows::contactPageGivesTheDeskOfTheLanguage()
     }
     app.windows->applyLanguage(language);
     app.trigger("ORLANE1");
-    Torlane *page = app.small().contactPage();
+    ContactPage *page = app.small().contactPage();
     QCOMPARE(page->supportAddress(), shown);
     QVERIFY(page->addressLabel()->text().contains(QStringLiteral("mailto:") + shown));
     auto *version = page->findChild<QLabel *>(QStringLiteral("lblVersion"));
@@ -367,10 +367,10 @@ void TestPeripheralWindows::doubleClickWritesTheTransmitterSequenceOnTheWorker()
     RecordingStatusSink status;
     DeviceOperationRunner runner(std::unique_ptr<Transport>(transport),
                                  std::unique_ptr<LinkClock>(clock), status);
-    Tformerror progress;
-    Ttpform main(session);
+    ProgressWindow progress;
+    MainWindow main(session);
     PeripheralWindows windows(session, main, {&runner, &progress});
-    Torlane *page = windows.contactPage();
+    ContactPage *page = windows.contactPage();
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page));
 

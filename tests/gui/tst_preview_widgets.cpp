@@ -1,5 +1,5 @@
 #include "ui/preview/CrossView.h"
-#include "ui/preview/TGifPlayer.h"
+#include "ui/preview/MoviePlayer.h"
 
 #include "preview/PreviewEngine.h"
 #include "preview/PreviewScheduler.h"
@@ -195,7 +195,7 @@ void TestPreviewWidgets::gifPlayerShowsFramesScaled()
     gif.addPlainFrame(3); // red
     QVERIFY(gif.write(dir.filePath("cross-up.gif")));
 
-    TGifPlayer player;
+    MoviePlayer player;
     player.setObjectName(QStringLiteral("Cross_UP"));
     player.setFixedSize(64, 64);
     player.show();
@@ -250,11 +250,11 @@ void TestPreviewWidgets::gifPlayerShowsTheEnginesMovie()
 
     VirtualPreviewScheduler scheduler;
     PreviewEngine engine(scheduler);
-    TGifPlayer player;
+    MoviePlayer player;
     player.setObjectName(QStringLiteral("ShockwaveFlash1"));
     player.setFixedSize(192, 192);
     player.showClip(&engine.movie());
-    connect(&engine, &PreviewEngine::movieChanged, &player, &TGifPlayer::Paint);
+    connect(&engine, &PreviewEngine::movieChanged, &player, &MoviePlayer::Paint);
     player.show();
     QVERIFY(QTest::qWaitForWindowExposed(&player));
 

@@ -1,9 +1,9 @@
 #include "core/IniFile.h"
 #include "core/SchedulePayloads.h"
 #include "schedules/OpeningHours.h"
-#include "ui/schedules/NewTime.h"
+#include "ui/schedules/OpeningHoursWindow.h"
+#include "ui/schedules/SpecialPeriodsWindow.h"
 #include "ui/schedules/TimeField.h"
-#include "ui/schedules/TimeForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,7 +127,7 @@ void TestScheduleWindows::init()
 void TestScheduleWindows::timeFormControls()
 {
     Schedules schedules(m_settings);
-    TtimeForm form(schedules.openingHours());
+    OpeningHoursWindow form(schedules.openingHours());
     QCOMPARE(form.objectName(), QStringLiteral("timeForm"));
     QCOMPARE(form.windowTitle(), QStringLiteral("Heures d'ouverture"));
     auto *valider = form.findChild<QPushButton *>(QStringLiteral("Button9"));
@@ -171,7 +171,7 @@ void TestScheduleWindows::timeFormTypingAndPicking()
              "[time]\nstartm1.1=30\nendh1.1=12\nstarth1.2=14\nendh1.2=18\n"
              "NormalCheck=1\n");
     Schedules schedules(m_settings);
-    TtimeForm form(schedules.openingHours());
+    OpeningHoursWindow form(schedules.openingHours());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     TimeField *opens = form.dayField(1, DaySlot::Opens1);
@@ -211,8 +211,8 @@ void TestScheduleWindows::timeFormTypingAndPicking()
 void TestScheduleWindows::timeFormRefusesVisibly()
 {
     Schedules schedules(m_settings);
-    TtimeForm form(schedules.openingHours());
-    QSignalSpy validated(&form, &TtimeForm::validated);
+    OpeningHoursWindow form(schedules.openingHours());
+    QSignalSpy validated(&form, &OpeningHoursWindow::validated);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     auto *error = form.findChild<QLabel *>(QStringLiteral("lblEntryError"));
@@ -259,7 +259,7 @@ void TestScheduleWindows::timeFormToggles()
 {
     writeAll(m_settings, "[time]\nnon-stop2=1\n");
     Schedules schedules(m_settings);
-    TtimeForm form(schedules.openingHours());
+    OpeningHoursWindow form(schedules.openingHours());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.nonStopBox(2)->isChecked());
@@ -284,9 +284,9 @@ void TestScheduleWindows::timeFormToggles()
 void TestScheduleWindows::timeFormValidate()
 {
     Schedules schedules(m_settings);
-    TtimeForm form(schedules.openingHours());
-    QSignalSpy validated(&form, &TtimeForm::validated);
-    QSignalSpy cancelled(&form, &TtimeForm::sendCancelled);
+    OpeningHoursWindow form(schedules.openingHours());
+    QSignalSpy validated(&form, &OpeningHoursWindow::validated);
+    QSignalSpy cancelled(&form, &OpeningHoursWindow::sendCancelled);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::mouseClick(form.nonStopBox(7), Qt::LeftButton);
@@ -307,8 +307,8 @@ void TestScheduleWindows::timeFormValidate()
 
     // A settings file that cannot be written keeps the window open and says why.
     Schedules broken(m_dir->filePath(QStringLiteral("missing/tiaoping.ini")));
-    TtimeForm failing(broken.openingHours());
-    QSignalSpy failedValidation(&failing, &TtimeForm::validated);
+    OpeningHoursWindow failing(broken.openingHours());
+    QSignalSpy failedValidation(&failing, &OpeningHoursWindow::validated);
     failing.show();
     QVERIFY(QTest::qWaitForWindowExposed(&failing));
     QTest::mouseClick(failing.findChild<QPushButton *>(QStringLiteral("Button9")), Qt::LeftButton);
@@ -322,11 +322,11 @@ void TestScheduleWindows::timeFormValidate()
 void TestScheduleWindows::timeFormCloseWithoutValidateCancels()
 {
     Schedules schedules(m_settings);
-    TtimeForm form(schedules.openingHours());
-    QSignalSpy validated(&form, &TtimeForm::validated);
-    QSignalSpy cancelled(&form, &TtimeForm::sendCancelled);
+    OpeningHoursWindow form(schedules.openingHours());
+    QSignalSpy validated(&form, &OpeningHoursWindow::validated);
+    QSignalSpy cancelled(&form, &OpeningHoursWindow::sendCancelled);
     // The start-up run of the show logic fills the current snapshot without showing anything.
-    form.FormShow();
+    form.showStored();
     QVERIFY(!form.isVisible());
     QCOMPARE(schedules.snapshots().current.size(), 128);
 
@@ -345,7 +345,7 @@ void TestScheduleWindows::timeFormCloseWithoutValidateCancels()
 void TestScheduleWindows::timeFormHelp()
 {
     Schedules schedules(m_settings);
-    TtimeForm form(schedules.openingHours());
+    OpeningHoursWindow form(schedules.openingHours());
     form.setMessageLookup([](const QString &key) {
         return key == u"AskTimeClose" ? QStringLiteral("Fermé ce jour-là ?") : QString();
     });
@@ -364,7 +364,7 @@ void TestScheduleWindows::timeFormHelp()
 void TestScheduleWindows::timeFormWriteini()
 {
     Schedules schedules(m_settings);
-    TtimeForm form(schedules.openingHours());
+    OpeningHoursWindow form(schedules.openingHours());
     WeeklyHours stored = WeeklyHours::windowDefaults();
     stored.field(2, DayField::StartHour1) = QStringLiteral("07");
     stored.nonStop[3] = true;
@@ -386,7 +386,7 @@ void TestScheduleWindows::timeFormWriteini()
 void TestScheduleWindows::newTimeControls()
 {
     Schedules schedules(m_settings);
-    TnewTime form(schedules.specialPeriods());
+    SpecialPeriodsWindow form(schedules.specialPeriods());
     QCOMPARE(form.objectName(), QStringLiteral("newTime"));
     auto *valider = form.findChild<QPushButton *>(QStringLiteral("Button1"));
     QVERIFY(valider);
@@ -414,7 +414,7 @@ void TestScheduleWindows::newTimeLoadsTodayAndPicks()
     QVERIFY(settings.save());
 
     Schedules schedules(m_settings);
-    TnewTime form(schedules.specialPeriods());
+    SpecialPeriodsWindow form(schedules.specialPeriods());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.datePicker(1)->date(), today);
@@ -451,7 +451,7 @@ void TestScheduleWindows::newTimeLoadsTodayAndPicks()
 void TestScheduleWindows::newTimeDateChoiceKeepsOrder()
 {
     Schedules schedules(m_settings);
-    TnewTime form(schedules.specialPeriods());
+    SpecialPeriodsWindow form(schedules.specialPeriods());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QDate later = QDate::currentDate().addDays(10);
@@ -474,8 +474,8 @@ void TestScheduleWindows::newTimeBadStoredDate()
 {
     writeAll(m_settings, "[time]\nSpecialTimeYear2=2031-01-01\n");
     Schedules schedules(m_settings);
-    TnewTime form(schedules.specialPeriods());
-    QSignalSpy cancelled(&form, &TnewTime::sendCancelled);
+    SpecialPeriodsWindow form(schedules.specialPeriods());
+    QSignalSpy cancelled(&form, &SpecialPeriodsWindow::sendCancelled);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QMessageBox *box = openMessageBox(&form);
@@ -490,9 +490,9 @@ void TestScheduleWindows::newTimeBadStoredDate()
 void TestScheduleWindows::newTimeValidateAndRestore()
 {
     Schedules schedules(m_settings);
-    TnewTime form(schedules.specialPeriods());
-    QSignalSpy validated(&form, &TnewTime::validated);
-    QSignalSpy cancelled(&form, &TnewTime::sendCancelled);
+    SpecialPeriodsWindow form(schedules.specialPeriods());
+    QSignalSpy validated(&form, &SpecialPeriodsWindow::validated);
+    QSignalSpy cancelled(&form, &SpecialPeriodsWindow::sendCancelled);
 
     QVERIFY(form.Writeini(QString())); // no "-": ignored
     const QString bad = QStringLiteral("31-02-2031") + QString(77, u'0');

@@ -19,8 +19,8 @@
 #include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/StatusLineView.h"
-#include "ui/schedules/NewTime.h"
-#include "ui/schedules/TimeForm.h"
+#include "ui/schedules/OpeningHoursWindow.h"
+#include "ui/schedules/SpecialPeriodsWindow.h"
 #include "ui/send/SendController.h"
 
 #include "RecordingStatusSink.h"
@@ -60,8 +60,8 @@ struct Rig
     ScriptedTransport *transport = nullptr;
     RecordingStatusSink status;
     std::unique_ptr<DeviceOperationRunner> runner;
-    std::unique_ptr<Ttpform> main;
-    Tformerror *progress = nullptr;
+    std::unique_ptr<MainWindow> main;
+    ProgressWindow *progress = nullptr;
     std::unique_ptr<SendController> controller;
     QStringList silent;
     // The first cross answers only once the test lets it (a send caught in the middle).
@@ -102,12 +102,12 @@ struct Rig
             });
         runner = std::make_unique<DeviceOperationRunner>(std::move(ownTransport),
                                                          std::move(ownClock), status);
-        main = std::make_unique<Ttpform>(*session);
-        progress = new Tformerror(main.get());
-        auto *selection = new TFRegeditShow(*session, main.get());
-        auto *brightness = new TfrmNewBright(*session, nullptr, main.get());
-        auto *hours = new TtimeForm(schedules->openingHours(), main.get());
-        auto *periods = new TnewTime(schedules->specialPeriods(), main.get());
+        main = std::make_unique<MainWindow>(*session);
+        progress = new ProgressWindow(main.get());
+        auto *selection = new SelectionWindow(*session, main.get());
+        auto *brightness = new BrightnessLevelWindow(*session, nullptr, main.get());
+        auto *hours = new OpeningHoursWindow(schedules->openingHours(), main.get());
+        auto *periods = new SpecialPeriodsWindow(schedules->specialPeriods(), main.get());
         controller = std::make_unique<SendController>(
             *session, *schedules, *history, *runner,
             SendController::Windows {main.get(), progress, selection, brightness, hours, periods});

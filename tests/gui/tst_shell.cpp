@@ -96,7 +96,7 @@ void TestShell::menuEntries()
     QFETCH(bool, visible);
     QTemporaryDir dir;
     Session session {ProgramFolder(dir.path())};
-    Ttpform window(session);
+    MainWindow window(session);
     QAction *action = window.menuAction(name);
     QVERIFY2(action, qPrintable(name));
     QCOMPARE(action->objectName(), name);
@@ -136,7 +136,7 @@ void TestShell::mainWindowFirstShow()
 
 void TestShell::progressWindowClosesOnlyWhenAllowed()
 {
-    Tformerror window;
+    ProgressWindow window;
     auto *ok = window.findChild<QPushButton *>(QStringLiteral("Button1"));
     QVERIFY(ok);
 
@@ -163,7 +163,7 @@ void TestShell::progressWindowClosesOnlyWhenAllowed()
 
 void TestShell::progressWindowReportsStatus()
 {
-    Tformerror window;
+    ProgressWindow window;
     window.setLanguage(QStringLiteral("ENGLISH"), QStringLiteral("help@example.org"));
     window.show();
     QVERIFY(!window.helpPanelVisible());
@@ -194,8 +194,8 @@ void TestShell::progressWindowReportsStatus()
 
 void TestShell::progressWindowPortErrorHandsOver()
 {
-    Tformerror window;
-    QSignalSpy raised(&window, &Tformerror::portErrorRaised);
+    ProgressWindow window;
+    QSignalSpy raised(&window, &ProgressWindow::portErrorRaised);
     window.show();
     window.portUnavailable({PortProblem::NoPermission, QStringLiteral("/dev/ttyUSB0"),
                             QStringLiteral("Permission denied")});
@@ -226,8 +226,8 @@ void TestShell::portErrorPanels()
 {
     QFETCH(QString, language);
     QFETCH(QString, linkWord);
-    TfrmPortErr window;
-    QSignalSpy faq(&window, &TfrmPortErr::faqRequested);
+    PortErrorWindow window;
+    QSignalSpy faq(&window, &PortErrorWindow::faqRequested);
     window.setLanguage(language);
     window.show();
     const QString shown = window.visiblePanelText();

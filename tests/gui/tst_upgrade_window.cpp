@@ -59,8 +59,8 @@ struct Rig
     VirtualClock *clock = nullptr;
     StatusRelay relay;
     std::unique_ptr<DeviceOperationRunner> runner;
-    Tformerror progress;
-    std::unique_ptr<TfrmUpgrade> window;
+    ProgressWindow progress;
+    std::unique_ptr<UpgradeWindow> window;
     QByteArray version = QByteArray::fromHex("14071105");
     QByteArray firmware;
     bool refuseBlocks = false;
@@ -106,8 +106,8 @@ struct Rig
         });
         runner = std::make_unique<DeviceOperationRunner>(std::move(ownTransport),
                                                          std::move(ownClock), relay);
-        window = std::make_unique<TfrmUpgrade>(*session, DeviceAccess {runner.get(), &progress},
-                                               &relay);
+        window = std::make_unique<UpgradeWindow>(*session, DeviceAccess {runner.get(), &progress},
+                                                 &relay);
         window->setMessagesShown(false);
     }
 
@@ -148,7 +148,7 @@ void TestUpgradeWindow::menuEntryOpensTheWindowModally()
     ApplicationWindows windows(session);
     windows.start(false);
     windows.mainWindow()->menuAction(QStringLiteral("UPGRADE1"))->trigger();
-    TfrmUpgrade *window = windows.upgradeWindow();
+    UpgradeWindow *window = windows.upgradeWindow();
     QVERIFY(window->isVisible());
     QVERIFY(window->isModal());
     QCOMPARE(window->model()->rowCount(), 1);
@@ -180,7 +180,7 @@ void TestUpgradeWindow::refusedBlockIsNamedInRed()
 {
     Rig rig;
     rig.refuseBlocks = true;
-    QSignalSpy finished(rig.window.get(), &TfrmUpgrade::stepFinished);
+    QSignalSpy finished(rig.window.get(), &UpgradeWindow::stepFinished);
     rig.window->show();
     rig.window->checkButton()->click();
     QVERIFY(finished.wait(5000));
@@ -216,8 +216,8 @@ void TestUpgradeWindow::packageThatReplacesTheProgram()
     Rig rig;
     if (updaterInstalled)
         writeFile(rig.dir.filePath(UpdaterProgram), "updater");
-    QSignalSpy finished(rig.window.get(), &TfrmUpgrade::stepFinished);
-    QSignalSpy closing(rig.window.get(), &TfrmUpgrade::closeApplicationRequested);
+    QSignalSpy finished(rig.window.get(), &UpgradeWindow::stepFinished);
+    QSignalSpy closing(rig.window.get(), &UpgradeWindow::closeApplicationRequested);
     rig.window->show();
     rig.window->checkButton()->click();
     QVERIFY(finished.wait(5000));
@@ -240,7 +240,7 @@ void TestUpgradeWindow::packageThatReplacesTheProgram()
 void TestUpgradeWindow::checkingAgainKeepsThePackage()
 {
     Rig rig;
-    QSignalSpy finished(rig.window.get(), &TfrmUpgrade::stepFinished);
+    QSignalSpy finished(rig.window.get(), &UpgradeWindow::stepFinished);
     rig.window->show();
     rig.window->checkButton()->click();
     QVERIFY(finished.wait(5000));
@@ -261,7 +261,7 @@ void TestUpgradeWindow::crossSilentAfterItsUpgradeIsNotConfirmed()
 {
     Rig rig;
     rig.silentAfterUpgrade = true;
-    QSignalSpy finished(rig.window.get(), &TfrmUpgrade::stepFinished);
+    QSignalSpy finished(rig.window.get(), &UpgradeWindow::stepFinished);
     // Under a display, with TESSARO_SCREENSHOTS, TESSARO_SEED_DIR and TESSARO_LANGUAGE set, the
     // window is drawn in that language.
     const QString shots = qEnvironmentVariable("TESSARO_SCREENSHOTS");
@@ -304,7 +304,7 @@ void TestUpgradeWindow::portSettingsThatCouldNotBeSavedAreUsed()
     chosen.writeString(QStringLiteral("system"), QStringLiteral("portpath"),
                        QStringLiteral("/dev/ttyCHOSEN"));
     rig.session->unsavedSettings().record(chosen, false);
-    QSignalSpy finished(rig.window.get(), &TfrmUpgrade::stepFinished);
+    QSignalSpy finished(rig.window.get(), &UpgradeWindow::stepFinished);
     rig.window->show();
     rig.window->checkButton()->click();
     QVERIFY(finished.wait(5000));

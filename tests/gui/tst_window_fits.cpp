@@ -134,7 +134,7 @@ void TestWindowFits::rememberedGeometryIsClamped()
     Session session(seeded.folder);
     ApplicationWindows windows(session);
     windows.start(false);
-    Ttpform *main = windows.mainWindow();
+    MainWindow *main = windows.mainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(main));
     const QRect available = main->screen()->availableGeometry();
     QVERIFY2(available.contains(main->frameGeometry()),

@@ -1,4 +1,4 @@
-#include "ui/programme/FiletypeForm.h"
+#include "ui/programme/ItemKindWindow.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -20,7 +20,7 @@ private slots:
 
 void TestFiletypeForm::okRules()
 {
-    TfiletypeForm form;
+    ItemKindWindow form;
     QCOMPARE(form.objectName(), QStringLiteral("filetypeForm"));
     QCOMPARE(form.kindList()->objectName(), QStringLiteral("ComboBox1"));
     QCOMPARE(form.animationList()->objectName(), QStringLiteral("ComboBox2"));
@@ -48,7 +48,7 @@ void TestFiletypeForm::okRules()
     emit form.animationList()->activated(1);
     QVERIFY(form.okButton()->isEnabled());
 
-    QSignalSpy requested(&form, &TfiletypeForm::addItemRequested);
+    QSignalSpy requested(&form, &ItemKindWindow::addItemRequested);
     QTest::mouseClick(form.okButton(), Qt::LeftButton);
     QCOMPARE(requested.size(), 1);
     const auto request = requested[0][0].value<AddItemRequest>();
@@ -66,9 +66,9 @@ void TestFiletypeForm::okRules()
 
 void TestFiletypeForm::kindButtonsPressOkUnseen()
 {
-    TfiletypeForm form;
+    ItemKindWindow form;
     form.setAnimations({QStringLiteral("Snake")});
-    QSignalSpy requested(&form, &TfiletypeForm::addItemRequested);
+    QSignalSpy requested(&form, &ItemKindWindow::addItemRequested);
     form.chooseAndAccept(ChooserEntry::Heure);
     QCOMPARE(requested.size(), 1);
     auto request = requested[0][0].value<AddItemRequest>();

@@ -14,8 +14,8 @@
 #include "ui/link/ProgressWindow.h"
 #include "ui/localisation/RadioGroup.h"
 #include "ui/main/MainWindow.h"
-#include "ui/schedules/NewTime.h"
-#include "ui/schedules/TimeForm.h"
+#include "ui/schedules/OpeningHoursWindow.h"
+#include "ui/schedules/SpecialPeriodsWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -168,7 +168,7 @@ private:
 void shootLanguage(ApplicationWindows &windows, Session &session, Shooter &shooter)
 {
     // Pairing: the number printed on the CD of the cross, typed in.
-    TRER *pairing = windows.pairingWindow();
+    PairingWindow *pairing = windows.pairingWindow();
     pairing->show();
     settle();
     const QStringList parts = {QStringLiteral("HD"), QStringLiteral("021"), QStringLiteral("0457")};
@@ -193,7 +193,7 @@ void shootLanguage(ApplicationWindows &windows, Session &session, Shooter &shoot
     shooter.shoot(windows.specialPeriodsWindow(), QStringLiteral("periods"));
 
     // Two crosses of one family chosen for a send.
-    TFRegeditShow *selection = windows.selectionWindow();
+    SelectionWindow *selection = windows.selectionWindow();
     selection->setCrosses(Crosses);
     selection->show();
     settle();
@@ -204,7 +204,7 @@ void shootLanguage(ApplicationWindows &windows, Session &session, Shooter &shoot
     selection->hide();
 
     // A send the cross did not answer, with the help panel.
-    Tformerror *progress = windows.progressWindow();
+    ProgressWindow *progress = windows.progressWindow();
     progress->show();
     progress->setProgress(100);
     progress->setStatus(session.messages().text(QStringLiteral("AnswerError")), StatusColour::Red);

@@ -49,7 +49,8 @@ QIcon levelPicture(int level, bool marked)
 
 } // namespace
 
-Tbrightform::Tbrightform(Session &session, QWidget *parent) : QDialog(parent), m_session(session)
+BrightnessWindow::BrightnessWindow(Session &session, QWidget *parent)
+    : QDialog(parent), m_session(session)
 {
     setObjectName(QStringLiteral("brightform"));
     setWindowTitle(QStringLiteral("Luminosite"));
@@ -74,7 +75,7 @@ Tbrightform::Tbrightform(Session &session, QWidget *parent) : QDialog(parent), m
         levels->addButton(m_levels[i]);
         layout->addWidget(m_levels[i], i, 1);
     }
-    connect(m_automatic, &QRadioButton::toggled, this, &Tbrightform::updateLevels);
+    connect(m_automatic, &QRadioButton::toggled, this, &BrightnessWindow::updateLevels);
 
     auto *buttons = new QHBoxLayout;
     auto *validate = new QPushButton(QStringLiteral("Valider"), this);
@@ -99,7 +100,7 @@ Tbrightform::Tbrightform(Session &session, QWidget *parent) : QDialog(parent), m
     updateLevels();
 }
 
-int Tbrightform::chosenLevel() const
+int BrightnessWindow::chosenLevel() const
 {
     if (m_automatic->isChecked())
         return 0;
@@ -109,7 +110,7 @@ int Tbrightform::chosenLevel() const
     return 1;
 }
 
-void Tbrightform::setLevel(int level)
+void BrightnessWindow::setLevel(int level)
 {
     if (level <= 0 || level > 3) {
         m_automatic->setChecked(true);
@@ -120,7 +121,7 @@ void Tbrightform::setLevel(int level)
     updateLevels();
 }
 
-bool Tbrightform::store(QString *error)
+bool BrightnessWindow::store(QString *error)
 {
     const QString path = m_session.folder().settingsFile();
     QString readError;
@@ -134,7 +135,7 @@ bool Tbrightform::store(QString *error)
     return settings.save(error);
 }
 
-void Tbrightform::reflectStored()
+void BrightnessWindow::reflectStored()
 {
     const BrightnessPair pair
         = LoadBrightness(IniFile::load(m_session.folder().settingsFile()), m_kind);
@@ -148,19 +149,20 @@ void Tbrightform::reflectStored()
     updateLevels();
 }
 
-void Tbrightform::showEvent(QShowEvent *event)
+void BrightnessWindow::showEvent(QShowEvent *event)
 {
     reflectStored();
     QDialog::showEvent(event);
 }
 
-void Tbrightform::updateLevels()
+void BrightnessWindow::updateLevels()
 {
     for (QRadioButton *level : m_levels)
         level->setEnabled(m_manual->isChecked());
 }
 
-TfrmNewBright::TfrmNewBright(Session &session, Tbrightform *settingsForm, QWidget *parent)
+BrightnessLevelWindow::BrightnessLevelWindow(Session &session, BrightnessWindow *settingsForm,
+                                             QWidget *parent)
     : QDialog(parent), m_session(session), m_form(settingsForm)
 {
     setObjectName(QStringLiteral("frmNewBright"));
@@ -192,19 +194,19 @@ TfrmNewBright::TfrmNewBright(Session &session, Tbrightform *settingsForm, QWidge
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    connect(m_ok, &QPushButton::clicked, this, &TfrmNewBright::okClick);
+    connect(m_ok, &QPushButton::clicked, this, &BrightnessLevelWindow::okClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     mark(0);
 }
 
-void TfrmNewBright::mark(int level)
+void BrightnessLevelWindow::mark(int level)
 {
     m_marked = level;
     for (int i = 0; i < 4; ++i)
         m_buttons[i]->setIcon(levelPicture(i, i == level));
 }
 
-void TfrmNewBright::showEvent(QShowEvent *event)
+void BrightnessLevelWindow::showEvent(QShowEvent *event)
 {
     const BrightnessPair pair
         = LoadBrightness(IniFile::load(m_session.folder().settingsFile()), m_kind);
@@ -213,14 +215,14 @@ void TfrmNewBright::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TfrmNewBright::setProgrammeKind(ProgrammeKind kind)
+void BrightnessLevelWindow::setProgrammeKind(ProgrammeKind kind)
 {
     m_kind = kind;
     if (m_form)
         m_form->setProgrammeKind(kind);
 }
 
-void TfrmNewBright::levelClick(int level)
+void BrightnessLevelWindow::levelClick(int level)
 {
     mark(level);
     m_payload = BrightnessPayload(m_kind, level);
@@ -228,7 +230,7 @@ void TfrmNewBright::levelClick(int level)
         m_form->setLevel(level);
 }
 
-void TfrmNewBright::okClick()
+void BrightnessLevelWindow::okClick()
 {
     m_confirmed = true;
     QString error;
@@ -246,7 +248,7 @@ void TfrmNewBright::okClick()
     accept();
 }
 
-void TfrmNewBright::done(int result)
+void BrightnessLevelWindow::done(int result)
 {
     m_lastPair = LoadBrightness(IniFile::load(m_session.folder().settingsFile()), m_kind);
     QDialog::done(result);

@@ -14,12 +14,12 @@ class Session;
 
 // "Luminosite": automatic, or manual at one of three levels, for one programme kind (the one
 // being edited or sent). It stores the choice for the level window too.
-class Tbrightform : public QDialog
+class BrightnessWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Tbrightform(Session &session, QWidget *parent = nullptr);
+    explicit BrightnessWindow(Session &session, QWidget *parent = nullptr);
 
     // The programme whose brightness the window shows and stores; normal until told.
     void setProgrammeKind(ProgrammeKind kind) { m_kind = kind; }
@@ -53,12 +53,13 @@ private:
 // The level window of a send: four level pictures and OK. A level click prepares the payload;
 // OK stores it. Closed without OK, the send it belongs to is cancelled (the dialog is
 // rejected).
-class TfrmNewBright : public QDialog
+class BrightnessLevelWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    TfrmNewBright(Session &session, Tbrightform *settingsForm, QWidget *parent = nullptr);
+    BrightnessLevelWindow(Session &session, BrightnessWindow *settingsForm,
+                          QWidget *parent = nullptr);
 
     // The programme the level is chosen for (and stored under); normal until told.
     void setProgrammeKind(ProgrammeKind kind);
@@ -83,7 +84,7 @@ private:
     void mark(int level);
 
     Session &m_session;
-    Tbrightform *m_form;
+    BrightnessWindow *m_form;
     QPushButton *m_buttons[4] = {};
     QPushButton *m_ok = nullptr;
     int m_marked = 0;

@@ -1,4 +1,4 @@
-#include "ui/crosses/DeleteWindow.h"
+#include "ui/crosses/DeleteCrossesWindow.h"
 
 #include "app/Session.h"
 #include "crosses/DeviceOperations.h"
@@ -37,7 +37,7 @@ QPixmap crossPicture(int size)
 
 } // namespace
 
-Tfrmdel::Tfrmdel(Session &session, DeviceAccess device, QWidget *parent)
+DeleteCrossesWindow::DeleteCrossesWindow(Session &session, DeviceAccess device, QWidget *parent)
     : QDialog(parent), m_session(session), m_device(device)
 {
     setObjectName(QStringLiteral("frmdel"));
@@ -66,10 +66,10 @@ Tfrmdel::Tfrmdel(Session &session, DeviceAccess device, QWidget *parent)
     m_delete->setObjectName(QStringLiteral("Button1"));
     side->addWidget(m_delete);
     layout->addLayout(side);
-    connect(m_delete, &QPushButton::clicked, this, &Tfrmdel::deleteSelected);
+    connect(m_delete, &QPushButton::clicked, this, &DeleteCrossesWindow::deleteSelected);
 }
 
-void Tfrmdel::refresh()
+void DeleteCrossesWindow::refresh()
 {
     const CrossRegistry registry(m_session.folder());
     const QStringList names = registry.registryNames();
@@ -84,7 +84,7 @@ void Tfrmdel::refresh()
     m_session.style = state.style;
 }
 
-void Tfrmdel::deleteSelected()
+void DeleteCrossesWindow::deleteSelected()
 {
     QStringList names;
     const QList<QListWidgetItem *> selected = m_list->selectedItems();
@@ -100,7 +100,7 @@ void Tfrmdel::deleteSelected()
             m_session.messages().text(Msg::DeleteFailed).arg(failed.join(QStringLiteral(", "))));
 }
 
-bool Tfrmdel::confirmDeletion(const QStringList &names)
+bool DeleteCrossesWindow::confirmDeletion(const QStringList &names)
 {
     // A deleted cross is unpaired: it needs the pairing again before it takes any send, so one
     // slip of the button is not enough.
@@ -119,7 +119,7 @@ bool Tfrmdel::confirmDeletion(const QStringList &names)
     return box.exec() == QMessageBox::Yes;
 }
 
-void Tfrmdel::sendWildcard()
+void DeleteCrossesWindow::sendWildcard()
 {
     const PortSettings port
         = PrepareOperationPort(m_session.folder().settingsFile(), m_session.unsavedSettings());
@@ -130,13 +130,13 @@ void Tfrmdel::sendWildcard()
         EndProgress(m_device);
 }
 
-void Tfrmdel::showEvent(QShowEvent *event)
+void DeleteCrossesWindow::showEvent(QShowEvent *event)
 {
     refresh();
     QDialog::showEvent(event);
 }
 
-void Tfrmdel::hideEvent(QHideEvent *event)
+void DeleteCrossesWindow::hideEvent(QHideEvent *event)
 {
     // Only a real close counts, not the window being minimised with the application.
     if (event->spontaneous()) {
@@ -155,7 +155,7 @@ void Tfrmdel::hideEvent(QHideEvent *event)
     QDialog::hideEvent(event);
 }
 
-bool Tfrmdel::eventFilter(QObject *watched, QEvent *event)
+bool DeleteCrossesWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_picture && event->type() == QEvent::MouseButtonDblClick) {
         sendWildcard();

@@ -16,12 +16,12 @@ class Session;
 // Lists the paired crosses and deletes the chosen ones. Closed with none left, nothing is
 // paired any more and the pairing window opens at the next start. A double-click on its
 // picture sends the wildcard command.
-class Tfrmdel : public QDialog
+class DeleteCrossesWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    Tfrmdel(Session &session, DeviceAccess device, QWidget *parent = nullptr);
+    DeleteCrossesWindow(Session &session, DeviceAccess device, QWidget *parent = nullptr);
 
     QListWidget *list() const { return m_list; }
     QPushButton *deleteButton() const { return m_delete; }

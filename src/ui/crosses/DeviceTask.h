@@ -11,14 +11,14 @@ class QWidget;
 namespace tessaro {
 
 class Session;
-class Tformerror;
+class ProgressWindow;
 
 // What the crosses' windows need to talk to the crosses: the one worker that owns the port and
 // the progress window every device operation reports to.
 struct DeviceAccess
 {
     DeviceOperationRunner *runner = nullptr;
-    Tformerror *progress = nullptr;
+    ProgressWindow *progress = nullptr;
 };
 
 // Starts `operation` on the worker and calls `done` on the thread of `context` with its result.

@@ -23,7 +23,7 @@
 
 namespace tessaro {
 
-TFormSetMain::TFormSetMain(Session &session, DeviceAccess device, QWidget *parent)
+MasterSlaveWindow::MasterSlaveWindow(Session &session, DeviceAccess device, QWidget *parent)
     : QDialog(parent), m_session(session), m_device(device)
 {
     setObjectName(QStringLiteral("FormSetMain"));
@@ -47,12 +47,12 @@ TFormSetMain::TFormSetMain(Session &session, DeviceAccess device, QWidget *paren
     for (QPushButton *button : {m_set, m_unset, m_reset})
         buttons->addWidget(button);
     layout->addLayout(buttons);
-    connect(m_set, &QPushButton::clicked, this, &TFormSetMain::setClick);
-    connect(m_unset, &QPushButton::clicked, this, &TFormSetMain::unsetClick);
-    connect(m_reset, &QPushButton::clicked, this, &TFormSetMain::resetClick);
+    connect(m_set, &QPushButton::clicked, this, &MasterSlaveWindow::setClick);
+    connect(m_unset, &QPushButton::clicked, this, &MasterSlaveWindow::unsetClick);
+    connect(m_reset, &QPushButton::clicked, this, &MasterSlaveWindow::resetClick);
 }
 
-QStringList TFormSetMain::listed() const
+QStringList MasterSlaveWindow::listed() const
 {
     QStringList crosses;
     for (const QRadioButton *choice : m_choices)
@@ -60,7 +60,7 @@ QStringList TFormSetMain::listed() const
     return crosses;
 }
 
-void TFormSetMain::clearList()
+void MasterSlaveWindow::clearList()
 {
     delete m_scroll->takeWidget();
     m_box = nullptr;
@@ -69,7 +69,7 @@ void TFormSetMain::clearList()
     m_labels.clear();
 }
 
-void TFormSetMain::listCrosses()
+void MasterSlaveWindow::listCrosses()
 {
     clearList();
     const MasterSettings master
@@ -98,14 +98,14 @@ void TFormSetMain::listCrosses()
     m_scroll->setWidget(m_box);
 }
 
-void TFormSetMain::showEvent(QShowEvent *event)
+void MasterSlaveWindow::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous())
         listCrosses();
     QDialog::showEvent(event);
 }
 
-void TFormSetMain::setClick()
+void MasterSlaveWindow::setClick()
 {
     QAbstractButton *chosen = m_group ? m_group->checkedButton() : nullptr;
     MasterSettings master {1, chosen ? chosen->text() : QString()};
@@ -119,7 +119,7 @@ void TFormSetMain::setClick()
     sendPlan(MasterSlavePlan(listed(), master.master));
 }
 
-void TFormSetMain::unsetClick()
+void MasterSlaveWindow::unsetClick()
 {
     for (QRadioButton *choice : std::as_const(m_choices))
         choice->setEnabled(false);
@@ -131,7 +131,7 @@ void TFormSetMain::unsetClick()
     sendPlan(ClearMasterPlan(listed()));
 }
 
-void TFormSetMain::resetClick()
+void MasterSlaveWindow::resetClick()
 {
     for (QRadioButton *choice : std::as_const(m_choices))
         choice->setEnabled(true);
@@ -139,7 +139,7 @@ void TFormSetMain::resetClick()
         label->clear();
 }
 
-void TFormSetMain::sendPlan(const QList<SyncAssignment> &plan)
+void MasterSlaveWindow::sendPlan(const QList<SyncAssignment> &plan)
 {
     if (plan.isEmpty())
         return;

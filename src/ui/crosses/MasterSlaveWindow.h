@@ -19,12 +19,12 @@ class Session;
 
 // Makes the paired crosses of one model run in step behind a master, or none: "Set" sends
 // every cross its address to follow, "UnSet" clears it, "ReSet" lets the master be chosen.
-class TFormSetMain : public QDialog
+class MasterSlaveWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    TFormSetMain(Session &session, DeviceAccess device, QWidget *parent = nullptr);
+    MasterSlaveWindow(Session &session, DeviceAccess device, QWidget *parent = nullptr);
 
     QList<QRadioButton *> choices() const { return m_choices; }
     QList<QLabel *> statusLabels() const { return m_labels; }

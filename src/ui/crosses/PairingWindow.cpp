@@ -47,7 +47,8 @@ private:
 
 } // namespace
 
-TRER::TRER(Session &session, DeviceAccess device, TRegisterFail *failWindow, QWidget *parent)
+PairingWindow::PairingWindow(Session &session, DeviceAccess device, RegisterFailWindow *failWindow,
+                             QWidget *parent)
     : QDialog(parent), m_session(session), m_device(device), m_failWindow(failWindow)
 {
     setObjectName(QStringLiteral("RER"));
@@ -87,7 +88,7 @@ TRER::TRER(Session &session, DeviceAccess device, TRegisterFail *failWindow, QWi
     m_ok->setEnabled(false);
     m_ok->setDefault(true);
     layout->addWidget(m_ok, 1, 4);
-    connect(m_ok, &QPushButton::clicked, this, &TRER::okClick);
+    connect(m_ok, &QPushButton::clicked, this, &PairingWindow::okClick);
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar1"));
@@ -100,7 +101,7 @@ TRER::TRER(Session &session, DeviceAccess device, TRegisterFail *failWindow, QWi
             [this] { m_progress->setValue(PairingWaitPercent(m_waited.elapsed())); });
 }
 
-void TRER::showAtStart()
+void PairingWindow::showAtStart()
 {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     adjustSize();
@@ -111,12 +112,12 @@ void TRER::showAtStart()
     activateWindow();
 }
 
-QString TRER::crossNumber() const
+QString PairingWindow::crossNumber() const
 {
     return PairingNumber(m_fields[0]->text(), m_fields[1]->text(), m_fields[2]->text());
 }
 
-void TRER::showEvent(QShowEvent *event)
+void PairingWindow::showEvent(QShowEvent *event)
 {
     m_info->setText(m_session.messages().text(QStringLiteral("Registerinfo")));
     adjustSize();
@@ -124,21 +125,21 @@ void TRER::showEvent(QShowEvent *event)
     m_fields[0]->setFocus();
 }
 
-void TRER::fieldChanged(int index)
+void PairingWindow::fieldChanged(int index)
 {
     m_ok->setEnabled(PairingOkEnabled(static_cast<PairingField>(index), m_ok->isEnabled(),
                                       m_fields[0]->text(), m_fields[1]->text(),
                                       m_fields[2]->text()));
 }
 
-void TRER::fieldEdited(int index)
+void PairingWindow::fieldEdited(int index)
 {
     if (index < 2
         && m_fields[index]->text().size() == PairingFieldLength(static_cast<PairingField>(index)))
         m_fields[index + 1]->setFocus();
 }
 
-void TRER::okClick()
+void PairingWindow::okClick()
 {
     m_ok->setEnabled(false);
     const QString number = crossNumber();
@@ -160,7 +161,7 @@ void TRER::okClick()
     m_steps.start();
 }
 
-void TRER::handshakeDone(const QString &number, const OperationResult &result)
+void PairingWindow::handshakeDone(const QString &number, const OperationResult &result)
 {
     m_steps.stop();
     m_progress->setValue(100);
@@ -203,7 +204,7 @@ void TRER::handshakeDone(const QString &number, const OperationResult &result)
     });
 }
 
-void TRER::resetForNext()
+void PairingWindow::resetForNext()
 {
     for (QLineEdit *edit : m_fields)
         edit->clear();

@@ -14,20 +14,20 @@ class QPushButton;
 namespace tessaro {
 
 class Session;
-class TRegisterFail;
+class RegisterFailWindow;
 
 // Pairs a cross by the number printed on its CD: the cross must answer the clock command,
 // then it is recorded in the registry. Asks whether to pair another; when not, the application
 // starts again.
-class TRER : public QDialog
+class PairingWindow : public QDialog
 {
     Q_OBJECT
 
 public:
     static constexpr int ProgressStepMs = 50;
 
-    TRER(Session &session, DeviceAccess device, TRegisterFail *failWindow,
-         QWidget *parent = nullptr);
+    PairingWindow(Session &session, DeviceAccess device, RegisterFailWindow *failWindow,
+                  QWidget *parent = nullptr);
 
     // At start-up with nothing paired: modeless, always on top, centred on the screen.
     void showAtStart();
@@ -58,7 +58,7 @@ private:
 
     Session &m_session;
     DeviceAccess m_device;
-    TRegisterFail *m_failWindow;
+    RegisterFailWindow *m_failWindow;
     QLabel *m_info = nullptr;
     QLineEdit *m_fields[3] = {};
     QPushButton *m_ok = nullptr;

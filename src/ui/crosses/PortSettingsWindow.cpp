@@ -55,7 +55,7 @@ void SerialPortList::showPopup()
     QComboBox::showPopup();
 }
 
-Tsetform::Tsetform(Session &session, DeviceAccess device, QWidget *parent)
+PortSettingsWindow::PortSettingsWindow(Session &session, DeviceAccess device, QWidget *parent)
     : QDialog(parent), m_session(session), m_device(device)
 {
     setObjectName(QStringLiteral("setform"));
@@ -194,10 +194,11 @@ Tsetform::Tsetform(Session &session, DeviceAccess device, QWidget *parent)
     // Room for the caption and the longest translation.
     setMinimumWidth(380);
 
-    connect(m_ok, &QPushButton::clicked, this, &Tsetform::okClick);
+    connect(m_ok, &QPushButton::clicked, this, &PortSettingsWindow::okClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_temperatureButton, &QPushButton::clicked, this, &Tsetform::temperatureClick);
-    connect(m_driverOk, &QPushButton::clicked, this, &Tsetform::driverOkClick);
+    connect(m_temperatureButton, &QPushButton::clicked, this,
+            &PortSettingsWindow::temperatureClick);
+    connect(m_driverOk, &QPushButton::clicked, this, &PortSettingsWindow::driverOkClick);
     connect(m_driverPicture, &QPushButton::toggled, this, [this](bool show) {
         m_driver->setVisible(show);
         m_driverOk->setVisible(show);
@@ -208,7 +209,7 @@ Tsetform::Tsetform(Session &session, DeviceAccess device, QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void Tsetform::setPortNumber(int number)
+void PortSettingsWindow::setPortNumber(int number)
 {
     // Com1..Com6, and a higher number detected as the last choice.
     QStringList items;
@@ -221,7 +222,7 @@ void Tsetform::setPortNumber(int number)
     m_port->setItemIndex(number > OfferedComPorts ? OfferedComPorts : number - 1);
 }
 
-void Tsetform::showEvent(QShowEvent *event)
+void PortSettingsWindow::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
         const HardwareSettings stored = ReadHardwareSettings(
@@ -244,7 +245,7 @@ void Tsetform::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-HardwareSettings Tsetform::values() const
+HardwareSettings PortSettingsWindow::values() const
 {
     HardwareSettings values;
     const QString choice = m_port->itemText(m_port->itemIndex());
@@ -258,7 +259,7 @@ HardwareSettings Tsetform::values() const
     return values;
 }
 
-void Tsetform::store(const HardwareSettings &values, HardwareKeys keys)
+void PortSettingsWindow::store(const HardwareSettings &values, HardwareKeys keys)
 {
     QString error;
     // A read-only settings file keeps its old values; these still apply for this run.
@@ -268,7 +269,8 @@ void Tsetform::store(const HardwareSettings &values, HardwareKeys keys)
     m_session.commPort = values.commPort;
 }
 
-void Tsetform::send(const ByteString &payload, AckRule rule, const HardwareSettings &values)
+void PortSettingsWindow::send(const ByteString &payload, AckRule rule,
+                              const HardwareSettings &values)
 {
     if (values.hardSn.isEmpty())
         return;
@@ -288,7 +290,7 @@ void Tsetform::send(const ByteString &payload, AckRule rule, const HardwareSetti
         EndProgress(m_device);
 }
 
-void Tsetform::okClick()
+void PortSettingsWindow::okClick()
 {
     const HardwareSettings settings = values();
     store(settings, HardwareKeys::Port);
@@ -296,7 +298,7 @@ void Tsetform::okClick()
     send(DisplayOptionPayload(settings.hardSn, settings.outline), AckRule::Plain, settings);
 }
 
-void Tsetform::temperatureClick()
+void PortSettingsWindow::temperatureClick()
 {
     const HardwareSettings settings = values();
     store(settings, HardwareKeys::All);
@@ -304,7 +306,7 @@ void Tsetform::temperatureClick()
          settings);
 }
 
-void Tsetform::driverOkClick()
+void PortSettingsWindow::driverOkClick()
 {
     const HardwareSettings settings = values();
     store(settings, HardwareKeys::DriverType);

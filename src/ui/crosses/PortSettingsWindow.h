@@ -30,12 +30,12 @@ public:
 // "Port": which port the transmitter is on (found automatically unless set by hand), and the
 // three hardware options sent to one chosen cross: the display option, the temperature
 // correction and the LED driver type.
-class Tsetform : public QDialog
+class PortSettingsWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    Tsetform(Session &session, DeviceAccess device, QWidget *parent = nullptr);
+    PortSettingsWindow(Session &session, DeviceAccess device, QWidget *parent = nullptr);
 
     // What the window shows now.
     HardwareSettings values() const;

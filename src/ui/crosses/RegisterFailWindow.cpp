@@ -9,7 +9,7 @@
 
 namespace tessaro {
 
-QStringList TRegisterFail::panelLines(const QString &language)
+QStringList RegisterFailWindow::panelLines(const QString &language)
 {
     // One line per thing to check; a line wraps where the window is narrow, not by hand.
     if (language == u"ENGLISH")
@@ -46,7 +46,7 @@ QStringList TRegisterFail::panelLines(const QString &language)
     return {};
 }
 
-TRegisterFail::TRegisterFail(QWidget *parent) : QDialog(parent)
+RegisterFailWindow::RegisterFailWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("RegisterFail"));
     setWindowTitle(QString::fromUtf8("ÉCHEC DE L'ENREGISTREMENT"));
@@ -82,7 +82,7 @@ TRegisterFail::TRegisterFail(QWidget *parent) : QDialog(parent)
     setMinimumWidth(480);
 }
 
-void TRegisterFail::setLanguage(const QString &language, const QString &supportAddress)
+void RegisterFailWindow::setLanguage(const QString &language, const QString &supportAddress)
 {
     for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
         if (it.key() != language) {
@@ -102,7 +102,7 @@ void TRegisterFail::setLanguage(const QString &language, const QString &supportA
     adjustSize();
 }
 
-QString TRegisterFail::shownLanguage() const
+QString RegisterFailWindow::shownLanguage() const
 {
     for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it)
         if (!it.value()->isHidden())

@@ -11,12 +11,12 @@ namespace tessaro {
 // "ÉCHEC DE L'ENREGISTREMENT": what to check when a cross did not answer the pairing, in the
 // interface language, with the support address as a mail link. Its texts are its own, in
 // each language, and are not translated further.
-class TRegisterFail : public QDialog
+class RegisterFailWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TRegisterFail(QWidget *parent = nullptr);
+    explicit RegisterFailWindow(QWidget *parent = nullptr);
 
     // Shows the panel of this language (none for another language).
     void setLanguage(const QString &language, const QString &supportAddress);

@@ -23,7 +23,7 @@ constexpr int Yes = 0;
 constexpr int No = 1;
 } // namespace
 
-TFRegeditShow::TFRegeditShow(Session &session, QWidget *parent)
+SelectionWindow::SelectionWindow(Session &session, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_session(session)
 {
     setObjectName(QStringLiteral("FRegeditShow"));
@@ -46,7 +46,7 @@ TFRegeditShow::TFRegeditShow(Session &session, QWidget *parent)
     layout->addWidget(m_list);
     // Some styles draw the group's title above its frame: a gap keeps it off the list.
     layout->addSpacing(layout->spacing() > 0 ? layout->spacing() : 6);
-    connect(m_list, &QListWidget::itemChanged, this, &TFRegeditShow::itemChanged);
+    connect(m_list, &QListWidget::itemChanged, this, &SelectionWindow::itemChanged);
 
     m_group = new QGroupBox(QStringLiteral("Synchronization"), this);
     m_group->setObjectName(QStringLiteral("GroupBox1"));
@@ -71,7 +71,7 @@ TFRegeditShow::TFRegeditShow(Session &session, QWidget *parent)
     m_lbl3->hide();
     groupLayout->addWidget(m_lbl3);
     layout->addWidget(m_group);
-    connect(m_choice, &RadioGroup::itemIndexChanged, this, &TFRegeditShow::choiceChanged);
+    connect(m_choice, &RadioGroup::itemIndexChanged, this, &SelectionWindow::choiceChanged);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -83,19 +83,19 @@ TFRegeditShow::TFRegeditShow(Session &session, QWidget *parent)
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
     layout->addLayout(buttons);
-    connect(m_ok, &QPushButton::clicked, this, &TFRegeditShow::okClick);
+    connect(m_ok, &QPushButton::clicked, this, &SelectionWindow::okClick);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(this, &QDialog::rejected, this, &TFRegeditShow::rejectedSelection);
+    connect(this, &QDialog::rejected, this, &SelectionWindow::rejectedSelection);
     setMinimumWidth(420);
 }
 
-void TFRegeditShow::setCrosses(const QStringList &crosses)
+void SelectionWindow::setCrosses(const QStringList &crosses)
 {
     m_offered = crosses;
     m_offeredSet = true;
 }
 
-void TFRegeditShow::showEvent(QShowEvent *event)
+void SelectionWindow::showEvent(QShowEvent *event)
 {
     const CrossRegistry registry(m_session.folder());
     const QStringList crosses = m_offeredSet ? m_offered : registry.ListPairedCrosses();
@@ -117,20 +117,20 @@ void TFRegeditShow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TFRegeditShow::setTicked(int index, bool ticked)
+void SelectionWindow::setTicked(int index, bool ticked)
 {
     m_ticks.setTicked(index, ticked);
     showTicks();
 }
 
-void TFRegeditShow::itemChanged(QListWidgetItem *item)
+void SelectionWindow::itemChanged(QListWidgetItem *item)
 {
     if (m_updating)
         return;
     setTicked(m_list->row(item), item->checkState() == Qt::Checked);
 }
 
-void TFRegeditShow::showTicks()
+void SelectionWindow::showTicks()
 {
     m_updating = true;
     for (int i = 0; i < m_list->count(); ++i)
@@ -146,13 +146,13 @@ void TFRegeditShow::showTicks()
     choiceChanged();
 }
 
-void TFRegeditShow::choiceChanged()
+void SelectionWindow::choiceChanged()
 {
     m_field->setText(SyncFieldText(m_ticks, m_lbl3->text()));
     m_field->setVisible(m_ticks.syncAllowed() && m_choice->itemIndex() == Yes);
 }
 
-void TFRegeditShow::okClick()
+void SelectionWindow::okClick()
 {
     // One send reaches at most 61 crosses: rather than leave some out without a word, the window
     // stays open until no more are ticked.
@@ -178,7 +178,7 @@ void TFRegeditShow::okClick()
     accept();
 }
 
-void TFRegeditShow::rejectedSelection()
+void SelectionWindow::rejectedSelection()
 {
     m_session.selection().cancelled = true;
 }

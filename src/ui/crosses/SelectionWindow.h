@@ -19,12 +19,12 @@ class RadioGroup;
 // Chooses the crosses a send goes to, and whether they run in step. Ticks follow the tick
 // rule (one model family at a time). OK fills the send record and remembers the ticks in the
 // registry; any other close cancels the selection.
-class TFRegeditShow : public QDialog
+class SelectionWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TFRegeditShow(Session &session, QWidget *parent = nullptr);
+    explicit SelectionWindow(Session &session, QWidget *parent = nullptr);
 
     // The crosses to offer at the next show: the paired crosses, or those of a history record.
     // Without a call the paired crosses are offered.

@@ -1,9 +1,9 @@
-#include "ui/editor/AnimationFlash.h"
+#include "ui/editor/AnimationChooserWindow.h"
 
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/PlainText.h"
 #include "ui/localisation/RadioGroup.h"
-#include "ui/preview/TGifPlayer.h"
+#include "ui/preview/MoviePlayer.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -39,7 +39,7 @@ QSlider *TrackBar(const char *name, QWidget *parent)
 
 } // namespace
 
-TfrmAnimationFlash::TfrmAnimationFlash(QWidget *parent)
+AnimationChooserWindow::AnimationChooserWindow(QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint)
@@ -48,15 +48,15 @@ TfrmAnimationFlash::TfrmAnimationFlash(QWidget *parent)
     setWindowTitle(QStringLiteral("Choix des animations"));
     setModal(true);
 
-    m_player = new TGifPlayer(this);
+    m_player = new MoviePlayer(this);
     m_player->setObjectName(QStringLiteral("GifPlayer1"));
     m_player->setFixedSize(PlayerSide, PlayerSide);
     m_player->showClip(&m_clip);
     // The window never waits for a movie: it plays once decoded.
     m_clip.cache().setDecodeInBackground(true);
     m_clip.setFrameSize(QSize(PlayerSide, PlayerSide));
-    connect(&m_clip, &MovieClip::loaded, this, &TfrmAnimationFlash::startMovie);
-    connect(&m_clip, &MovieClip::refused, this, &TfrmAnimationFlash::tellMovieRefused);
+    connect(&m_clip, &MovieClip::loaded, this, &AnimationChooserWindow::startMovie);
+    connect(&m_clip, &MovieClip::refused, this, &AnimationChooserWindow::tellMovieRefused);
 
     // Every caption comes from the main window's texts when the chooser opens.
     m_static = new RadioGroup(QStringLiteral("Statique"),
@@ -140,14 +140,14 @@ TfrmAnimationFlash::TfrmAnimationFlash(QWidget *parent)
         if (!m_applying)
             showEntry(m_chooser.setStopPosition(position));
     });
-    connect(m_timer, &QTimer::timeout, this, [this] { MovieTimerTimer(); });
-    connect(m_ok, &QPushButton::clicked, this, [this] { OKClick(); });
+    connect(m_timer, &QTimer::timeout, this, [this] { advanceMovie(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
     connect(this, &QDialog::finished, m_timer, &QTimer::stop);
     // Its captions come from the language file.
     MakeLabelsPlain(this);
 }
 
-void TfrmAnimationFlash::FormShow(const AnimationChoice &choice)
+void AnimationChooserWindow::showChoice(const AnimationChoice &choice)
 {
     m_choice = choice;
     m_outcome.reset();
@@ -173,7 +173,7 @@ void TfrmAnimationFlash::FormShow(const AnimationChoice &choice)
     showEntry(m_chooser.view());
 }
 
-void TfrmAnimationFlash::applyTexts(const ChooserTexts &texts)
+void AnimationChooserWindow::applyTexts(const ChooserTexts &texts)
 {
     m_speedLabel->setText(texts.speedCaption);
     m_speed->setAccessibleName(texts.speedCaption);
@@ -188,7 +188,7 @@ void TfrmAnimationFlash::applyTexts(const ChooserTexts &texts)
     m_list->setAccessibleName(texts.header);
 }
 
-void TfrmAnimationFlash::refreshTicks()
+void AnimationChooserWindow::refreshTicks()
 {
     m_applying = true;
     const QColor normal = m_list->palette().color(QPalette::Text);
@@ -201,7 +201,7 @@ void TfrmAnimationFlash::refreshTicks()
     m_applying = false;
 }
 
-void TfrmAnimationFlash::showEntry(const ChooserEntryView &view)
+void AnimationChooserWindow::showEntry(const ChooserEntryView &view)
 {
     m_applying = true;
     m_static->setItemIndex(view.isStatic ? 0 : 1);
@@ -222,7 +222,7 @@ void TfrmAnimationFlash::showEntry(const ChooserEntryView &view)
     startMovie();
 }
 
-void TfrmAnimationFlash::startMovie()
+void AnimationChooserWindow::startMovie()
 {
     m_player->Paint();
     m_passes = 0;
@@ -231,7 +231,7 @@ void TfrmAnimationFlash::startMovie()
         m_timer->start(ChooserFrameIntervalMs(m_shown.inspeed));
 }
 
-void TfrmAnimationFlash::tellMovieRefused(const QString &path)
+void AnimationChooserWindow::tellMovieRefused(const QString &path)
 {
     m_player->Paint();
     if (m_refusedMovies.contains(path))
@@ -245,7 +245,7 @@ void TfrmAnimationFlash::tellMovieRefused(const QString &path)
     box->open();
 }
 
-void TfrmAnimationFlash::CheckListClickCheck(QListWidgetItem *item)
+void AnimationChooserWindow::CheckListClickCheck(QListWidgetItem *item)
 {
     const int position = m_list->row(item) + 1;
     const bool accepted = m_chooser.setTicked(position, item->checkState() == Qt::Checked);
@@ -259,7 +259,7 @@ void TfrmAnimationFlash::CheckListClickCheck(QListWidgetItem *item)
     box->open();
 }
 
-void TfrmAnimationFlash::MovieTimerTimer()
+void AnimationChooserWindow::advanceMovie()
 {
     switch (StepChooserMovie(m_clip.currentFrame(), m_clip.frameCount(), m_passes, m_passLimit)) {
     case ChooserTick::Forward:
@@ -280,7 +280,7 @@ void TfrmAnimationFlash::MovieTimerTimer()
     }
 }
 
-void TfrmAnimationFlash::OKClick()
+void AnimationChooserWindow::confirm()
 {
     m_timer->stop();
     if (m_choice.model)
@@ -290,7 +290,7 @@ void TfrmAnimationFlash::OKClick()
 }
 
 // Letters typed into the list do not jump to an entry; Space still ticks, and the arrows move.
-bool TfrmAnimationFlash::eventFilter(QObject *watched, QEvent *event)
+bool AnimationChooserWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);

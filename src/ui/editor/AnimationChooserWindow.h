@@ -19,7 +19,7 @@ class QTimer;
 namespace tessaro {
 
 class RadioGroup;
-class TGifPlayer;
+class MoviePlayer;
 
 // What the animation chooser works on when it opens.
 struct AnimationChoice
@@ -41,22 +41,22 @@ struct AnimationChoice
 // colour choices, its speed and pause, OK; on the right a header and every animation of the
 // catalogue with a tick. OK replaces the animation items of the programme by the ticked ones.
 // The window only shows the AnimationChooser's state and passes the user's actions to it.
-class TfrmAnimationFlash : public QDialog
+class AnimationChooserWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TfrmAnimationFlash(QWidget *parent = nullptr);
+    explicit AnimationChooserWindow(QWidget *parent = nullptr);
 
-    // FormShow: takes the captions, fills the list, ticks the programme's animations and
+    // showChoice: takes the captions, fills the list, ticks the programme's animations and
     // selects the first entry. Show or exec the window afterwards.
-    void FormShow(const AnimationChoice &choice);
-    // What OK did; empty until OK was pressed after the last FormShow.
+    void showChoice(const AnimationChoice &choice);
+    // What OK did; empty until OK was pressed after the last showChoice.
     const std::optional<ChooserOutcome> &outcome() const { return m_outcome; }
 
     const AnimationChooser &chooser() const { return m_chooser; }
     QListWidget *checkList() const { return m_list; }
-    TGifPlayer *player() const { return m_player; }
+    MoviePlayer *player() const { return m_player; }
     RadioGroup *staticChoice() const { return m_static; }
     RadioGroup *colourChoice() const { return m_colour; }
     QSlider *speedBar() const { return m_speed; }
@@ -75,8 +75,8 @@ private:
     void startMovie();
     void tellMovieRefused(const QString &path);
     void CheckListClickCheck(QListWidgetItem *item);
-    void MovieTimerTimer();
-    void OKClick();
+    void advanceMovie();
+    void confirm();
 
     AnimationChooser m_chooser;
     AnimationChoice m_choice;
@@ -88,7 +88,7 @@ private:
     QSet<QString> m_refusedMovies; // told once each
     bool m_applying = false;
 
-    TGifPlayer *m_player = nullptr;
+    MoviePlayer *m_player = nullptr;
     RadioGroup *m_static = nullptr;
     RadioGroup *m_colour = nullptr;
     QLabel *m_speedLabel = nullptr;

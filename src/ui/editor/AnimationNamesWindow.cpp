@@ -1,4 +1,4 @@
-#include "ui/editor/NameForm.h"
+#include "ui/editor/AnimationNamesWindow.h"
 
 #include "editor/AnimationNames.h"
 #include "ui/localisation/ControlKinds.h"
@@ -18,7 +18,7 @@ namespace {
 constexpr int NamesPerColumn = 10;
 } // namespace
 
-TnameForm::TnameForm(QWidget *parent) : QDialog(parent)
+AnimationNamesWindow::AnimationNamesWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("nameForm"));
     setWindowTitle(QStringLiteral("Animation names"));
@@ -66,13 +66,13 @@ TnameForm::TnameForm(QWidget *parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
-void TnameForm::setNames(const QStringList &names)
+void AnimationNamesWindow::setNames(const QStringList &names)
 {
     for (int i = 0; i < m_edits.size(); ++i)
         m_edits[i]->setText(names.value(i));
 }
 
-QStringList TnameForm::typedNames() const
+QStringList AnimationNamesWindow::typedNames() const
 {
     QStringList names;
     for (const QLineEdit *edit : m_edits)

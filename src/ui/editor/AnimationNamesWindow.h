@@ -11,12 +11,12 @@ namespace tessaro {
 
 // The animation naming window: one line per animation (29), OK and Cancel. It shows the names it
 // is given and hands on what was typed; what is kept of it is decided elsewhere.
-class TnameForm : public QDialog
+class AnimationNamesWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TnameForm(QWidget *parent = nullptr);
+    explicit AnimationNamesWindow(QWidget *parent = nullptr);
 
     void setNames(const QStringList &names);
     QStringList typedNames() const;

@@ -10,7 +10,7 @@
 
 namespace tessaro {
 
-TfrmAskOpen::TfrmAskOpen(QWidget *parent) : QDialog(parent)
+AskOpenWindow::AskOpenWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAskOpen"));
     setWindowTitle(QStringLiteral("Guide"));
@@ -56,7 +56,7 @@ TfrmAskOpen::TfrmAskOpen(QWidget *parent) : QDialog(parent)
     setMinimumWidth(480);
 }
 
-int TfrmAskOpen::ask()
+int AskOpenWindow::ask()
 {
     adjustSize();
     QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();

@@ -9,12 +9,12 @@ namespace tessaro {
 
 // Guide's question: which programme to open. A borderless window centred on the screen; the
 // first button answers 1 (the normal programme), the second 2 (the special one).
-class TfrmAskOpen : public QDialog
+class AskOpenWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TfrmAskOpen(QWidget *parent = nullptr);
+    explicit AskOpenWindow(QWidget *parent = nullptr);
 
     // Shows the question modally, centred on the screen of the parent; the answer, or 0 when
     // the window was closed otherwise.

@@ -15,7 +15,7 @@
 #include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 #include "ui/preview/CrossView.h"
-#include "ui/preview/TGifPlayer.h"
+#include "ui/preview/MoviePlayer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -87,7 +87,7 @@ int RowOf(const QListView *view)
 
 } // namespace
 
-EditorArea::EditorArea(Ttpform &window, Session &session)
+EditorArea::EditorArea(MainWindow &window, Session &session)
     : QObject(&window), m_window(window), m_session(session), m_painter(session.pictures())
 {
     m_editor = std::make_unique<ProgrammeEditor>(session.programmes(), session.pictures(), *this,
@@ -159,7 +159,7 @@ void EditorArea::buildPreview()
     m_previewStack->setFixedSize(CrossView::PictureSize, CrossView::PictureSize);
     m_cross = new CrossView(*m_engine, m_previewStack);
     m_cross->setObjectName(QStringLiteral("Image11"));
-    m_player = new TGifPlayer(m_previewStack);
+    m_player = new MoviePlayer(m_previewStack);
     m_player->setObjectName(QStringLiteral("ShockwaveFlash1"));
     m_player->showClip(&m_engine->movie());
     m_engine->movie().setFrameSize(QSize(CrossView::PictureSize, CrossView::PictureSize));
@@ -169,13 +169,13 @@ void EditorArea::buildPreview()
 
     // The two small cross-outline players beside the preview.
     auto *outline = new QVBoxLayout;
-    m_crossUp = new TGifPlayer(row);
+    m_crossUp = new MoviePlayer(row);
     m_crossUp->setObjectName(QStringLiteral("Cross_UP"));
-    m_crossDown = new TGifPlayer(row);
+    m_crossDown = new MoviePlayer(row);
     m_crossDown->setObjectName(QStringLiteral("Cross_down"));
-    for (TGifPlayer *player : {m_crossUp, m_crossDown}) {
+    for (MoviePlayer *player : {m_crossUp, m_crossDown}) {
         player->setFixedSize(64, 64);
-        connect(player, &TGifPlayer::movieRefused, this, &EditorArea::tellMovieRefused);
+        connect(player, &MoviePlayer::movieRefused, this, &EditorArea::tellMovieRefused);
         outline->addWidget(player);
     }
     outline->addStretch(1);

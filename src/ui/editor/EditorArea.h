@@ -34,9 +34,9 @@ class PreviewEngine;
 class QtPreviewScheduler;
 class RadioGroup;
 class Session;
-class TGifPlayer;
+class MoviePlayer;
 class CrossView;
-class Ttpform;
+class MainWindow;
 
 // The programme editor in the main window: the preview beside the large buttons (Area_A), the
 // kind buttons and the editing settings (Area_B), the two item lists with their buttons
@@ -47,7 +47,7 @@ class EditorArea : public QObject, public EditorQuestions
     Q_OBJECT
 
 public:
-    EditorArea(Ttpform &window, Session &session);
+    EditorArea(MainWindow &window, Session &session);
     ~EditorArea() override;
 
     ProgrammeEditor &editor() { return *m_editor; }
@@ -92,7 +92,7 @@ private:
     QString message(const QString &key, const QString &fallback) const;
     void tellMovieRefused(const QString &path);
 
-    Ttpform &m_window;
+    MainWindow &m_window;
     Session &m_session;
     FileTextPainter m_painter;
     EditorSettings m_settings;
@@ -115,9 +115,9 @@ private:
     // Area_A
     QStackedWidget *m_previewStack = nullptr; // Pnll2 with Image11, or ShockwaveFlash1
     CrossView *m_cross = nullptr;
-    TGifPlayer *m_player = nullptr;
-    TGifPlayer *m_crossUp = nullptr;
-    TGifPlayer *m_crossDown = nullptr;
+    MoviePlayer *m_player = nullptr;
+    MoviePlayer *m_crossUp = nullptr;
+    MoviePlayer *m_crossDown = nullptr;
     // Area_B
     QList<QPushButton *> m_kindButtons;
     QListWidget *m_effects = nullptr; // lst2

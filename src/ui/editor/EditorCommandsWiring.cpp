@@ -11,7 +11,7 @@
 #include "ui/editor/EditorArea.h"
 #include "ui/localisation/PlainText.h"
 #include "ui/main/MainWindow.h"
-#include "ui/schedules/TimeForm.h"
+#include "ui/schedules/OpeningHoursWindow.h"
 #include "ui/send/SendController.h"
 
 #include <QAction>
@@ -40,7 +40,7 @@ void onClick(QWidget *window, const char *name, QObject *context, std::function<
         button->setEnabled(true);
 }
 
-void onMenu(Ttpform *main, const char *name, QObject *context, std::function<void()> command)
+void onMenu(MainWindow *main, const char *name, QObject *context, std::function<void()> command)
 {
     QAction *action = main->menuAction(QLatin1String(name));
     if (!action)
@@ -56,7 +56,7 @@ EditorCommandsWiring::EditorCommandsWiring(Session &session, Schedules &schedule
     : QObject(parent)
     , m_session(session)
     , m_windows(windows)
-    , m_askOpen(new TfrmAskOpen(windows.main))
+    , m_askOpen(new AskOpenWindow(windows.main))
     , m_snapshots(std::make_unique<ProgrammeSchedules>(schedules))
 {
     EditorArea *area = windows.editor;
@@ -71,12 +71,12 @@ EditorCommandsWiring::EditorCommandsWiring(Session &session, Schedules &schedule
         area->setTextWidthLimit(limit);
     };
     hooks.refreshHours = [hours = windows.hours] {
-        hours->FormShow();
+        hours->showStored();
     };
     m_commands = std::make_unique<EditorCommands>(session, area->editor(), *this, m_snapshots.get(),
                                                   std::move(hooks));
 
-    Ttpform *main = windows.main;
+    MainWindow *main = windows.main;
     EditorCommands *commands = m_commands.get();
     // START and Open end on the Texte page: the user types at once.
     const auto typeText = [main] {
@@ -157,7 +157,7 @@ void EditorCommandsWiring::fillRecent(QMenu *menu)
 
 void EditorCommandsWiring::updateEditMenu()
 {
-    Ttpform *main = m_windows.main;
+    MainWindow *main = m_windows.main;
     const QUndoGroup &group = m_windows.editor->editor().undoGroup();
     const MessageTable &messages = m_session.messages();
     const auto entry = [](const QString &format, const QString &fallback, const QString &name) {

@@ -15,10 +15,10 @@ class ProgrammeSchedules;
 class Schedules;
 class SendController;
 class Session;
-class TFRegeditShow;
-class TfrmAskOpen;
-class Ttpform;
-class TtimeForm;
+class SelectionWindow;
+class AskOpenWindow;
+class MainWindow;
+class OpeningHoursWindow;
 
 // Connects the main window's START, Open, Guide, send buttons, "SET TIME" and the hidden file
 // entries to the editor commands, and answers their questions with the windows and dialogs.
@@ -29,11 +29,11 @@ class EditorCommandsWiring : public QObject, public CommandQuestions
 public:
     struct Windows
     {
-        Ttpform *main = nullptr;
+        MainWindow *main = nullptr;
         EditorArea *editor = nullptr;
         SendController *send = nullptr;
-        TFRegeditShow *selection = nullptr;
-        TtimeForm *hours = nullptr;
+        SelectionWindow *selection = nullptr;
+        OpeningHoursWindow *hours = nullptr;
     };
     EditorCommandsWiring(Session &session, Schedules &schedules, Windows windows,
                          QObject *parent = nullptr);
@@ -41,7 +41,7 @@ public:
 
     EditorCommands &commands() { return *m_commands; }
     // Guide's question window (translated with the other windows).
-    TfrmAskOpen *askOpenWindow() const { return m_askOpen; }
+    AskOpenWindow *askOpenWindow() const { return m_askOpen; }
 
     // The Edit menu's entries with the names of the edits, in the interface language: after
     // every edit, undo, redo and change of language.
@@ -61,7 +61,7 @@ private:
 
     Session &m_session;
     Windows m_windows;
-    TfrmAskOpen *m_askOpen = nullptr;
+    AskOpenWindow *m_askOpen = nullptr;
     std::unique_ptr<ProgrammeSchedules> m_snapshots;
     std::unique_ptr<EditorCommands> m_commands;
 };

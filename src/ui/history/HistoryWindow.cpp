@@ -23,7 +23,7 @@
 
 namespace tessaro {
 
-bool RunHistoryFollowUp(Ttpform &mainWindow, HistoryKind kind)
+bool RunHistoryFollowUp(MainWindow &mainWindow, HistoryKind kind)
 {
     const auto trigger = [&](const QString &name) {
         QAction *action = mainWindow.menuAction(name);
@@ -54,7 +54,7 @@ bool RunHistoryFollowUp(Ttpform &mainWindow, HistoryKind kind)
     return false;
 }
 
-TfrmHistory::TfrmHistory(HistoryStore &store, QWidget *parent) : QDialog(parent), m_store(store)
+HistoryWindow::HistoryWindow(HistoryStore &store, QWidget *parent) : QDialog(parent), m_store(store)
 {
     setObjectName(QStringLiteral("frmHistory"));
     setWindowTitle(QStringLiteral("History"));
@@ -122,42 +122,42 @@ TfrmHistory::TfrmHistory(HistoryStore &store, QWidget *parent) : QDialog(parent)
         this, [this](const QString &key) { return m_message ? m_message(key) : QString(); });
     m_questions = m_ownQuestions.get();
 
-    connect(m_open, &QPushButton::clicked, this, &TfrmHistory::btn1Click);
-    connect(m_deleteAll, &QPushButton::clicked, this, &TfrmHistory::btn2Click);
-    connect(m_setAside, &QPushButton::clicked, this, &TfrmHistory::setAsideClick);
-    connect(m_grid, &QTableView::doubleClicked, this, &TfrmHistory::btn1Click);
+    connect(m_open, &QPushButton::clicked, this, &HistoryWindow::restoreSelected);
+    connect(m_deleteAll, &QPushButton::clicked, this, &HistoryWindow::emptyHistory);
+    connect(m_setAside, &QPushButton::clicked, this, &HistoryWindow::setAsideClick);
+    connect(m_grid, &QTableView::doubleClicked, this, &HistoryWindow::restoreSelected);
     connect(&m_store, &HistoryStore::listChanged, this, [this] {
         if (isVisible())
             ShowAllList();
     });
 }
 
-TfrmHistory::~TfrmHistory() = default;
+HistoryWindow::~HistoryWindow() = default;
 
-void TfrmHistory::setMessageLookup(std::function<QString(const QString &)> lookup)
+void HistoryWindow::setMessageLookup(std::function<QString(const QString &)> lookup)
 {
     m_message = std::move(lookup);
     setColumnTitles();
 }
 
-void TfrmHistory::setKindNames(std::function<HistoryNames()> names)
+void HistoryWindow::setKindNames(std::function<HistoryNames()> names)
 {
     m_kindNames = std::move(names);
     setColumnTitles();
 }
 
-void TfrmHistory::languageChanged()
+void HistoryWindow::languageChanged()
 {
     setColumnTitles();
 }
 
-QString TfrmHistory::message(const QString &key, const QString &fallback) const
+QString HistoryWindow::message(const QString &key, const QString &fallback) const
 {
     const QString text = m_message ? m_message(key) : QString();
     return text.isEmpty() ? fallback : text;
 }
 
-void TfrmHistory::setColumnTitles()
+void HistoryWindow::setColumnTitles()
 {
     if (m_message) {
         m_model->setTitles(m_message(Msg::HISTORYTIME), m_message(Msg::HISTORYNAME),
@@ -170,21 +170,21 @@ void TfrmHistory::setColumnTitles()
         m_model->setKindNames(m_kindNames());
 }
 
-void TfrmHistory::showEvent(QShowEvent *event)
+void HistoryWindow::showEvent(QShowEvent *event)
 {
     ShowAllList();
     setColumnTitles();
     QDialog::showEvent(event);
 }
 
-void TfrmHistory::showError(const QString &error)
+void HistoryWindow::showError(const QString &error)
 {
     m_lastError = error;
     m_error->setText(error);
     m_error->setVisible(!error.isEmpty());
 }
 
-void TfrmHistory::ShowAllList()
+void HistoryWindow::ShowAllList()
 {
     m_model->reload();
     if (m_model->rowCount() > 0)
@@ -192,7 +192,7 @@ void TfrmHistory::ShowAllList()
     showProblem(m_model->error());
 }
 
-void TfrmHistory::showProblem(const QString &error)
+void HistoryWindow::showProblem(const QString &error)
 {
     const HistoryProblem problem = error.isEmpty() ? HistoryProblem::None : m_store.problem();
     // Only a file that is there and cannot be used is set aside; one in use waits its turn.
@@ -214,7 +214,7 @@ void TfrmHistory::showProblem(const QString &error)
     showError(headline.arg(QDir::toNativeSeparators(m_store.filePath())) + u'\n' + error);
 }
 
-void TfrmHistory::setAsideClick()
+void HistoryWindow::setAsideClick()
 {
     QString error;
     const std::optional<QString> keptAs = m_store.setAside(QDate::currentDate(), &error);
@@ -229,7 +229,7 @@ void TfrmHistory::setAsideClick()
                       .arg(QDir::toNativeSeparators(*keptAs)));
 }
 
-void TfrmHistory::btn1Click()
+void HistoryWindow::restoreSelected()
 {
     const int current = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0;
     const ListRow *row = m_model->rowAt(current);
@@ -255,7 +255,7 @@ void TfrmHistory::btn1Click()
     box->open();
 }
 
-void TfrmHistory::btn2Click()
+void HistoryWindow::emptyHistory()
 {
     QString error;
     const EmptyHistoryOutcome outcome = EmptyHistory(m_store, *m_questions, &error);

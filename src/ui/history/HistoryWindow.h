@@ -17,13 +17,13 @@ namespace tessaro {
 class HistoryListModel;
 class HistoryStore;
 class RestoreTargets;
-class Ttpform;
+class MainWindow;
 enum class HistoryKind;
 
 // The command that sends a restored record again, from the main window: the menu entries
 // TimeMenu, BrightMenu and HourMenu, or the send button of the normal (button6) or special
 // (cxButton5) programme. False when the main window does not offer it (yet).
-bool RunHistoryFollowUp(Ttpform &mainWindow, HistoryKind kind);
+bool RunHistoryFollowUp(MainWindow &mainWindow, HistoryKind kind);
 
 // The history questions asked with message windows over `parent`, in the language of `message`.
 class MessageBoxHistoryQuestions : public HistoryQuestions
@@ -45,13 +45,13 @@ private:
 // which asks first. The records live in the store and are read a page at a time as the grid
 // scrolls; the window only shows them. A history file that cannot be used is said in red, with
 // a button that sets it aside for a new one.
-class TfrmHistory : public QDialog
+class HistoryWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TfrmHistory(HistoryStore &store, QWidget *parent = nullptr);
-    ~TfrmHistory() override;
+    explicit HistoryWindow(HistoryStore &store, QWidget *parent = nullptr);
+    ~HistoryWindow() override;
 
     // Where the column titles come from (the messages HISTORYTIME and HISTORYNAME).
     void setMessageLookup(std::function<QString(const QString &key)> lookup);
@@ -66,9 +66,9 @@ public:
     // Reads the list again; a history file that cannot be read is said in the window.
     void ShowAllList();
     // The open button: restores the current record and sends it again.
-    void btn1Click();
+    void restoreSelected();
     // The delete-all button: asks first, naming how many records will go.
-    void btn2Click();
+    void emptyHistory();
     // Renames the unusable history file with the date; the next send starts a new one.
     void setAsideClick();
     // Who answers the questions; by default message windows.

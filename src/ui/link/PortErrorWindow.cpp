@@ -15,7 +15,7 @@ namespace {
 const char *const Languages[] = {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"};
 
 // The link lies over the link word of the second line.
-QString withLink(const TfrmPortErr::PanelText &panel)
+QString withLink(const PortErrorWindow::PanelText &panel)
 {
     QString text = panel.text;
     const int secondLine = text.indexOf(QLatin1Char('\n'));
@@ -35,7 +35,7 @@ QString withLink(const TfrmPortErr::PanelText &panel)
 
 } // namespace
 
-TfrmPortErr::PanelText TfrmPortErr::panelText(const QString &language)
+PortErrorWindow::PanelText PortErrorWindow::panelText(const QString &language)
 {
     if (language == u"FRANCAIS")
         return {QString::fromUtf8("Le pilote (ou driver) de l'émetteur n'a pas été installé "
@@ -60,7 +60,7 @@ TfrmPortErr::PanelText TfrmPortErr::panelText(const QString &language)
     return {};
 }
 
-TfrmPortErr::TfrmPortErr(QWidget *parent)
+PortErrorWindow::PortErrorWindow(QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint
                   | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
@@ -86,7 +86,7 @@ TfrmPortErr::TfrmPortErr(QWidget *parent)
         panel->setWordWrap(true);
         panel->hide();
         KeepOwnText(panel); // each panel speaks its own language
-        connect(panel, &QLabel::linkActivated, this, &TfrmPortErr::faqRequested);
+        connect(panel, &QLabel::linkActivated, this, &PortErrorWindow::faqRequested);
         layout->addWidget(panel);
         m_panels.insert(QLatin1String(language), panel);
     }
@@ -118,19 +118,19 @@ TfrmPortErr::TfrmPortErr(QWidget *parent)
     setFixedWidth(560);
 }
 
-void TfrmPortErr::setLanguage(const QString &language)
+void PortErrorWindow::setLanguage(const QString &language)
 {
     m_language = language;
     showPanels();
 }
 
-void TfrmPortErr::setHeadline(const QString &headline)
+void PortErrorWindow::setHeadline(const QString &headline)
 {
     m_headline->setText(headline);
     showPanels();
 }
 
-void TfrmPortErr::showPanels()
+void PortErrorWindow::showPanels()
 {
     const bool headline = !m_headline->text().isEmpty();
     m_headline->setVisible(headline);
@@ -139,14 +139,14 @@ void TfrmPortErr::showPanels()
     adjustSize();
 }
 
-void TfrmPortErr::setDetail(const QString &detail)
+void PortErrorWindow::setDetail(const QString &detail)
 {
     m_detail->setText(detail);
     m_detail->setVisible(!detail.isEmpty());
     adjustSize();
 }
 
-QString TfrmPortErr::visiblePanelText() const
+QString PortErrorWindow::visiblePanelText() const
 {
     for (QLabel *panel : m_panels)
         if (panel->isVisibleTo(this))
@@ -154,12 +154,12 @@ QString TfrmPortErr::visiblePanelText() const
     return {};
 }
 
-QString TfrmPortErr::headline() const
+QString PortErrorWindow::headline() const
 {
     return m_headline->isVisibleTo(this) ? m_headline->text() : QString();
 }
 
-QString TfrmPortErr::detail() const
+QString PortErrorWindow::detail() const
 {
     return m_detail->text();
 }

@@ -11,12 +11,12 @@ namespace tessaro {
 // such port, no permission, in use), or, when the driver is the likely cause, the driver panel
 // of the interface language with one link word that opens the questions-and-answers document.
 // A detail line below says what to do and what the system reported.
-class TfrmPortErr : public QDialog
+class PortErrorWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TfrmPortErr(QWidget *parent = nullptr);
+    explicit PortErrorWindow(QWidget *parent = nullptr);
 
     // Shows the panel of `language`; any other value shows none.
     void setLanguage(const QString &language);

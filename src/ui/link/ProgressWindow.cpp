@@ -26,7 +26,7 @@ void paintText(QLabel *label, const QColor &colour)
 
 } // namespace
 
-QString Tformerror::helpText(const QString &language)
+QString ProgressWindow::helpText(const QString &language)
 {
     if (language == u"FRANCAIS")
         return QString::fromUtf8(
@@ -53,7 +53,7 @@ QString Tformerror::helpText(const QString &language)
     return {};
 }
 
-Tformerror::Tformerror(QWidget *parent)
+ProgressWindow::ProgressWindow(QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint
                   | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -77,7 +77,7 @@ Tformerror::Tformerror(QWidget *parent)
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("Button1"));
-    connect(m_ok, &QPushButton::clicked, this, &Tformerror::requestClose);
+    connect(m_ok, &QPushButton::clicked, this, &ProgressWindow::requestClose);
 
     m_cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("BtnCancel"));
@@ -117,7 +117,7 @@ Tformerror::Tformerror(QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void Tformerror::setLanguage(const QString &language, const QString &supportAddress)
+void ProgressWindow::setLanguage(const QString &language, const QString &supportAddress)
 {
     for (auto it = m_languagePanels.begin(); it != m_languagePanels.end(); ++it) {
         const bool chosen = it.key() == language;
@@ -132,7 +132,7 @@ void Tformerror::setLanguage(const QString &language, const QString &supportAddr
     }
 }
 
-void Tformerror::startOperation(const QString &text)
+void ProgressWindow::startOperation(const QString &text)
 {
     setStatus(text, StatusColour::Green);
     m_progress->setValue(0);
@@ -140,7 +140,7 @@ void Tformerror::startOperation(const QString &text)
     setCancelShown(false);
 }
 
-void Tformerror::showSendProgress(const SendProgress &progress)
+void ProgressWindow::showSendProgress(const SendProgress &progress)
 {
     setStatus(progress.text, progress.colour);
     // A send's bar only moves forward; a cancel leaves it where it is.
@@ -152,77 +152,77 @@ void Tformerror::showSendProgress(const SendProgress &progress)
         setCancelShown(false);
 }
 
-void Tformerror::setCancelShown(bool shown)
+void ProgressWindow::setCancelShown(bool shown)
 {
     m_cancel->setVisible(shown);
     m_cancel->setEnabled(shown);
 }
 
-bool Tformerror::cancelShown() const
+bool ProgressWindow::cancelShown() const
 {
     return m_cancel->isVisibleTo(this);
 }
 
-void Tformerror::setClosingAllowed(bool allowed)
+void ProgressWindow::setClosingAllowed(bool allowed)
 {
     m_closingAllowed = allowed;
 }
 
-void Tformerror::setOkEnabled(bool enabled)
+void ProgressWindow::setOkEnabled(bool enabled)
 {
     m_ok->setEnabled(enabled);
 }
 
-QString Tformerror::statusText() const
+QString ProgressWindow::statusText() const
 {
     return m_status->text();
 }
 
-QColor Tformerror::statusColour() const
+QColor ProgressWindow::statusColour() const
 {
     return m_status->palette().color(QPalette::WindowText);
 }
 
-int Tformerror::progress() const
+int ProgressWindow::progress() const
 {
     return m_progress->value();
 }
 
-bool Tformerror::helpPanelVisible() const
+bool ProgressWindow::helpPanelVisible() const
 {
     return m_helpPanel->isVisibleTo(this);
 }
 
-void Tformerror::setStatus(const QString &text, StatusColour colour)
+void ProgressWindow::setStatus(const QString &text, StatusColour colour)
 {
     m_status->setText(text);
     paintText(m_status, StatusTextColour(colour));
 }
 
-void Tformerror::showHelpPanel()
+void ProgressWindow::showHelpPanel()
 {
     m_helpPanel->show();
 }
 
-void Tformerror::setProgress(int percent)
+void ProgressWindow::setProgress(int percent)
 {
     m_progress->setValue(std::clamp(percent, 0, 100));
 }
 
-void Tformerror::portUnavailable(const PortTrouble &trouble)
+void ProgressWindow::portUnavailable(const PortTrouble &trouble)
 {
     hide();
     emit portErrorRaised(trouble);
 }
 
-void Tformerror::showEvent(QShowEvent *event)
+void ProgressWindow::showEvent(QShowEvent *event)
 {
     m_ok->setEnabled(m_closingAllowed);
     m_helpPanel->hide();
     QDialog::showEvent(event);
 }
 
-void Tformerror::requestClose()
+void ProgressWindow::requestClose()
 {
     if (!m_closingAllowed)
         return;
@@ -231,13 +231,13 @@ void Tformerror::requestClose()
     setResult(QDialog::Accepted);
 }
 
-void Tformerror::closeEvent(QCloseEvent *event)
+void ProgressWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     requestClose();
 }
 
-void Tformerror::reject()
+void ProgressWindow::reject()
 {
     requestClose();
 }

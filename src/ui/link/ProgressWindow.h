@@ -17,12 +17,12 @@ namespace tessaro {
 // a progress bar, OK, and a help panel in the interface language. It cannot be closed while an
 // operation runs. Its StatusSink calls must come from the window's own thread (the link's
 // status relay queues them there).
-class Tformerror : public QDialog, public StatusSink
+class ProgressWindow : public QDialog, public StatusSink
 {
     Q_OBJECT
 
 public:
-    explicit Tformerror(QWidget *parent = nullptr);
+    explicit ProgressWindow(QWidget *parent = nullptr);
 
     // The help panel shown is the one of this language; others show none.
     void setLanguage(const QString &language, const QString &supportAddress);

@@ -80,7 +80,8 @@ QVariant UpgradeListModel::headerData(int section, Qt::Orientation orientation, 
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-TfrmUpgrade::TfrmUpgrade(Session &session, DeviceAccess device, StatusRelay *relay, QWidget *parent)
+UpgradeWindow::UpgradeWindow(Session &session, DeviceAccess device, StatusRelay *relay,
+                             QWidget *parent)
     : QDialog(parent), m_session(session), m_device(device), m_relay(relay)
 {
     setObjectName(QStringLiteral("frmUpgrade"));
@@ -135,15 +136,15 @@ TfrmUpgrade::TfrmUpgrade(Session &session, DeviceAccess device, StatusRelay *rel
     m_progress->setAccessibleName(QStringLiteral("Progress"));
     layout->addWidget(m_progress);
 
-    connect(m_check, &QPushButton::clicked, this, &TfrmUpgrade::checkVersions);
-    connect(m_upgrade, &QPushButton::clicked, this, &TfrmUpgrade::choosePackage);
-    connect(m_load, &QPushButton::clicked, this, &TfrmUpgrade::load);
+    connect(m_check, &QPushButton::clicked, this, &UpgradeWindow::checkVersions);
+    connect(m_upgrade, &QPushButton::clicked, this, &UpgradeWindow::choosePackage);
+    connect(m_load, &QPushButton::clicked, this, &UpgradeWindow::load);
     connect(m_file, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_load->setEnabled(!m_busy && !text.isEmpty()); });
     reset();
 }
 
-QString TfrmUpgrade::text(const QString &key, const QString &fallback) const
+QString UpgradeWindow::text(const QString &key, const QString &fallback) const
 {
     const LanguageFile language
         = LanguageFile::load(m_session.folder(), CurrentLanguage(m_session.folder()));
@@ -152,7 +153,7 @@ QString TfrmUpgrade::text(const QString &key, const QString &fallback) const
     return translated.isEmpty() ? fallback : translated;
 }
 
-void TfrmUpgrade::applyTexts()
+void UpgradeWindow::applyTexts()
 {
     m_model->setTitles({text(QStringLiteral("Column1.Caption"), QStringLiteral("CROSS")),
                         text(QStringLiteral("Column2.Caption"), QStringLiteral("VERSION")),
@@ -162,7 +163,7 @@ void TfrmUpgrade::applyTexts()
         text(QStringLiteral("ProgressBar1.Caption"), QStringLiteral("Progress")));
 }
 
-void TfrmUpgrade::reset()
+void UpgradeWindow::reset()
 {
     m_model->setRows(UpgradeRowsOf(CrossRegistry(m_session.folder()).ListPairedCrosses()));
     m_file->clear();
@@ -172,7 +173,7 @@ void TfrmUpgrade::reset()
     m_load->setEnabled(false);
 }
 
-void TfrmUpgrade::showEvent(QShowEvent *event)
+void UpgradeWindow::showEvent(QShowEvent *event)
 {
     if (!m_busy) {
         reset();
@@ -181,7 +182,7 @@ void TfrmUpgrade::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TfrmUpgrade::setBusy(bool busy)
+void UpgradeWindow::setBusy(bool busy)
 {
     m_busy = busy;
     m_check->setEnabled(!busy);
@@ -194,8 +195,8 @@ void TfrmUpgrade::setBusy(bool busy)
         disconnect(m_progressConnection);
 }
 
-void TfrmUpgrade::showMessage(const QString &message, bool failure,
-                              std::function<void()> afterwards)
+void UpgradeWindow::showMessage(const QString &message, bool failure,
+                                std::function<void()> afterwards)
 {
     m_lastMessage = message;
     if (!m_showMessages) {
@@ -211,7 +212,7 @@ void TfrmUpgrade::showMessage(const QString &message, bool failure,
     box->open();
 }
 
-void TfrmUpgrade::checkVersions()
+void UpgradeWindow::checkVersions()
 {
     const PortSettings port = operationPort();
     setBusy(true);
@@ -223,13 +224,13 @@ void TfrmUpgrade::checkVersions()
         setBusy(false);
 }
 
-PortSettings TfrmUpgrade::operationPort() const
+PortSettings UpgradeWindow::operationPort() const
 {
     // The port settings this run chose count too where the settings file could not take them.
     return PrepareOperationPort(m_session.folder().settingsFile(), m_session.unsavedSettings());
 }
 
-void TfrmUpgrade::versionsChecked(QList<UpgradeRow> rows)
+void UpgradeWindow::versionsChecked(QList<UpgradeRow> rows)
 {
     // A package chosen before keeps offering its versions against the versions just read.
     QString error;
@@ -243,7 +244,7 @@ void TfrmUpgrade::versionsChecked(QList<UpgradeRow> rows)
     emit stepFinished();
 }
 
-void TfrmUpgrade::choosePackage()
+void UpgradeWindow::choosePackage()
 {
     const QString file
         = QFileDialog::getOpenFileName(this, windowTitle(), m_session.folder().root(),
@@ -252,7 +253,7 @@ void TfrmUpgrade::choosePackage()
         offerPackage(file);
 }
 
-void TfrmUpgrade::offerPackage(const QString &file)
+void UpgradeWindow::offerPackage(const QString &file)
 {
     m_file->setText(file);
     QList<UpgradeRow> rows = m_model->rows();
@@ -270,7 +271,7 @@ void TfrmUpgrade::offerPackage(const QString &file)
     emit stepFinished();
 }
 
-void TfrmUpgrade::load()
+void UpgradeWindow::load()
 {
     if (m_packageFolder.isEmpty())
         return;
@@ -288,7 +289,7 @@ void TfrmUpgrade::load()
         setBusy(false);
 }
 
-void TfrmUpgrade::loadFinished(const UpgradeLoadResult &result)
+void UpgradeWindow::loadFinished(const UpgradeLoadResult &result)
 {
     QSet<QString> failed(result.notConfirmed.cbegin(), result.notConfirmed.cend());
     if (!result.failedCross.isEmpty())

@@ -53,13 +53,13 @@ private:
 // "UpGrade": reads the crosses' versions, unpacks a package, and sends its firmware and
 // animations. Every step runs on the device worker; the window only starts them and shows what
 // they hand back.
-class TfrmUpgrade : public QDialog
+class UpgradeWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    TfrmUpgrade(Session &session, DeviceAccess device, StatusRelay *relay,
-                QWidget *parent = nullptr);
+    UpgradeWindow(Session &session, DeviceAccess device, StatusRelay *relay,
+                  QWidget *parent = nullptr);
 
     // Where the transfer lines go (the main window's redt2); called on the device worker.
     void setTransferLog(TransferLogSink log) { m_log = std::move(log); }

@@ -11,7 +11,7 @@
 
 namespace tessaro {
 
-TlanguageForm::TlanguageForm(const ProgramFolder &folder, QWidget *parent)
+LanguageWindow::LanguageWindow(const ProgramFolder &folder, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
@@ -41,7 +41,7 @@ TlanguageForm::TlanguageForm(const ProgramFolder &folder, QWidget *parent)
 
     connect(m_list, &QComboBox::editTextChanged, this,
             [this](const QString &text) { m_ok->setEnabled(!text.isEmpty()); });
-    connect(m_ok, &QPushButton::clicked, this, &TlanguageForm::confirm);
+    connect(m_ok, &QPushButton::clicked, this, &LanguageWindow::confirm);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QHBoxLayout(this);
@@ -52,7 +52,7 @@ TlanguageForm::TlanguageForm(const ProgramFolder &folder, QWidget *parent)
     fill();
 }
 
-QString TlanguageForm::chosenLanguage() const
+QString LanguageWindow::chosenLanguage() const
 {
     const QString shown = m_list->currentText();
     const int index = m_list->findText(shown, Qt::MatchExactly);
@@ -62,13 +62,13 @@ QString TlanguageForm::chosenLanguage() const
     return shown == LanguageOwnName(PresetLanguage) ? PresetLanguage : shown;
 }
 
-void TlanguageForm::showEvent(QShowEvent *event)
+void LanguageWindow::showEvent(QShowEvent *event)
 {
     fill();
     QDialog::showEvent(event);
 }
 
-void TlanguageForm::fill()
+void LanguageWindow::fill()
 {
     m_list->clear();
     const QStringList languages = ListLanguages(m_folder);
@@ -82,7 +82,7 @@ void TlanguageForm::fill()
     m_ok->setEnabled(!m_list->currentText().isEmpty());
 }
 
-void TlanguageForm::confirm()
+void LanguageWindow::confirm()
 {
     const QString language = chosenLanguage();
     if (language.isEmpty())

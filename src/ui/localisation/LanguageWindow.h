@@ -13,12 +13,12 @@ namespace tessaro {
 // shown by its own name, preset to French each time the window shows, OK and Cancel. Typing
 // into the list is discarded; OK is enabled while the list shows a text and hands the chosen
 // file name on.
-class TlanguageForm : public QDialog
+class LanguageWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TlanguageForm(const ProgramFolder &folder, QWidget *parent = nullptr);
+    explicit LanguageWindow(const ProgramFolder &folder, QWidget *parent = nullptr);
 
     QString chosenLanguage() const;
     // The language in force: the window opens on it, so OK without a look changes nothing.

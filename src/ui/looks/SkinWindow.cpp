@@ -1,4 +1,4 @@
-#include "ui/looks/SkinForm.h"
+#include "ui/looks/SkinWindow.h"
 
 #include "app/Skin.h"
 #include "ui/looks/Looks.h"
@@ -11,7 +11,7 @@
 
 namespace tessaro {
 
-TsknForm::TsknForm(QWidget *parent) : QDialog(parent)
+SkinWindow::SkinWindow(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("sknForm"));
     setWindowTitle(QStringLiteral("Appearance"));
@@ -46,12 +46,12 @@ TsknForm::TsknForm(QWidget *parent) : QDialog(parent)
     setMinimumWidth(360);
 }
 
-void TsknForm::setSkin(const QString &style)
+void SkinWindow::setSkin(const QString &style)
 {
     m_list->setCurrentIndex(SkinIndex(style));
 }
 
-QString TsknForm::chosenSkin() const
+QString SkinWindow::chosenSkin() const
 {
     return SkinStyles().value(m_list->currentIndex());
 }

@@ -10,12 +10,12 @@ namespace tessaro {
 
 // The skin window: which look the windows take (the desktop's style or one of Qt's own), with OK
 // and Cancel. It only shows the choice; OK hands it on.
-class TsknForm : public QDialog
+class SkinWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TsknForm(QWidget *parent = nullptr);
+    explicit SkinWindow(QWidget *parent = nullptr);
 
     // Shows `style` (a name of SkinStyles()) as the current choice.
     void setSkin(const QString &style);

@@ -11,12 +11,12 @@ namespace tessaro {
 // The contact page: who to call, the support address of the interface language, the version
 // of the program and its folder. A double-click on the version panel asks for the transmitter
 // sequence; the panel stays disabled until the sequence has been written.
-class Torlane : public QDialog
+class ContactPage : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit Torlane(QWidget *parent = nullptr);
+    explicit ContactPage(QWidget *parent = nullptr);
 
     void setSupportAddress(const QString &address);
     void setProgramFolder(const QString &path);

@@ -18,7 +18,7 @@
 
 namespace tessaro {
 
-Ttpform::Ttpform(Session &session, QWidget *parent) : QMainWindow(parent), m_session(session)
+MainWindow::MainWindow(Session &session, QWidget *parent) : QMainWindow(parent), m_session(session)
 {
     setObjectName(QStringLiteral("tpform"));
     setWindowTitle(QStringLiteral("Dravik 1.1"));
@@ -27,7 +27,7 @@ Ttpform::Ttpform(Session &session, QWidget *parent) : QMainWindow(parent), m_ses
     restorePlacement();
 }
 
-void Ttpform::restorePlacement()
+void MainWindow::restorePlacement()
 {
     const QByteArray stored = ReadWindowGeometry(m_session.folder(), objectName());
     if (!stored.isEmpty() && restoreGeometry(stored)) {
@@ -44,7 +44,7 @@ void Ttpform::restorePlacement()
     move(available.center() - QPoint(start.width() / 2, start.height() / 2));
 }
 
-QAction *Ttpform::addEntry(QMenu *parent, const char *name, const QString &caption, bool visible)
+QAction *MainWindow::addEntry(QMenu *parent, const char *name, const QString &caption, bool visible)
 {
     auto *action = parent->addAction(caption);
     action->setObjectName(QLatin1String(name));
@@ -55,7 +55,8 @@ QAction *Ttpform::addEntry(QMenu *parent, const char *name, const QString &capti
     return action;
 }
 
-QMenu *Ttpform::addSubMenu(QWidget *parent, const char *name, const QString &caption, bool visible)
+QMenu *MainWindow::addSubMenu(QWidget *parent, const char *name, const QString &caption,
+                              bool visible)
 {
     QMenu *menu = nullptr;
     if (auto *bar = qobject_cast<QMenuBar *>(parent))
@@ -68,7 +69,7 @@ QMenu *Ttpform::addSubMenu(QWidget *parent, const char *name, const QString &cap
     return menu;
 }
 
-void Ttpform::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -127,10 +128,10 @@ void Ttpform::buildMenus()
 
     connect(menuAction(QStringLiteral("N9")), &QAction::triggered, this, &QWidget::close);
     connect(menuAction(QStringLiteral("menu_FAQ")), &QAction::triggered, this,
-            &Ttpform::faqRequested);
+            &MainWindow::faqRequested);
 }
 
-void Ttpform::changeEvent(QEvent *event)
+void MainWindow::changeEvent(QEvent *event)
 {
     // The title carries the mark of unsaved changes, whatever sets it (the language, the
     // settings' caption).
@@ -140,7 +141,7 @@ void Ttpform::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
 }
 
-void Ttpform::buildAreas()
+void MainWindow::buildAreas()
 {
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("Panel_Main"));
@@ -179,7 +180,7 @@ void Ttpform::buildAreas()
     }
     auto *faq = m_areaA->findChild<QPushButton *>(QStringLiteral("btn14"));
     faq->setEnabled(true);
-    connect(faq, &QPushButton::clicked, this, &Ttpform::faqRequested);
+    connect(faq, &QPushButton::clicked, this, &MainWindow::faqRequested);
     buttons->addStretch(1);
 
     // Where the preview draws the cross.
@@ -222,28 +223,28 @@ void Ttpform::buildAreas()
     setCentralWidget(central);
 }
 
-void Ttpform::setApplicationTitle(const QString &title)
+void MainWindow::setApplicationTitle(const QString &title)
 {
     setWindowTitle(title);
     m_title->setText(title);
 }
 
-QString Ttpform::applicationTitle() const
+QString MainWindow::applicationTitle() const
 {
     return m_title->text();
 }
 
-QAction *Ttpform::menuAction(const QString &name) const
+QAction *MainWindow::menuAction(const QString &name) const
 {
     return m_actions.value(name);
 }
 
-QMenu *Ttpform::menu(const QString &name) const
+QMenu *MainWindow::menu(const QString &name) const
 {
     return m_menus.value(name);
 }
 
-void Ttpform::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!m_shown) {
@@ -254,7 +255,7 @@ void Ttpform::showEvent(QShowEvent *event)
     }
 }
 
-void Ttpform::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Unsaved programmes are asked about first; Cancel keeps the window open.
     if (m_closeGuard && !m_closeGuard()) {

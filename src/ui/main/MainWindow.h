@@ -18,12 +18,12 @@ class Session;
 
 // The main window: the menu bar, and the three areas that the editor fills (buttons and
 // preview on the left, the item editor in the middle, the item lists on the right).
-class Ttpform : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit Ttpform(Session &session, QWidget *parent = nullptr);
+    explicit MainWindow(Session &session, QWidget *parent = nullptr);
 
     // Menu entries by their names (N1, RegAdd1, TimeMenu, ...).
     QAction *menuAction(const QString &name) const;

@@ -7,10 +7,10 @@
 #include "crosses/PortDetection.h"
 #include "editor/AnimationNames.h"
 #include "localisation/MessageTable.h"
-#include "ui/editor/NameForm.h"
+#include "ui/editor/AnimationNamesWindow.h"
 #include "ui/localisation/PlainText.h"
 #include "ui/looks/Looks.h"
-#include "ui/looks/SkinForm.h"
+#include "ui/looks/SkinWindow.h"
 #include "ui/main/ContactPage.h"
 #include "ui/main/MainWindow.h"
 
@@ -21,18 +21,18 @@
 
 namespace tessaro {
 
-PeripheralWindows::PeripheralWindows(Session &session, Ttpform &main, DeviceAccess device,
+PeripheralWindows::PeripheralWindows(Session &session, MainWindow &main, DeviceAccess device,
                                      QObject *parent)
     : QObject(parent), m_session(session), m_main(main), m_device(device)
 {
-    m_contact = new Torlane(&main);
+    m_contact = new ContactPage(&main);
     m_contact->setProgramFolder(QDir::toNativeSeparators(session.folder().root()));
-    connect(m_contact, &Torlane::transmitterSequenceRequested, this,
+    connect(m_contact, &ContactPage::transmitterSequenceRequested, this,
             &PeripheralWindows::sendTransmitterSequence);
-    m_names = new TnameForm(&main);
-    connect(m_names, &TnameForm::namesChosen, this, &PeripheralWindows::storeNames);
-    m_skin = new TsknForm(&main);
-    connect(m_skin, &TsknForm::skinChosen, this, &PeripheralWindows::storeSkin);
+    m_names = new AnimationNamesWindow(&main);
+    connect(m_names, &AnimationNamesWindow::namesChosen, this, &PeripheralWindows::storeNames);
+    m_skin = new SkinWindow(&main);
+    connect(m_skin, &SkinWindow::skinChosen, this, &PeripheralWindows::storeSkin);
 
     const struct
     {
@@ -116,7 +116,7 @@ void PeripheralWindows::sendTransmitterSequence()
     m_contact->setSequenceRunning(true);
     const bool started
         = RunDeviceOperation(m_device, m_contact, TransmitterSequenceOperation(port),
-                             [page = QPointer<Torlane>(m_contact)](const OperationResult &) {
+                             [page = QPointer<ContactPage>(m_contact)](const OperationResult &) {
                                  if (page)
                                      page->setSequenceRunning(false);
                              });

@@ -10,10 +10,10 @@ class QWidget;
 namespace tessaro {
 
 class Session;
-class Ttpform;
-class Torlane;
-class TnameForm;
-class TsknForm;
+class MainWindow;
+class ContactPage;
+class AnimationNamesWindow;
+class SkinWindow;
 
 // The small windows of the main window's menu: the contact page (Contact, and the hidden
 // ORLANE12), the animation names (hidden Set1) and the skin (hidden N6 / N7). Creates them, gives
@@ -24,12 +24,12 @@ class PeripheralWindows : public QObject
 
 public:
     // Applies the stored skin at once, before the main window is first shown.
-    PeripheralWindows(Session &session, Ttpform &main, DeviceAccess device,
+    PeripheralWindows(Session &session, MainWindow &main, DeviceAccess device,
                       QObject *parent = nullptr);
 
-    Torlane *contactPage() const { return m_contact; }
-    TnameForm *namesWindow() const { return m_names; }
-    TsknForm *skinWindow() const { return m_skin; }
+    ContactPage *contactPage() const { return m_contact; }
+    AnimationNamesWindow *namesWindow() const { return m_names; }
+    SkinWindow *skinWindow() const { return m_skin; }
     // In the order a change of language applies them.
     QList<QWidget *> windows() const;
     // A language was applied: the contact page shows the support desk of that language.
@@ -46,11 +46,11 @@ private:
     void warnNotSaved(QWidget *window, const QString &reason);
 
     Session &m_session;
-    Ttpform &m_main;
+    MainWindow &m_main;
     DeviceAccess m_device;
-    Torlane *m_contact = nullptr;
-    TnameForm *m_names = nullptr;
-    TsknForm *m_skin = nullptr;
+    ContactPage *m_contact = nullptr;
+    AnimationNamesWindow *m_names = nullptr;
+    SkinWindow *m_skin = nullptr;
 };
 
 } // namespace tessaro

@@ -7,7 +7,7 @@
 
 namespace tessaro {
 
-TfrmStart::TfrmStart(QWidget *parent)
+SplashWindow::SplashWindow(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("frmStart"));
@@ -22,7 +22,7 @@ TfrmStart::TfrmStart(QWidget *parent)
     animation->start(120);
 }
 
-void TfrmStart::paintEvent(QPaintEvent *)
+void SplashWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(12, 24, 16));

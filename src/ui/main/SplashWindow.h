@@ -5,12 +5,12 @@
 namespace tessaro {
 
 // The borderless 618 x 206 start picture: a cross whose arms light up one after the other.
-class TfrmStart : public QWidget
+class SplashWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TfrmStart(QWidget *parent = nullptr);
+    explicit SplashWindow(QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,10 +1,10 @@
-#include "ui/preview/TGifPlayer.h"
+#include "ui/preview/MoviePlayer.h"
 
 #include <QPainter>
 
 namespace tessaro {
 
-TGifPlayer::TGifPlayer(QWidget *parent) : QWidget(parent)
+MoviePlayer::MoviePlayer(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAutoFillBackground(false);
@@ -16,13 +16,13 @@ TGifPlayer::TGifPlayer(QWidget *parent) : QWidget(parent)
     });
 }
 
-void TGifPlayer::showClip(MovieClip *clip)
+void MoviePlayer::showClip(MovieClip *clip)
 {
     m_clip = clip ? clip : &m_ownClip;
     update();
 }
 
-bool TGifPlayer::SetMovie(const QString &path)
+bool MoviePlayer::SetMovie(const QString &path)
 {
     m_ownClip.setFrameSize(size());
     if (!m_clip->setMovie(path))
@@ -31,7 +31,7 @@ bool TGifPlayer::SetMovie(const QString &path)
     return true;
 }
 
-void TGifPlayer::Forward()
+void MoviePlayer::Forward()
 {
     if (m_clip->frameCount() <= 0)
         return;
@@ -39,7 +39,7 @@ void TGifPlayer::Forward()
     update();
 }
 
-void TGifPlayer::Rewind()
+void MoviePlayer::Rewind()
 {
     if (m_clip->frameCount() <= 0)
         return;
@@ -47,7 +47,7 @@ void TGifPlayer::Rewind()
     update();
 }
 
-void TGifPlayer::paintEvent(QPaintEvent *)
+void MoviePlayer::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QImage frame = m_clip->currentImage();

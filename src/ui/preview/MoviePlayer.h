@@ -11,12 +11,12 @@ namespace tessaro {
 // shows one that the preview engine steps (`showClip`). Play and Stop do nothing: the preview's
 // timers drive the frames. Its own movie decodes in the background, its frames reduced to the
 // control.
-class TGifPlayer : public QWidget
+class MoviePlayer : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TGifPlayer(QWidget *parent = nullptr);
+    explicit MoviePlayer(QWidget *parent = nullptr);
 
     // Shows `clip` instead of the control's own movie; null goes back to the own one. The clip
     // must outlive the control or be replaced before it goes; its owner sets its frame size.

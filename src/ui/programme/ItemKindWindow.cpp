@@ -1,4 +1,4 @@
-#include "ui/programme/FiletypeForm.h"
+#include "ui/programme/ItemKindWindow.h"
 
 #include "ui/localisation/ControlKinds.h"
 
@@ -11,7 +11,7 @@
 
 namespace tessaro {
 
-TfiletypeForm::TfiletypeForm(QWidget *parent)
+ItemKindWindow::ItemKindWindow(QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
@@ -44,34 +44,34 @@ TfiletypeForm::TfiletypeForm(QWidget *parent)
     buttons->addWidget(m_ok);
     layout->addLayout(buttons);
 
-    connect(m_kinds, &QComboBox::activated, this, [this] { ComboBox1Change(); });
-    connect(m_animations, &QComboBox::activated, this, [this] { ComboBox2Change(); });
-    connect(m_ok, &QPushButton::clicked, this, [this] { Button1Click(); });
-    FormShow();
+    connect(m_kinds, &QComboBox::activated, this, [this] { kindChosen(); });
+    connect(m_animations, &QComboBox::activated, this, [this] { animationChosen(); });
+    connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
+    refresh();
 }
 
-void TfiletypeForm::setAnimations(const QStringList &names)
+void ItemKindWindow::setAnimations(const QStringList &names)
 {
     m_animations->clear();
     m_animations->addItems(names);
     m_animations->setCurrentIndex(-1);
-    ComboBox1Change();
+    kindChosen();
 }
 
-void TfiletypeForm::chooseAndAccept(ChooserEntry entry, int animationIndex)
+void ItemKindWindow::chooseAndAccept(ChooserEntry entry, int animationIndex)
 {
     m_kinds->setCurrentIndex(int(entry));
-    ComboBox1Change();
+    kindChosen();
     if (entry == ChooserEntry::Animation) {
         m_animations->setCurrentIndex(animationIndex);
         if (m_animations->currentIndex() >= 0)
-            ComboBox2Change();
+            animationChosen();
     }
     if (m_ok->isEnabled())
-        Button1Click();
+        confirm();
 }
 
-AddItemRequest TfiletypeForm::currentRequest() const
+AddItemRequest ItemKindWindow::currentRequest() const
 {
     AddItemRequest request;
     request.entry = ChooserEntry(qBound(0, m_kinds->currentIndex(), ChooserEntryCount - 1));
@@ -83,14 +83,14 @@ AddItemRequest TfiletypeForm::currentRequest() const
     return request;
 }
 
-void TfiletypeForm::showEvent(QShowEvent *event)
+void ItemKindWindow::showEvent(QShowEvent *event)
 {
-    FormShow();
+    refresh();
     QDialog::showEvent(event);
 }
 
 // Typing into the lists is ignored, as choosing happens with the mouse or the kind buttons.
-bool TfiletypeForm::eventFilter(QObject *watched, QEvent *event)
+bool ItemKindWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == m_kinds || watched == m_animations)
         && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
@@ -98,14 +98,14 @@ bool TfiletypeForm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfiletypeForm::FormShow()
+void ItemKindWindow::refresh()
 {
     m_kinds->setCurrentIndex(0);
     m_animations->setCurrentIndex(-1);
-    ComboBox1Change();
+    kindChosen();
 }
 
-void TfiletypeForm::ComboBox1Change()
+void ItemKindWindow::kindChosen()
 {
     const bool animation = m_kinds->currentIndex() == int(ChooserEntry::Animation);
     m_animations->setEnabled(animation);
@@ -114,12 +114,12 @@ void TfiletypeForm::ComboBox1Change()
     m_ok->setEnabled(!animation);
 }
 
-void TfiletypeForm::ComboBox2Change()
+void ItemKindWindow::animationChosen()
 {
     m_ok->setEnabled(m_animations->currentIndex() >= 0);
 }
 
-void TfiletypeForm::Button1Click()
+void ItemKindWindow::confirm()
 {
     emit addItemRequested(currentRequest());
     accept();

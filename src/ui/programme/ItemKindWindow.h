@@ -14,12 +14,12 @@ namespace tessaro {
 // animations of the current model family (ComboBox2) and OK (Button1). OK asks for the item;
 // the editor builds it (AddItem) in the programme being edited. In normal use the editor's kind
 // buttons choose an entry and press OK without showing the window.
-class TfiletypeForm : public QDialog
+class ItemKindWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TfiletypeForm(QWidget *parent = nullptr);
+    explicit ItemKindWindow(QWidget *parent = nullptr);
 
     // The animation list of the current model family (the animation catalogue fills it).
     void setAnimations(const QStringList &names);
@@ -36,7 +36,7 @@ public:
     QPushButton *okButton() const { return m_ok; }
 
 signals:
-    // Button1Click: add an item as `request` says, then the chooser closes.
+    // confirm: add an item as `request` says, then the chooser closes.
     void addItemRequested(const tessaro::AddItemRequest &request);
 
 protected:
@@ -44,10 +44,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormShow();
-    void ComboBox1Change();
-    void ComboBox2Change();
-    void Button1Click();
+    void refresh();
+    void kindChosen();
+    void animationChosen();
+    void confirm();
 
     QComboBox *m_kinds = nullptr;
     QComboBox *m_animations = nullptr;

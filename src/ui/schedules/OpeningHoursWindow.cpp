@@ -1,4 +1,4 @@
-#include "ui/schedules/TimeForm.h"
+#include "ui/schedules/OpeningHoursWindow.h"
 
 #include "schedules/OpeningHours.h"
 #include "schedules/ScheduleSettings.h"
@@ -26,7 +26,7 @@ const char *const DayNames[]
 
 } // namespace
 
-TtimeForm::TtimeForm(OpeningHours &hours, QWidget *parent)
+OpeningHoursWindow::OpeningHoursWindow(OpeningHours &hours, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -39,7 +39,7 @@ TtimeForm::TtimeForm(OpeningHours &hours, QWidget *parent)
     refresh();
 }
 
-void TtimeForm::build()
+void OpeningHoursWindow::build()
 {
     auto *layout = new QVBoxLayout(this);
 
@@ -147,7 +147,7 @@ void TtimeForm::build()
     auto *valider = new QPushButton(QStringLiteral("Valider"), this);
     valider->setObjectName(QStringLiteral("Button9"));
     valider->setDefault(true);
-    connect(valider, &QPushButton::clicked, this, &TtimeForm::Button9Click);
+    connect(valider, &QPushButton::clicked, this, &OpeningHoursWindow::validate);
     buttons->addWidget(valider);
     // Cancel closes as the window's close button does: nothing is stored, a send stops.
     auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
@@ -160,19 +160,20 @@ void TtimeForm::build()
     help->setToolTip(QStringLiteral("JOUR DE FERMETURE ?"));
     help->setAutoDefault(false);
     help->setFixedWidth(32);
-    connect(help, &QPushButton::clicked, this, &TtimeForm::btn1Click);
+    connect(help, &QPushButton::clicked, this, &OpeningHoursWindow::showHelp);
     buttons->addWidget(help);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-TimeField *TtimeForm::edit(int number) const
+TimeField *OpeningHoursWindow::edit(int number) const
 {
     const auto [day, kind] = WeeklyHours::FieldOfEdit(number);
     return dayField(day, DaySlot(int(kind) / 2));
 }
 
-void TtimeForm::connectField(TimeField *field, const std::function<TimeRefusal(ClockTime)> &enter)
+void OpeningHoursWindow::connectField(TimeField *field,
+                                      const std::function<TimeRefusal(ClockTime)> &enter)
 {
     connect(field, &TimeField::timeEntered, this, [this, field, enter](ClockTime time) {
         const TimeRefusal refusal = enter(time);
@@ -187,14 +188,14 @@ void TtimeForm::connectField(TimeField *field, const std::function<TimeRefusal(C
             [this, field](TimeRefusal refusal) { showRefusal(field, refusal); });
 }
 
-void TtimeForm::showRefusal(TimeField *field, TimeRefusal refusal)
+void OpeningHoursWindow::showRefusal(TimeField *field, TimeRefusal refusal)
 {
     const QString reason = RefusalMessage(refusal, m_message);
     field->showRefusal(reason);
     m_entryError->setText(reason);
 }
 
-void TtimeForm::nameFields()
+void OpeningHoursWindow::nameFields()
 {
     const QString pickList = MessageOr(m_message, QStringLiteral("TimePickList"),
                                        QStringLiteral("Liste des heures (Alt+Bas)"));
@@ -214,7 +215,7 @@ void TtimeForm::nameFields()
     m_switchOn->setPickListName(pickList);
 }
 
-void TtimeForm::refresh()
+void OpeningHoursWindow::refresh()
 {
     const WeeklyHours &hours = m_hours.hours();
     for (int day = 1; day <= 7; ++day) {
@@ -234,7 +235,7 @@ void TtimeForm::refresh()
     m_switchOn->setEnabled(hours.NormalCheck);
 }
 
-void TtimeForm::FormShow()
+void OpeningHoursWindow::showStored()
 {
     QString error;
     if (!m_hours.load(&error))
@@ -242,7 +243,7 @@ void TtimeForm::FormShow()
     refresh();
 }
 
-bool TtimeForm::Writeini(const QString &snapshot)
+bool OpeningHoursWindow::Writeini(const QString &snapshot)
 {
     QString error;
     const bool restored = m_hours.restore(snapshot, &error);
@@ -252,17 +253,17 @@ bool TtimeForm::Writeini(const QString &snapshot)
     return restored;
 }
 
-void TtimeForm::showEvent(QShowEvent *event)
+void OpeningHoursWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
-        FormShow();
+        showStored();
         nameFields();
         m_entryError->clear();
     }
 }
 
-void TtimeForm::Button9Click()
+void OpeningHoursWindow::validate()
 {
     // A time still refused on screen is not what the user wants sent.
     for (TimeField *field : m_fields) {
@@ -285,7 +286,7 @@ void TtimeForm::Button9Click()
     accept();
 }
 
-void TtimeForm::btn1Click()
+void OpeningHoursWindow::showHelp()
 {
     QMessageBox *box = NewPlainMessageBox(
         QMessageBox::Question, QString(),
@@ -295,7 +296,7 @@ void TtimeForm::btn1Click()
     box->open();
 }
 
-void TtimeForm::showError(const QString &text)
+void OpeningHoursWindow::showError(const QString &text)
 {
     QMessageBox *box
         = NewPlainMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
@@ -304,7 +305,7 @@ void TtimeForm::showError(const QString &text)
     box->open();
 }
 
-void TtimeForm::done(int result)
+void OpeningHoursWindow::done(int result)
 {
     QDialog::done(result);
     if (m_hours.close())

@@ -20,12 +20,12 @@ class TimeField;
 // The working-hours window: a row of four time fields per day under the headers "morning" and
 // "afternoon", "opens" and "closes", the non-stop column, the daily switch-off and switch-on
 // times. Everything it shows lives in OpeningHours.
-class TtimeForm : public QDialog
+class OpeningHoursWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    TtimeForm(OpeningHours &hours, QWidget *parent = nullptr);
+    OpeningHoursWindow(OpeningHours &hours, QWidget *parent = nullptr);
     // What the last validation made for the crosses.
     const SchedulePayloads &payloads() const { return m_payloads; }
 
@@ -33,7 +33,7 @@ public:
 
     // What showing the window does: reads the settings into the fields. Also run once at
     // start-up without showing the window.
-    void FormShow();
+    void showStored();
     // Restores the hours of a snapshot into the fields and the settings; a damaged snapshot
     // is reported and changes nothing.
     bool Writeini(const QString &snapshot);
@@ -68,8 +68,8 @@ private:
     void showRefusal(TimeField *field, TimeRefusal refusal);
     // The names screen readers say for the fields, from the captions in the interface language.
     void nameFields();
-    void Button9Click();
-    void btn1Click();
+    void validate();
+    void showHelp();
     void showError(const QString &text);
 
     OpeningHours &m_hours;

@@ -1,4 +1,4 @@
-#include "ui/schedules/NewTime.h"
+#include "ui/schedules/SpecialPeriodsWindow.h"
 
 #include "schedules/OpeningHours.h"
 #include "ui/localisation/ControlKinds.h"
@@ -19,7 +19,7 @@
 
 namespace tessaro {
 
-TnewTime::TnewTime(SpecialPeriodsEditor &periods, QWidget *parent)
+SpecialPeriodsWindow::SpecialPeriodsWindow(SpecialPeriodsEditor &periods, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -32,7 +32,7 @@ TnewTime::TnewTime(SpecialPeriodsEditor &periods, QWidget *parent)
     refresh();
 }
 
-TnewTime::~TnewTime()
+SpecialPeriodsWindow::~SpecialPeriodsWindow()
 {
     // A date field that loses the focus while the window goes away finishes its editing; by
     // then there is no window left to take the date.
@@ -42,7 +42,7 @@ TnewTime::~TnewTime()
     }
 }
 
-void TnewTime::build()
+void SpecialPeriodsWindow::build()
 {
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(
@@ -134,7 +134,7 @@ void TnewTime::build()
     auto *valider = new QPushButton(QStringLiteral("VALIDER"), this);
     valider->setObjectName(QStringLiteral("Button1"));
     valider->setDefault(true);
-    connect(valider, &QPushButton::clicked, this, &TnewTime::Button1Click);
+    connect(valider, &QPushButton::clicked, this, &SpecialPeriodsWindow::validate);
     buttons->addWidget(valider);
     // Cancel closes as the window's close button does: nothing is stored, the send stops.
     auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
@@ -146,7 +146,7 @@ void TnewTime::build()
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void TnewTime::refresh()
+void SpecialPeriodsWindow::refresh()
 {
     m_refreshing = true;
     const SpecialPeriods &periods = m_periods.periods();
@@ -162,7 +162,7 @@ void TnewTime::refresh()
     m_refreshing = false;
 }
 
-void TnewTime::dateChosen(int point)
+void SpecialPeriodsWindow::dateChosen(int point)
 {
     if (m_refreshing)
         return;
@@ -173,7 +173,7 @@ void TnewTime::dateChosen(int point)
     refresh();
 }
 
-void TnewTime::FormShow()
+void SpecialPeriodsWindow::showStored()
 {
     QString error;
     if (!m_periods.load(QDate::currentDate(), &error))
@@ -181,7 +181,7 @@ void TnewTime::FormShow()
     refresh();
 }
 
-bool TnewTime::Writeini(const QString &snapshot)
+bool SpecialPeriodsWindow::Writeini(const QString &snapshot)
 {
     QString error;
     const SnapshotRestore outcome = m_periods.restore(snapshot, &error);
@@ -191,17 +191,17 @@ bool TnewTime::Writeini(const QString &snapshot)
     return outcome != SnapshotRestore::Refused;
 }
 
-void TnewTime::showEvent(QShowEvent *event)
+void SpecialPeriodsWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous()) {
-        FormShow();
+        showStored();
         nameFields();
         m_entryError->clear();
     }
 }
 
-void TnewTime::nameFields()
+void SpecialPeriodsWindow::nameFields()
 {
     const QString pickList = MessageOr(m_message, QStringLiteral("TimePickList"),
                                        QStringLiteral("Liste des heures (Alt+Bas)"));
@@ -216,7 +216,7 @@ void TnewTime::nameFields()
     }
 }
 
-void TnewTime::Button1Click()
+void SpecialPeriodsWindow::validate()
 {
     // A time still refused on screen is not what the user wants sent.
     for (TimeField *field : m_times) {
@@ -233,7 +233,7 @@ void TnewTime::Button1Click()
     accept();
 }
 
-void TnewTime::showError(const QString &text)
+void SpecialPeriodsWindow::showError(const QString &text)
 {
     QMessageBox *box
         = NewPlainMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
@@ -242,7 +242,7 @@ void TnewTime::showError(const QString &text)
     box->open();
 }
 
-void TnewTime::done(int result)
+void SpecialPeriodsWindow::done(int result)
 {
     QDialog::done(result);
     if (m_periods.close())

@@ -18,20 +18,20 @@ class TimeField;
 
 // The special-period window: three periods, each a start and an end date with their times, and
 // a check box that disables the period. Everything it shows lives in SpecialPeriodsEditor.
-class TnewTime : public QDialog
+class SpecialPeriodsWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    TnewTime(SpecialPeriodsEditor &periods, QWidget *parent = nullptr);
+    SpecialPeriodsWindow(SpecialPeriodsEditor &periods, QWidget *parent = nullptr);
     // What the last validation made for the crosses.
     const SchedulePayloads &payloads() const { return m_payloads; }
-    ~TnewTime() override;
+    ~SpecialPeriodsWindow() override;
 
     void setMessageLookup(MessageLookup lookup) { m_message = std::move(lookup); }
 
     // What showing the window does: reads the settings (dates before today show today).
-    void FormShow();
+    void showStored();
     // Restores a snapshot into the fields and the settings. A snapshot without "-" is ignored;
     // a damaged one is reported and changes nothing.
     bool Writeini(const QString &snapshot);
@@ -58,7 +58,7 @@ private:
     void build();
     void refresh();
     void dateChosen(int point);
-    void Button1Click();
+    void validate();
     void showError(const QString &text);
     void nameFields();
 

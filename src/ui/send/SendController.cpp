@@ -22,8 +22,8 @@
 #include "ui/link/ProgressWindow.h"
 #include "ui/localisation/PlainText.h"
 #include "ui/main/MainWindow.h"
-#include "ui/schedules/NewTime.h"
-#include "ui/schedules/TimeForm.h"
+#include "ui/schedules/OpeningHoursWindow.h"
+#include "ui/schedules/SpecialPeriodsWindow.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -65,7 +65,7 @@ public:
 
     std::optional<BrightnessChoice> chooseBrightness(ProgrammeKind kind) override
     {
-        TfrmNewBright *window = m_c.m_windows.brightness;
+        BrightnessLevelWindow *window = m_c.m_windows.brightness;
         window->setProgrammeKind(kind);
         if (window->exec() != QDialog::Accepted)
             return std::nullopt;
@@ -79,14 +79,16 @@ public:
             validated = true;
         };
         if (kind == ProgrammeKind::Normal) {
-            const auto connection = connect(m_c.m_windows.hours, &TtimeForm::validated, &m_c, note);
+            const auto connection
+                = connect(m_c.m_windows.hours, &OpeningHoursWindow::validated, &m_c, note);
             m_c.m_windows.hours->exec();
             disconnect(connection);
             if (validated)
                 return m_c.m_windows.hours->payloads();
             return std::nullopt;
         }
-        const auto connection = connect(m_c.m_windows.periods, &TnewTime::validated, &m_c, note);
+        const auto connection
+            = connect(m_c.m_windows.periods, &SpecialPeriodsWindow::validated, &m_c, note);
         m_c.m_windows.periods->exec();
         disconnect(connection);
         if (validated)
@@ -120,14 +122,14 @@ SendController::SendController(Session &session, Schedules &schedules, HistorySt
           runner, history, [&session](const QString &key) { return session.messages().text(key); },
           this))
 {
-    connect(m_flow, &SendFlow::progressed, m_windows.progress, &Tformerror::showSendProgress);
+    connect(m_flow, &SendFlow::progressed, m_windows.progress, &ProgressWindow::showSendProgress);
     connect(m_flow, &SendFlow::progressed, this, [this](const SendProgress &progress) {
         if (progress.finished)
             m_lastResult = progress;
     });
     connect(m_flow, &SendFlow::finished, this,
             [this](const SendOutcome &outcome, int) { finishSend(outcome); });
-    connect(m_windows.progress, &Tformerror::cancelRequested, m_flow, &SendFlow::cancel);
+    connect(m_windows.progress, &ProgressWindow::cancelRequested, m_flow, &SendFlow::cancel);
 }
 
 QString SendController::message(const char *key) const
@@ -160,7 +162,7 @@ void SendController::hoursMenu()
     send(SendType::Hours, ProgrammeKind::Normal);
 }
 
-void SendController::N2Click()
+void SendController::setClockOfAllCrosses()
 {
     QString refusal = QString::fromLatin1(OperationBusyText);
     if (isSending() || !m_runner.isAvailable(&refusal)) {

@@ -17,12 +17,12 @@ class HistoryStore;
 class Schedules;
 class SendFlow;
 class Session;
-class TFRegeditShow;
-class Tformerror;
-class TfrmNewBright;
-class TnewTime;
-class Ttpform;
-class TtimeForm;
+class SelectionWindow;
+class ProgressWindow;
+class BrightnessLevelWindow;
+class SpecialPeriodsWindow;
+class MainWindow;
+class OpeningHoursWindow;
 
 // The window over the send flow: it answers the flow's questions with the dialogues (cross
 // selection, brightness, schedule, save, confirmation) and shows the flow's progress in the
@@ -34,12 +34,12 @@ class SendController : public QObject
 public:
     struct Windows
     {
-        Ttpform *main = nullptr;
-        Tformerror *progress = nullptr;
-        TFRegeditShow *selection = nullptr;
-        TfrmNewBright *brightness = nullptr;
-        TtimeForm *hours = nullptr;
-        TnewTime *periods = nullptr;
+        MainWindow *main = nullptr;
+        ProgressWindow *progress = nullptr;
+        SelectionWindow *selection = nullptr;
+        BrightnessLevelWindow *brightness = nullptr;
+        OpeningHoursWindow *hours = nullptr;
+        SpecialPeriodsWindow *periods = nullptr;
     };
 
     SendController(Session &session, Schedules &schedules, HistoryStore &history,
@@ -63,7 +63,7 @@ public:
     // "WORKING HOURS CONTROL": the opening-hours window; "Valider" sends the hours.
     void hoursMenu();
     // "Regler Heure": the clock to every cross at once.
-    void N2Click();
+    void setClockOfAllCrosses();
 
     // The next send resends a history record: the selection offers exactly its crosses.
     void markHistoryResend(const QStringList &crosses);
