@@ -185,6 +185,7 @@ private slots:
     void shownItemLabels_data();
     void shownItemLabels();
     void styleTogglesAnswerAScreenReadersActions();
+    void text2LinesShowWhenTheyAreFull_data();
     void text2LinesShowWhenTheyAreFull();
 };
 
@@ -575,6 +576,7 @@ void TestEditorWindow::itemListsNameTheKindInTheInterfaceLanguage()
     QCOMPARE(listed.mid(0, 5), shown);
     QVERIFY2(listed.value(5).startsWith(animation), qPrintable(listed.value(5)));
     QCOMPARE(list->model()->index(3, 0).data(Qt::AccessibleTextRole).toString(), shown.at(3));
+    s.screenshot(QStringLiteral("lists_") + language);
 
     QStringList kept;
     for (const ProgrammeItem &item : built.items())
@@ -685,12 +687,24 @@ void TestEditorWindow::styleTogglesAnswerAScreenReadersActions()
     }
 }
 
+void TestEditorWindow::text2LinesShowWhenTheyAreFull_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("lineName");
+    QTest::newRow("NEDERLANDS") << "NEDERLANDS"
+                                << "Regel 1";
+    QTest::newRow("ITALIANO") << "ITALIANO"
+                              << "Riga 1";
+}
+
 // Each line of a two-line text counts its characters; a full line says so in red, and to a
-// screen reader.
+// screen reader, in the interface language.
 void TestEditorWindow::text2LinesShowWhenTheyAreFull()
 {
+    QFETCH(QString, language);
     Started s;
     QVERIFY(s.start());
+    s.windows->applyLanguage(language);
     s.beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
     s.click("btn6");
     auto *line = s.find<QLineEdit>("edt5");
@@ -708,8 +722,8 @@ void TestEditorWindow::text2LinesShowWhenTheyAreFull()
     QCOMPARE(count->toolTip(), full);
     QCOMPARE(line->accessibleDescription(), full);
     QCOMPARE(s.find<QLabel>("lblLine2Count")->text(), QStringLiteral("0/8"));
-    QCOMPARE(line->accessibleName(),
-             s.session->messages().text(QStringLiteral("Text2Line")).arg(1));
+    QTEST(line->accessibleName(), "lineName");
+    s.screenshot(QStringLiteral("text2_full_") + language);
 }
 
 QTEST_MAIN(TestEditorWindow)

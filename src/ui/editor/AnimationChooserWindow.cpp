@@ -61,11 +61,11 @@ AnimationChooserWindow::AnimationChooserWindow(QWidget *parent)
 
     // Every caption comes from the main window's texts when the chooser opens.
     m_static = new RadioGroup(QStringLiteral("Statique"),
-                              {QStringLiteral("OUI"), QStringLiteral("NON")}, this);
+                              {QStringLiteral("Oui"), QStringLiteral("Non")}, this);
     m_static->setObjectName(QStringLiteral("rgStatic"));
     m_static->setColumns(2);
     m_colour = new RadioGroup(QStringLiteral("En couleur"),
-                              {QStringLiteral("OUI"), QStringLiteral("NON")}, this);
+                              {QStringLiteral("Oui"), QStringLiteral("Non")}, this);
     m_colour->setObjectName(QStringLiteral("rgColour"));
     m_colour->setColumns(2);
     m_speedLabel = new QLabel(QStringLiteral("Vitesse"), this);

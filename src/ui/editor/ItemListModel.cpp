@@ -89,7 +89,8 @@ QVariant ItemListModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size())
         return {};
     const ItemRow &row = m_rows.at(index.row());
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+    // The whole label as a tip too: a long text runs past the list's edge.
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
         return row.caption;
     if (role == Qt::CheckStateRole)
         return row.checked ? Qt::Checked : Qt::Unchecked;
@@ -125,7 +126,9 @@ void ItemListModel::refresh()
         if (rows.at(i) == m_rows.at(i))
             continue;
         m_rows[i] = rows.at(i);
-        emit dataChanged(index(i), index(i), {Qt::DisplayRole, Qt::CheckStateRole});
+        emit dataChanged(
+            index(i), index(i),
+            {Qt::DisplayRole, Qt::AccessibleTextRole, Qt::ToolTipRole, Qt::CheckStateRole});
     }
 }
 
