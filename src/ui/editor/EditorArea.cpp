@@ -347,13 +347,20 @@ void EditorArea::buildSettings(QWidget *area)
         line->setMaxLength(Text2LineLength);
         line->setAlignment(Qt::AlignCenter);
         line->setFont(fixed);
+        // Room for a full line of wide letters beside its count: nothing typed scrolls away.
+        const int frame = line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, line);
+        line->setMinimumWidth(
+            QFontMetrics(fixed).horizontalAdvance(QString(Text2LineLength, QLatin1Char('M')))
+            + 2 * frame + 6);
         NameAfterMessage(line, Msg::Text2Line, QString::number(m_line1 ? 2 : 1));
         line->installEventFilter(this);
         auto *count = new QLabel(m_text2Box);
         count->setObjectName(m_line1 ? QStringLiteral("lblLine2Count")
                                      : QStringLiteral("lblLine1Count"));
         count->setTextFormat(Qt::PlainText);
-        count->setMinimumWidth(count->fontMetrics().horizontalAdvance(QStringLiteral("88/88")));
+        // As narrow as its widest count, "8/8": the line keeps the room for its characters.
+        count->setMinimumWidth(
+            count->fontMetrics().horizontalAdvance(QStringLiteral("%1/%1").arg(Text2LineLength)));
         KeepOwnText(count); // a count, not a caption
         auto *row = new QHBoxLayout;
         row->addWidget(line, 1);
