@@ -40,6 +40,8 @@ QString nameOf(const QWidget *control, const MessageTable &messages)
     if (key.isEmpty())
         return {};
     QString text = messages.text(key);
+    if (text.isEmpty()) // no language applied yet
+        return {};
     if (const QString argument = control->property(NameArgumentProperty).toString();
         !argument.isEmpty())
         text = text.arg(argument);
