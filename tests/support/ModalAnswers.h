@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -49,7 +50,12 @@ public:
     {
         return [name](QWidget *widget) {
             auto *dialog = qobject_cast<QFileDialog *>(widget);
-            dialog->selectFile(name);
+            // selectFile() leaves the name field alone while it has the focus, which the dialog
+            // may or may not have been given yet: the name is typed into the field instead.
+            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                edit->setText(name);
+            else
+                dialog->selectFile(name);
             QMetaObject::invokeMethod(dialog, "accept");
         };
     }
