@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -252,6 +253,9 @@ void MainWindow::showEvent(QShowEvent *event)
         // Now that the desktop's frame is known, the whole window is kept on the screen.
         KeepOnScreen(this);
         emit firstShown();
+        // What the first show brings (the language, the status line) may have grown the window
+        // again: once it has settled, it is kept on the screen once more.
+        QTimer::singleShot(0, this, [this] { KeepOnScreen(this); });
     }
 }
 
