@@ -216,6 +216,7 @@ void TestWindowFits::mainWindowKeepsItsWidthAcrossPages()
     s.windows->applyLanguage(language);
     MainWindow *main = s.main();
     QVERIFY(QTest::qWaitForWindowExposed(main));
+    QCoreApplication::processEvents();
     const QRect available = main->screen()->availableGeometry();
     const int width = main->frameGeometry().width();
     int editorWidth = -1;

@@ -110,7 +110,6 @@ EditorArea::EditorArea(MainWindow &window, Session &session)
     buildKindButtons(window.areaB());
     buildSettings(window.areaB());
     buildLists();
-    keepPagesWidth();
 
     m_editor->setChangeListener([this](const ProgrammeChange &change) {
         if (change.what != ProgrammeChange::What::None)
@@ -119,6 +118,9 @@ EditorArea::EditorArea(MainWindow &window, Session &session)
         apply();
     });
     apply();
+    // Once the page shows what it shows: with every control still visible the window would
+    // take the height of all pages at once.
+    keepPagesWidth();
 }
 
 EditorArea::~EditorArea()
@@ -1021,7 +1023,7 @@ void EditorArea::applyPreviewCaption()
             break;
         }
         if (!shown.isEmpty())
-            what += QStringLiteral(" \u2014 ") + shown;
+            what += QStringLiteral(": ") + shown;
     }
     const QString caption
         = message(QStringLiteral("PreviewPlaying"), QStringLiteral("%1 / %2 : %3"))
