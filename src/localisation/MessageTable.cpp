@@ -100,6 +100,8 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
         for (const char *key : {"TimeNotATime", "TimeOffStep", "TimeBeforePrevious",
                                 "TimeBeforeLatestClosing", "TimeAfterSwitchOff", "TimePickList"})
             list.append({QString::fromLatin1(key), NewMessageSection});
+        // The whole-programme preview's caption: which item plays (position, count, what it shows).
+        list.append({QStringLiteral("PreviewPlaying"), NewMessageSection});
         return list;
     }();
     return table;

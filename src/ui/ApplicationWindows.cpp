@@ -320,6 +320,10 @@ void ApplicationWindows::createRemainingWindows()
     for (QWidget *window : m_peripheral->windows())
         m_translatable.append(window);
     m_translatable.append(m_commands->askOpenWindow());
+    // A window that cannot fit a small screen scrolls rather than running off it.
+    for (QWidget *window : translatableWindows())
+        if (window != m_main)
+            FitOnScreenWhenShown(window);
 }
 
 AnimationChoice ApplicationWindows::animationChoice(ProgrammeKind kind, bool pendingItem) const

@@ -296,14 +296,36 @@ void TestEditorWindow::wholeProgrammePreviewVisitsEveryItem()
     QVERIFY(preview->text() != startCaption);
     s.screenshot(QStringLiteral("whole_preview"));
 
-    // The preview's Next item walks the list and returns to the first.
+    // The cross stands in the middle of the room the editor left, its caption under it.
+    QCoreApplication::processEvents();
+    QWidget *cross = s.find<QWidget>("Pnll2");
+    auto *caption = s.find<QLabel>("lblPreviewItem");
+    const QPoint crossCentre = cross->mapTo(s.main(), cross->rect().center());
+    const QRect room(s.main()->areaA()->mapTo(s.main(), QPoint(0, 0)), s.main()->areaA()->size());
+    QVERIFY2(qAbs(crossCentre.x() - room.center().x()) <= 2, qPrintable(caption->text()));
+    QVERIFY(caption->isVisible());
+    QVERIFY(caption->geometry().top() >= cross->parentWidget()->geometry().bottom());
+
+    // The preview's Next item walks the list and returns to the first; the caption says which
+    // item plays and what it shows.
     auto *list = s.find<QListView>("listview2");
     QList<int> visited {list->currentIndex().row()};
+    QStringList captions {caption->text()};
     for (int i = 0; i < 6; ++i) {
         s.editor().nextPreviewItem();
         visited.append(list->currentIndex().row());
+        captions.append(caption->text());
     }
     QCOMPARE(visited, (QList<int> {0, 1, 2, 3, 4, 5, 0}));
+    const QString playing = s.session->messages().text(QStringLiteral("PreviewPlaying"));
+    QVERIFY(!playing.isEmpty());
+    for (int i = 0; i < captions.size(); ++i)
+        QVERIFY2(captions.at(i).startsWith(playing.arg(visited.at(i) + 1).arg(6).arg(QString())),
+                 qPrintable(captions.at(i)));
+    const QString texte = s.find<QPushButton>("btn5")->text().remove(QLatin1Char('&'));
+    QVERIFY2(captions.at(3).contains(texte) && captions.at(3).contains(u"Pharmacie ouverte"),
+             qPrintable(captions.at(3)));
+    QVERIFY2(captions.at(4).contains(u"OUVERT24"), qPrintable(captions.at(4)));
 
     s.click("button16");
     QVERIFY(!s.editor().isPreviewRunning());
@@ -311,6 +333,7 @@ void TestEditorWindow::wholeProgrammePreviewVisitsEveryItem()
     QVERIFY(!list->isHidden());
     QCOMPARE(preview->text(), startCaption);
     QCOMPARE(list->currentIndex().row(), 0);
+    QVERIFY(caption->isHidden());
 }
 
 void TestEditorWindow::listButtonsWorkOnTheModel()

@@ -151,6 +151,7 @@ void TestLooks::mainWindowFitsASmallScreen()
     QVERIFY(app.start());
     // The longest captions decide: every editing page counts, shown or not.
     app.windows->applyLanguage(language);
+    QCoreApplication::processEvents(); // the window takes the size the language asks
     MainWindow *main = app.windows->mainWindow();
     const QSize smallest = main->minimumSizeHint().expandedTo(main->minimumSize());
     QVERIFY2(smallest.width() <= 853 && smallest.height() <= 533 - 2 * 32,
@@ -170,7 +171,7 @@ void TestLooks::mainWindowRemembersItsPlace_data()
 {
     QTest::addColumn<QByteArray>("stored");
     QTest::addColumn<bool>("restored");
-    QTest::newRow("closed at 760 x 520") << QByteArray() << true;
+    QTest::newRow("closed at 780 x 540") << QByteArray() << true;
     QTest::newRow("damaged value") << QByteArray("%%not base64%%") << false;
     QTest::newRow("not a geometry") << QByteArray("aGVsbG8=") << false;
 }
@@ -183,7 +184,7 @@ void TestLooks::mainWindowRemembersItsPlace()
     QVERIFY(app.start());
     const QSize startSize = app.windows->mainWindow()->size();
     app.windows->mainWindow()->show();
-    app.windows->mainWindow()->resize(760, 520);
+    app.windows->mainWindow()->resize(780, 540);
     QCoreApplication::processEvents();
     QVERIFY(app.windows->mainWindow()->close());
     if (!stored.isEmpty()) {
@@ -194,7 +195,7 @@ void TestLooks::mainWindowRemembersItsPlace()
     }
 
     app.open();
-    QCOMPARE(app.windows->mainWindow()->size(), restored ? QSize(760, 520) : startSize);
+    QCOMPARE(app.windows->mainWindow()->size(), restored ? QSize(780, 540) : startSize);
 }
 
 void TestLooks::everyEnabledButtonHasASpokenName_data()

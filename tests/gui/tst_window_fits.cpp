@@ -1,22 +1,33 @@
 #include "SeededFolder.h"
+#include "StartedApplication.h"
 
 #include "app/Session.h"
 #include "app/StartupSettings.h"
+#include "core/IniFile.h"
+#include "editor/ProgrammeEditor.h"
 #include "ui/ApplicationWindows.h"
+#include "ui/editor/EditorArea.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace tessaro;
 using tessaro::testing::SeededFolder;
+using tessaro::testing::StartedApplication;
 
 namespace {
 
@@ -70,6 +81,47 @@ QStringList faultsOf(QWidget *window, const QRect &available)
     return faults;
 }
 
+QString Placement(const QRect &rect)
+{
+    return QStringLiteral("%1 x %2 at (%3, %4)")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x())
+        .arg(rect.y());
+}
+
+// Saves what a window looks like when TESSARO_SCREENSHOT_DIR names a folder.
+void Screenshot(QWidget *window, const QString &name, const QString &language)
+{
+    if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty())
+        window->grab().save(QStringLiteral("%1/%2_%3.png").arg(folder, name, language));
+}
+
+// A first start with one paired cross of the family that has every page (Text2 included) and a
+// few animations to choose from.
+struct FreshStart : StartedApplication
+{
+    bool start()
+    {
+        if (!seeded.seed())
+            return false;
+        IniFile settings = IniFile::load(seeded.folder.settingsFile());
+        settings.writeString("AnimationList", "LDList", "1,2,3,4,5");
+        settings.writeInt("system", "check", 1);
+        if (!settings.save())
+            return false;
+        QDir(seeded.dir.path()).mkpath(QStringLiteral("Regedit"));
+        IniFile registry(seeded.folder.path(QStringLiteral("Regedit/LD010-0006.ini")));
+        registry.writeInt("system", "check", 1);
+        return registry.save() && openWhenReady();
+    }
+    MainWindow *main() const { return windows->mainWindow(); }
+    QPushButton *button(const char *name) const
+    {
+        return main()->findChild<QPushButton *>(QLatin1String(name));
+    }
+};
+
 // The controls of a shown window that a screen reader reaches with the keyboard but cannot call
 // by a name.
 QStringList silentControlsOf(QWidget *window)
@@ -103,6 +155,9 @@ private slots:
     void everyControlHasASpokenName_data();
     void everyControlHasASpokenName();
     void rememberedGeometryIsClamped();
+    void mainWindowKeepsItsWidthAcrossPages_data();
+    void mainWindowKeepsItsWidthAcrossPages();
+    void windowTooLargeForTheScreenScrolls();
 };
 
 void TestWindowFits::everyWindowFitsTheScreen_data()
@@ -197,6 +252,133 @@ void TestWindowFits::rememberedGeometryIsClamped()
                             .arg(main->frameGeometry().height())
                             .arg(main->frameGeometry().x())
                             .arg(main->frameGeometry().y())));
+}
+
+void TestWindowFits::mainWindowKeepsItsWidthAcrossPages_data()
+{
+    everyWindowFitsTheScreen_data();
+}
+
+// START on a fresh folder, then every page in turn, then the whole-programme preview: the main
+// window stays inside the screen at one width, the editor area keeps its width, and the lists
+// and send buttons stay on the window's visible part.
+void TestWindowFits::mainWindowKeepsItsWidthAcrossPages()
+{
+    QFETCH(QString, language);
+    FreshStart s;
+    QVERIFY(s.start());
+    s.windows->applyLanguage(language);
+    MainWindow *main = s.main();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QCoreApplication::processEvents();
+    const QRect available = main->screen()->availableGeometry();
+    const int width = main->frameGeometry().width();
+    int editorWidth = -1;
+
+    QStringList faults;
+    const auto check = [&](const QString &step) {
+        QCoreApplication::processEvents();
+        if (!available.contains(main->frameGeometry()))
+            faults << QStringLiteral("%1: the window, %2, leaves the screen (%3 x %4)")
+                          .arg(step, Placement(main->frameGeometry()))
+                          .arg(available.width())
+                          .arg(available.height());
+        if (main->frameGeometry().width() != width)
+            faults << QStringLiteral("%1: the window is %2 wide, was %3")
+                          .arg(step)
+                          .arg(main->frameGeometry().width())
+                          .arg(width);
+        if (main->areaB()->isVisible()) {
+            if (editorWidth < 0)
+                editorWidth = main->areaB()->width();
+            else if (main->areaB()->width() != editorWidth)
+                faults << QStringLiteral("%1: the editor area is %2 wide, was %3")
+                              .arg(step)
+                              .arg(main->areaB()->width())
+                              .arg(editorWidth);
+        }
+        for (const char *name : {"listview2", "ListView3", "button6", "cxButton5"}) {
+            auto *widget = main->findChild<QWidget *>(QLatin1String(name));
+            if (!widget->isVisible())
+                continue;
+            const QRect shown(widget->mapTo(main, QPoint(0, 0)), widget->size());
+            if (!main->rect().contains(shown))
+                faults << QStringLiteral("%1: %2 at %3 is outside the window")
+                              .arg(step, QLatin1String(name), Placement(shown));
+        }
+    };
+    check(QStringLiteral("before START"));
+    QTest::mouseClick(s.button("btn11"), Qt::LeftButton);
+    QVERIFY(s.windows->editorArea()->editor().pageState().page.has_value());
+    check(QStringLiteral("START"));
+    Screenshot(main, QStringLiteral("main_start"), language);
+    const auto type = [&](const char *field, const QString &text) {
+        QTest::keyClicks(main->findChild<QWidget *>(QLatin1String(field)), text);
+    };
+    type("Memo2", QStringLiteral("BONJOUR"));
+    QTest::mouseClick(s.button("OK"), Qt::LeftButton);
+    for (const char *kind : {"btn2", "btn3", "btn4", "btn5", "btn6", "btn1"}) {
+        QPushButton *button = s.button(kind);
+        QVERIFY2(button->isEnabled(), kind);
+        // The animation button runs from the keyboard; the mouse opens the chooser.
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        if (qstrcmp(kind, "btn5") == 0)
+            type("Memo2", QStringLiteral("Pharmacie ouverte"));
+        if (qstrcmp(kind, "btn6") == 0)
+            type("edt5", QStringLiteral("OUVERT"));
+        check(button->text().remove(QLatin1Char('&')));
+        if (qstrcmp(kind, "btn3") == 0)
+            Screenshot(main, QStringLiteral("main_date"), language);
+        QTest::mouseClick(s.button("OK"), Qt::LeftButton);
+    }
+    QTest::mouseClick(s.button("button16"), Qt::LeftButton);
+    QVERIFY(s.windows->editorArea()->editor().isPreviewRunning());
+    check(QStringLiteral("whole-programme preview"));
+    Screenshot(main, QStringLiteral("main_preview"), language);
+    QTest::mouseClick(s.button("button16"), Qt::LeftButton);
+    check(QStringLiteral("after the preview"));
+    if (!faults.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("%1:\n  ").arg(language)
+                         + faults.join(QStringLiteral("\n  "))));
+}
+
+// A dialog larger than the screen shows its controls in a scrolled area, inside the screen;
+// one that fits is left as it is.
+void TestWindowFits::windowTooLargeForTheScreenScrolls()
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog small;
+    (new QVBoxLayout(&small))->addWidget(new QPushButton(QStringLiteral("OK"), &small));
+    FitOnScreenWhenShown(&small);
+    small.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&small));
+    QVERIFY(!small.findChild<QScrollArea *>());
+
+    QDialog large;
+    auto *layout = new QVBoxLayout(&large);
+    auto *board = new QFrame(&large);
+    board->setMinimumSize(available.size() * 3 / 2);
+    auto *last = new QPushButton(QStringLiteral("OK"), &large);
+    layout->addWidget(board);
+    layout->addWidget(last, 0, Qt::AlignRight);
+    FitOnScreenWhenShown(&large);
+    large.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&large));
+    auto *scroll = large.findChild<QScrollArea *>();
+    QVERIFY(scroll);
+    QVERIFY(scroll->isAncestorOf(last));
+    QVERIFY2(available.contains(large.frameGeometry()),
+             qPrintable(Placement(large.frameGeometry())));
+    // Every control can be scrolled to.
+    scroll->ensureWidgetVisible(last);
+    QCoreApplication::processEvents();
+    const QRect shown(last->mapTo(&large, QPoint(0, 0)), last->size());
+    QVERIFY2(large.rect().contains(shown), qPrintable(Placement(shown)));
+    // Shown again, it does not wrap itself twice.
+    large.hide();
+    large.show();
+    QCOMPARE(large.findChildren<QScrollArea *>().size(), 1);
 }
 
 QTEST_MAIN(TestWindowFits)

@@ -367,7 +367,7 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "NewMessage:TimeNotATime "
           "NewMessage:TimeOffStep NewMessage:TimeBeforePrevious "
           "NewMessage:TimeBeforeLatestClosing NewMessage:TimeAfterSwitchOff "
-          "NewMessage:TimePickList";
+          "NewMessage:TimePickList NewMessage:PreviewPlaying";
     QCOMPARE(table.join(u' '), expected);
     QVERIFY(MessageTable::isKey(QStringLiteral("AskTimeClose")));
     QVERIFY(!MessageTable::isKey(QStringLiteral("NoSuchMessage")));

@@ -119,6 +119,9 @@ EditorArea::EditorArea(MainWindow &window, Session &session)
         apply();
     });
     apply();
+    // Once the page shows what it shows: with every control still visible the window would
+    // take the height of all pages at once.
+    keepPagesWidth();
 }
 
 EditorArea::~EditorArea()
@@ -152,7 +155,7 @@ void EditorArea::buildPreview()
 
     auto *row = new QWidget(area);
     row->setObjectName(QStringLiteral("PreviewRow"));
-    auto *rowLayout = new QHBoxLayout(row);
+    auto *rowLayout = new QVBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
 
     m_previewStack = new QStackedWidget(row);
@@ -168,21 +171,42 @@ void EditorArea::buildPreview()
     m_previewStack->addWidget(m_cross);
     m_previewStack->addWidget(m_player);
 
-    // The two small cross-outline players beside the preview.
-    auto *outline = new QVBoxLayout;
+    // The two small cross-outline players under the preview. They keep their room while
+    // hidden, so the area neither widens nor moves when a page shows them.
+    auto *outline = new QHBoxLayout;
     m_crossUp = new MoviePlayer(row);
     m_crossUp->setObjectName(QStringLiteral("Cross_UP"));
     m_crossDown = new MoviePlayer(row);
     m_crossDown->setObjectName(QStringLiteral("Cross_down"));
     for (MoviePlayer *player : {m_crossUp, m_crossDown}) {
         player->setFixedSize(64, 64);
+        QSizePolicy policy = player->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        player->setSizePolicy(policy);
         connect(player, &MoviePlayer::movieRefused, this, &EditorArea::tellMovieRefused);
         outline->addWidget(player);
     }
-    outline->addStretch(1);
     rowLayout->addWidget(m_previewStack);
     rowLayout->addLayout(outline);
     column->addWidget(row, 0, Qt::AlignHCenter);
+
+    // While the whole programme plays: which item the cross shows, under it.
+    m_previewCaption = new QLabel(area);
+    m_previewCaption->setObjectName(QStringLiteral("lblPreviewItem"));
+    m_previewCaption->setTextFormat(Qt::PlainText);
+    m_previewCaption->setAlignment(Qt::AlignCenter);
+    m_previewCaption->setWordWrap(true);
+    QFont captionFont = m_previewCaption->font();
+    captionFont.setBold(true);
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 1.2);
+    m_previewCaption->setFont(captionFont);
+    KeepOwnText(m_previewCaption); // the message PreviewPlaying
+    m_previewCaption->hide();
+    column->addWidget(m_previewCaption);
+    // Below the caption a spacer that only takes room while the programme plays: the stretch
+    // above the cross and this one then centre it.
+    m_previewFoot = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    column->addSpacerItem(m_previewFoot);
 }
 
 // --- Area_B ------------------------------------------------------------------------------
@@ -277,6 +301,8 @@ void EditorArea::buildSettings(QWidget *area)
     m_memo->setObjectName(QStringLiteral("Memo2"));
     m_memo->setTabChangesFocus(true);
     m_memo->setMinimumHeight(64);
+    // The box follows the item's text size; its width follows the area, not that font.
+    m_memo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     m_prompt->setBuddy(m_memo);
     m_textSize = new QComboBox(m_texteBox);
     m_textSize->setObjectName(QStringLiteral("cbb1"));
@@ -382,6 +408,8 @@ void EditorArea::buildSettings(QWidget *area)
         font.setPointSizeF(font.pointSizeF() * (0.8 + 0.3 * i));
         button->setFont(font);
         button->setCheckable(true);
+        // As narrow as the style buttons: one letter each.
+        button->setFixedWidth(button->fontMetrics().height() * 2 + 8);
         NameIconButton(button,
                        QStringList {QStringLiteral("Petit"), QStringLiteral("Moyen"),
                                     QStringLiteral("Grand")}[i]);
@@ -502,8 +530,11 @@ void EditorArea::buildSettings(QWidget *area)
             },
             Qt::QueuedConnection);
     });
-    right->addWidget(m_speedBox);
-    right->addWidget(m_pauseBox);
+    // Speed and pause side by side under the lists, where every page has room for them.
+    auto *timing = new QHBoxLayout;
+    timing->addWidget(m_speedBox);
+    timing->addWidget(m_pauseBox);
+    left->insertLayout(left->count() - 1, timing);
     right->addStretch(1);
 
     m_ok = NamedButton("OK", QStringLiteral("OK"), settings);
@@ -511,6 +542,51 @@ void EditorArea::buildSettings(QWidget *area)
     connect(m_ok, &QPushButton::clicked, this, [this] { m_editor->commit(); });
     grid->addWidget(m_ok, 1, 1, Qt::AlignRight);
     layout->addWidget(settings, 1);
+}
+
+void EditorArea::keepPagesWidth()
+{
+    auto *pages = m_window.areaB()->findChild<QWidget *>(QStringLiteral("EditPages"));
+    auto *grid = qobject_cast<QGridLayout *>(pages->layout());
+    // Each column as wide as its widest control on any page (hidden controls have their size
+    // too), so no page asks for more than this.
+    const auto widest = [](std::initializer_list<QWidget *> widgets) {
+        int width = 0;
+        for (QWidget *widget : widgets)
+            width = std::max(width, widget->minimumSizeHint().width());
+        return width;
+    };
+    const auto spacingOf = [pages](int spacing) {
+        return std::max(spacing >= 0
+                            ? spacing
+                            : pages->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing),
+                        0);
+    };
+    const int timing = m_speedBox->minimumSizeHint().width() + m_pauseBox->minimumSizeHint().width()
+        + spacingOf(-1);
+    const int left = std::max(
+        widest({m_animationBox, m_texteBox, m_text2Box, m_sizeBox, m_effectBox}), timing);
+    const int right
+        = widest({m_static, m_colourVariant, m_crossOption, m_inverse, m_colourBox, m_ok});
+    pages->setMinimumWidth(left + spacingOf(grid->horizontalSpacing()) + right);
+    // The area at that width on every page: the window keeps its size and the lists their place.
+    QWidget *area = m_window.areaB();
+    area->setMinimumWidth(area->minimumSizeHint().width());
+
+    // The preview buttons say STOP while the programme plays: as wide as the longer caption.
+    const QString start = message(QStringLiteral("StartPreview"), QStringLiteral("APERÇU"));
+    const QString stop = message(QStringLiteral("StopPreview"), QStringLiteral("STOP"));
+    for (const char *name : {"button16", "cxButton6"}) {
+        QPushButton *button = m_listButtons.value(QLatin1String(name));
+        const QString shown = button->text();
+        int width = 0;
+        for (const QString &caption : {start, stop}) {
+            button->setText(caption);
+            width = std::max(width, button->sizeHint().width());
+        }
+        button->setText(shown);
+        button->setMinimumWidth(width);
+    }
 }
 
 // --- Area_C ------------------------------------------------------------------------------
@@ -732,6 +808,7 @@ void EditorArea::languageApplied(const MessageTable &messages, const LanguageFil
     names.replace = name("EditReplace", names.replace);
     m_editor->setSettings(m_settings);
     apply();
+    keepPagesWidth();
 }
 
 QStringList EditorArea::effectNamesShown() const
@@ -773,6 +850,9 @@ void EditorArea::apply()
     m_applying = true;
     applyPage();
     applyLists();
+    // Many controls of the page came and went at once: the window's layout asks the area for
+    // its size again, not the one it kept from before.
+    m_window.areaB()->updateGeometry();
     m_applying = wasApplying;
     startPreview();
 }
@@ -797,6 +877,25 @@ void EditorArea::applyPage()
     const bool has = current.has_value();
     const EditorPage p = current.value_or(EditorPage::Animation);
     const bool options = page.optionsEnabled;
+    // What the page no longer shows goes before anything new comes: the window's layout never
+    // sees two pages' controls at once (which would grow the window for a moment, for good).
+    const std::pair<QWidget *, bool> shown[] = {
+        {m_animationBox, has && p == EditorPage::Animation},
+        {m_effectBox, has && !page.effects.isEmpty()},
+        {m_speedBox, has && page.speedShown},
+        {m_pauseBox, has && page.pauseShown},
+        {m_static, has && page.staticShown},
+        {m_crossOption, has && page.crossOptionShown},
+        {m_inverse, has && page.inverseShown},
+        {m_colourVariant, has && page.colourVariantShown},
+        {m_colourBox, has && page.coloursShown},
+        {m_sizeBox, has && page.sizeShown},
+        {m_texteBox, has && p == EditorPage::Text},
+        {m_text2Box, has && p == EditorPage::Text2},
+    };
+    for (const auto &[widget, visible] : shown)
+        if (!visible)
+            widget->setVisible(false);
     m_animationBox->setVisible(has && p == EditorPage::Animation);
     if (m_animationList->count() != page.animations.size()
         || (m_animationList->count() > 0
@@ -938,12 +1037,66 @@ void EditorArea::applyLists()
         ->setText(running && kind == ProgrammeKind::Special ? stop : start);
     if (running != m_shownRunning)
         setProgrammePreviewShown(running, kind);
+    applyPreviewCaption();
+}
+
+void EditorArea::applyPreviewCaption()
+{
+    if (!m_shownRunning)
+        return;
+    const ProgrammeKind kind = m_editor->editedKind().value_or(ProgrammeKind::Normal);
+    const ListsState &lists = m_editor->lists();
+    const int row = kind == ProgrammeKind::Normal ? lists.selectedNormal : lists.selectedSpecial;
+    const int count = m_editor->committedCount(kind);
+    const PageState &page = m_editor->pageState();
+    QString what;
+    if (page.page) {
+        // The kind as its button says it, then what the item shows where it has words.
+        what = m_kindButtons.value(int(*page.page))->text().remove(QLatin1Char('&'));
+        QString shown;
+        switch (*page.page) {
+        case EditorPage::Text:
+            shown = page.text.simplified();
+            break;
+        case EditorPage::Text2:
+            shown = page.lines.first.trimmed();
+            if (!page.lines.second.trimmed().isEmpty())
+                shown += QStringLiteral(" / ") + page.lines.second.trimmed();
+            break;
+        case EditorPage::Animation:
+            shown = page.animations.value(page.animationPosition);
+            break;
+        default:
+            break;
+        }
+        if (!shown.isEmpty())
+            what += QStringLiteral(": ") + shown;
+    }
+    const QString caption
+        = message(QStringLiteral("PreviewPlaying"), QStringLiteral("%1 / %2 : %3"))
+              .arg(row + 1)
+              .arg(count)
+              .arg(what);
+    if (m_previewCaption->text() != caption)
+        m_previewCaption->setText(caption);
 }
 
 void EditorArea::setProgrammePreviewShown(bool running, ProgrammeKind kind)
 {
     m_shownRunning = running;
     m_window.areaB()->setVisible(!running);
+    // The cross takes the editor's room, centred with its caption under it; the window keeps
+    // its size.
+    if (auto *central = qobject_cast<QBoxLayout *>(m_window.centralWidget()->layout()))
+        central->setStretchFactor(m_window.areaA(), running ? 2 : 0);
+    m_previewCaption->setVisible(running);
+    if (!running)
+        m_previewCaption->clear();
+    auto *column = qobject_cast<QBoxLayout *>(m_window.areaA()->layout());
+    m_previewFoot->changeSize(0, 0, QSizePolicy::Minimum,
+                              running ? QSizePolicy::Expanding : QSizePolicy::Fixed);
+    column->setStretch(column->indexOf(m_previewFoot), running ? 1 : 0);
+    column->invalidate();
     for (const char *name : {"btn11", "btn12", "btn13", "btn14"})
         if (QWidget *button = m_window.areaA()->findChild<QWidget *>(QLatin1String(name)))
             button->setVisible(!running);

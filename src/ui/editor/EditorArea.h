@@ -20,6 +20,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QSlider;
+class QSpacerItem;
 class QStackedWidget;
 class QTimer;
 class QWidget;
@@ -91,6 +92,11 @@ private:
     void showLineCount(QLineEdit *line, QLabel *count);
     void startPreview();
     void setProgrammePreviewShown(bool running, ProgrammeKind kind);
+    // The caption under the cross while the whole programme plays: which item, of how many.
+    void applyPreviewCaption();
+    // Area_B keeps the width its widest page needs, so the window keeps its size from page to
+    // page (and the lists beside it do not move).
+    void keepPagesWidth();
     QString message(const QString &key, const QString &fallback) const;
     void tellMovieRefused(const QString &path);
 
@@ -120,6 +126,8 @@ private:
     MoviePlayer *m_player = nullptr;
     MoviePlayer *m_crossUp = nullptr;
     MoviePlayer *m_crossDown = nullptr;
+    QLabel *m_previewCaption = nullptr; // lblPreviewItem
+    QSpacerItem *m_previewFoot = nullptr; // centres the cross while the whole programme plays
     // Area_B
     QList<QPushButton *> m_kindButtons;
     QListWidget *m_effects = nullptr; // lst2

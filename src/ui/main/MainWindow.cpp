@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tessaro {
@@ -143,6 +144,8 @@ void MainWindow::changeEvent(QEvent *event)
 
 void MainWindow::buildAreas()
 {
+    // Narrow margins inside the three areas leave their width to the controls on a small screen.
+    constexpr int AreaMargin = 5;
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("Panel_Main"));
     auto *layout = new QHBoxLayout(central);
@@ -162,6 +165,7 @@ void MainWindow::buildAreas()
 
     // The four large buttons; the editor gives them their commands.
     auto *buttons = new QVBoxLayout(m_areaA);
+    buttons->setContentsMargins(AreaMargin, AreaMargin, AreaMargin, AreaMargin);
     const struct
     {
         const char *name;
@@ -198,6 +202,7 @@ void MainWindow::buildAreas()
     m_transferLog->hide();
 
     auto *editor = new QVBoxLayout(m_areaB);
+    editor->setContentsMargins(AreaMargin, AreaMargin, AreaMargin, AreaMargin);
     m_title = new QLabel(DefaultCaption, m_areaB);
     m_title->setObjectName(QStringLiteral("lblTitle"));
     m_title->setTextFormat(Qt::PlainText); // the settings file's title, shown as written
@@ -209,6 +214,7 @@ void MainWindow::buildAreas()
 
     // The displayed item lists of the normal and the special programme.
     auto *lists = new QVBoxLayout(m_areaC);
+    lists->setContentsMargins(AreaMargin, AreaMargin, AreaMargin, AreaMargin);
     for (const char *name : {"listview2", "ListView3"}) {
         auto *list = new QListWidget(m_areaC);
         list->setObjectName(QLatin1String(name));
@@ -250,8 +256,12 @@ void MainWindow::showEvent(QShowEvent *event)
     if (!m_shown) {
         m_shown = true;
         // Now that the desktop's frame is known, the whole window is kept on the screen.
+        // Now that the desktop's frame is known, the whole window is kept on the screen.
         KeepOnScreen(this);
         emit firstShown();
+        // The language it applied may have widened the window: once that is laid out, the
+        // window is kept on the screen once more.
+        QTimer::singleShot(0, this, [this] { KeepOnScreen(this); });
     }
 }
 

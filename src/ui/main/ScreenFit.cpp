@@ -2,14 +2,46 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
 
 namespace tessaro {
+
+namespace {
+
+const QString FitScrollName = QStringLiteral("qt_fit_scroll");
+
+QScreen *ScreenOf(const QWidget *window)
+{
+    if (QScreen *screen = QGuiApplication::screenAt(window->frameGeometry().center()))
+        return screen;
+    return window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+}
+
+// Shows the window's content scrolled when it cannot fit, each time the window is shown.
+class ScreenFitter final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType())
+            ScrollWhenTooLarge(static_cast<QWidget *>(watched));
+        return false;
+    }
+};
+
+} // namespace
 
 void KeepOnScreen(QWidget *window)
 {
@@ -62,6 +94,51 @@ void MakeRoomForTitle(QWidget *window)
     // The window's icon on the left, three buttons on the right.
     constexpr int TitleBarExtras = 140;
     room->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(title) + TitleBarExtras);
+}
+
+bool ScrollWhenTooLarge(QWidget *window)
+{
+    QScreen *screen = ScreenOf(window);
+    if (!screen || window->isMaximized() || window->isFullScreen())
+        return false;
+    auto *scroll = window->findChild<QScrollArea *>(FitScrollName, Qt::FindDirectChildrenOnly);
+    // The desktop's frame is known once the window was shown; until then it is not counted.
+    const QSize frameExtra = window->frameGeometry().size() - window->size();
+    const QSize room = screen->availableGeometry().size() - frameExtra;
+    if (!scroll) {
+        QLayout *layout = window->layout();
+        if (!layout)
+            return false;
+        layout->activate();
+        const QSize need = window->minimumSizeHint().expandedTo(window->minimumSize());
+        if (need.width() <= room.width() && need.height() <= room.height())
+            return false;
+        // The window's layout and the controls it holds move into the scrolled area as they are.
+        auto *content = new QWidget;
+        content->setObjectName(QStringLiteral("qt_fit_content"));
+        content->setLayout(layout);
+        window->setMinimumSize(0, 0);
+        window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        scroll = new QScrollArea(window);
+        scroll->setObjectName(FitScrollName);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(content);
+        auto *outer = new QVBoxLayout(window);
+        outer->setContentsMargins(0, 0, 0, 0);
+        outer->addWidget(scroll);
+    }
+    // As large as the content asks, scroll bars included, and no larger than the room.
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, window);
+    const QSize content = scroll->widget()->sizeHint() + QSize(bar, bar);
+    window->resize(content.boundedTo(room));
+    KeepOnScreen(window);
+    return true;
+}
+
+void FitOnScreenWhenShown(QWidget *window)
+{
+    window->installEventFilter(new ScreenFitter(window));
 }
 
 } // namespace tessaro
