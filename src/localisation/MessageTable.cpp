@@ -90,7 +90,8 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
                                    &Msg::EditClear,
                                    &Msg::EditReplace,
                                    &Msg::EditUndo,
-                                   &Msg::EditRedo})
+                                   &Msg::EditRedo,
+                                   &Msg::PictureNotWritten})
             list.append({*key, NewMessageSection});
         // The schedule windows' time fields: why a time is refused, and their pick list.
         for (const char *key : {"TimeNotATime", "TimeOffStep", "TimeBeforePrevious",

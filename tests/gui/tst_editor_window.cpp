@@ -10,13 +10,16 @@
 #include "ui/editor/AnimationChooserWindow.h"
 #include "ui/editor/EditorArea.h"
 #include "ui/localisation/RadioGroup.h"
+#include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -178,6 +181,8 @@ private slots:
     void noCaptionIsCutOnAnyPage();
     void fileAndEditMenus_data();
     void fileAndEditMenus();
+    void failedPictureWriteShowsInRed_data();
+    void failedPictureWriteShowsInRed();
 };
 
 void TestEditorWindow::programmeOfEveryKindRoundTrips()
@@ -520,6 +525,47 @@ void TestEditorWindow::fileAndEditMenus()
                  .arg(s.session->messages().text(QStringLiteral("ProgramName"))));
     QVERIFY(s.main()->isVisible());
     QCOMPARE(normal.count, 1);
+}
+
+void TestEditorWindow::failedPictureWriteShowsInRed_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("French") << "FRANCAIS";
+    QTest::newRow("Dutch") << "NEDERLANDS";
+}
+
+void TestEditorWindow::failedPictureWriteShowsInRed()
+{
+    QFETCH(QString, language);
+    Started s;
+    QVERIFY(s.start());
+    s.windows->applyLanguage(language);
+    s.beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    s.click("btn5");
+    // A folder stands where a picture of the item goes: its write fails, whoever runs this.
+    const QString blocked
+        = s.session->programmes().normal.item(0).modelBitmapPath(QStringLiteral("LD0"));
+    QVERIFY(QDir().mkpath(blocked));
+    auto *memo = s.find<QPlainTextEdit>("Memo2");
+    QTest::keyClicks(memo, QStringLiteral("Garde"));
+    auto *line = s.find<QLabel>("lblPictureError");
+    QVERIFY(!line->isVisible()); // the typing holds its pictures back
+    s.editor().typingPaused(); // what the window's pause timer does
+    QVERIFY(line->isVisible());
+    const QString format = s.session->messages().text(QStringLiteral("PictureNotWritten"));
+    QVERIFY(!format.isEmpty());
+    QCOMPARE(line->text(), format.arg(s.editor().lastError()));
+    QCOMPARE(line->palette().color(QPalette::WindowText), StatusTextColour(StatusColour::Red));
+    if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty())
+        s.main()->grab().save(QStringLiteral("%1/picture_error_%2.png").arg(folder, language));
+
+    // The way is clear again: the next write succeeds and the line goes.
+    QVERIFY(QDir().rmdir(blocked));
+    QTest::keyClicks(memo, QStringLiteral("s"));
+    s.editor().typingPaused();
+    QVERIFY(s.editor().lastError().isEmpty());
+    QVERIFY(!line->isVisible());
+    QVERIFY(QFileInfo(blocked).isFile());
 }
 
 QTEST_MAIN(TestEditorWindow)

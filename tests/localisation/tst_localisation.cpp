@@ -364,7 +364,9 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "NewMessage:ButtonDontSave "
           "NewMessage:ButtonCancel NewMessage:EditAdd NewMessage:EditDelete NewMessage:EditMove "
           "NewMessage:EditChange NewMessage:EditTyping NewMessage:EditClear "
-          "NewMessage:EditReplace NewMessage:EditUndo NewMessage:EditRedo NewMessage:TimeNotATime "
+          "NewMessage:EditReplace NewMessage:EditUndo NewMessage:EditRedo "
+          "NewMessage:PictureNotWritten "
+          "NewMessage:TimeNotATime "
           "NewMessage:TimeOffStep NewMessage:TimeBeforePrevious "
           "NewMessage:TimeBeforeLatestClosing NewMessage:TimeAfterSwitchOff "
           "NewMessage:TimePickList";

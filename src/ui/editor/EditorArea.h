@@ -149,6 +149,7 @@ private:
     QLineEdit *m_line1 = nullptr; // edt5
     QLineEdit *m_line2 = nullptr; // edt6
     QPushButton *m_ok = nullptr;
+    QLabel *m_pictureError = nullptr;
     // Area_C
     QListView *m_normalList = nullptr; // listview2
     QListView *m_specialList = nullptr; // ListView3
