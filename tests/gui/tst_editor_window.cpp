@@ -479,6 +479,19 @@ void TestEditorWindow::fileAndEditMenus()
     item.replace(u':', QStringLiteral(": "));
     const QString name = s.session->messages().text(QStringLiteral("EditAdd")).arg(item);
     QCOMPARE(undo->text(), format.arg(name));
+    // Another language names the same edit in its own words, and back.
+    const QString other
+        = language == u"ENGLISH" ? QStringLiteral("ITALIANO") : QStringLiteral("ENGLISH");
+    s.windows->applyLanguage(other);
+    QString otherItem = s.editor().rows(ProgrammeKind::Normal).at(1).caption;
+    otherItem.replace(u':', QStringLiteral(": "));
+    QCOMPARE(undo->text(),
+             s.session->messages()
+                 .text(QStringLiteral("EditUndo"))
+                 .arg(s.session->messages().text(QStringLiteral("EditAdd")).arg(otherItem)));
+    QVERIFY(undo->text() != format.arg(name));
+    s.windows->applyLanguage(language);
+    QCOMPARE(undo->text(), format.arg(name));
     s.main()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(s.main()));
     if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty()) {
