@@ -19,6 +19,7 @@
 
 #include "RecordingStatusSink.h"
 #include "ScriptedTransport.h"
+#include "SimulatedCrosses.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,28 +36,6 @@
 using namespace tessaro;
 
 namespace {
-
-constexpr double MsPerByte = 10.0 / 9600.0 * 1000.0; // start, 8 data and stop bits at 9600 baud
-
-// The answer a cross gives to what was written since its last answer: the byte sum a block or
-// an item carries, 0xAA for the rest.
-std::optional<testing::ScriptedTransport::Reply> answer(const ByteString &written, int &answers)
-{
-    ByteString frame = written;
-    if (frame.endsWith(ToBytes(CommandTrailer)))
-        frame.chop(2);
-    const int start = frame.indexOf(QByteArray::fromHex("FF00"));
-    if (start < 0 || frame.size() < start + 13)
-        return std::nullopt;
-    const quint8 command = static_cast<quint8>(frame.at(start + 12));
-    quint8 reply = AcknowledgeByte;
-    if (command >= 1 && command <= 0x9F && frame.endsWith(ToBytes(PayloadEnd)))
-        reply = static_cast<quint8>(frame.at(frame.size() - 3));
-    else if (command == 0xDB || command == 0xDD || command == 0xA5 || command == 0xA6)
-        reply = static_cast<quint8>(frame.at(frame.size() - 1));
-    ++answers;
-    return testing::ScriptedTransport::Reply {ByteString(1, static_cast<char>(reply)), 0};
-}
 
 // `count` items cycling through the demo programme's kinds (texts, an animation, date, time,
 // temperature), as a programme JSON that `tessaroctl programme import` takes.
@@ -160,7 +139,7 @@ Figures measure(int itemCount, int crossCount)
         testing::ScriptedTransport transport(clock);
         int answers = 0;
         transport.setResponder(
-            [&answers](const ByteString &written) { return answer(written, answers); });
+            [&answers](const ByteString &written) { return bench::CrossAnswer(written, answers); });
         testing::RecordingStatusSink status;
         CrossPort port(transport, clock, status);
         port.setPortSettings({1, true, {}, QStringLiteral("/dev/ttyFAKE0")});
@@ -169,18 +148,16 @@ Figures measure(int itemCount, int crossCount)
             return figures;
         }
         figures.floorMs = static_cast<double>(clock.nowMs())
-            + (transport.written().size() + answers) * MsPerByte;
+            + (transport.written().size() + answers) * bench::MsPerByte;
     }
 
     QProcess simulator;
-    simulator.start(QStringLiteral(CROSSSIM_PATH), simulatorArguments);
-    if (!simulator.waitForStarted(10000) || !simulator.waitForReadyRead(15000)) {
+    const QString path
+        = bench::StartSimulator(simulator, QStringLiteral(CROSSSIM_PATH), simulatorArguments);
+    if (path.isEmpty()) {
         std::fprintf(stderr, "crosssim did not start\n");
         return figures;
     }
-    while (!simulator.canReadLine())
-        simulator.waitForReadyRead(100);
-    const QString path = QString::fromLocal8Bit(simulator.readLine()).trimmed();
 
     QElapsedTimer timer;
     timer.start();
@@ -191,9 +168,7 @@ Figures measure(int itemCount, int crossCount)
     figures.ok = status == 0;
     if (!figures.ok)
         std::fprintf(stderr, "tessaroctl send exited with %d:\n%s\n", status, qPrintable(said));
-    simulator.terminate();
-    if (!simulator.waitForFinished(5000))
-        simulator.kill();
+    bench::StopSimulator(simulator);
     return figures;
 }
 

@@ -14,6 +14,7 @@
 #include "PackageBuilder.h"
 #include "RecordingStatusSink.h"
 #include "ScriptedTransport.h"
+#include "SimulatedCrosses.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +29,6 @@ using namespace tessaro;
 
 namespace {
 
-constexpr double MsPerByte = 10.0 / 9600.0 * 1000.0; // start, 8 data and stop bits at 9600 baud
 const QString Cross = QStringLiteral("LD010-0006");
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -83,21 +83,18 @@ int main(int argc, char **argv)
             return 1;
         }
         floorMs = static_cast<double>(clock.nowMs())
-            + static_cast<double>(transport.written().size() + replyBytes) * MsPerByte;
+            + static_cast<double>(transport.written().size() + replyBytes) * bench::MsPerByte;
     }
 
     QProcess simulator;
-    simulator.start(QStringLiteral(CROSSSIM_PATH),
-                    {QStringLiteral("--cross"), Cross, QStringLiteral("--firmware-version"),
-                     QStringLiteral("140711.5"), QStringLiteral("--baud-delay"),
-                     QStringLiteral("--quiet")});
-    if (!simulator.waitForStarted(10000) || !simulator.waitForReadyRead(15000)) {
+    const QString path = bench::StartSimulator(
+        simulator, QStringLiteral(CROSSSIM_PATH),
+        {QStringLiteral("--cross"), Cross, QStringLiteral("--firmware-version"),
+         QStringLiteral("140711.5"), QStringLiteral("--baud-delay"), QStringLiteral("--quiet")});
+    if (path.isEmpty()) {
         std::fprintf(stderr, "crosssim did not start\n");
         return 1;
     }
-    while (!simulator.canReadLine())
-        simulator.waitForReadyRead(100);
-    const QString path = QString::fromLocal8Bit(simulator.readLine()).trimmed();
 
     testing::RecordingStatusSink status;
     DeviceOperationRunner runner(std::make_unique<SerialTransport>(),
@@ -118,9 +115,7 @@ int main(int argc, char **argv)
         return r;
     });
     loop.exec();
-    simulator.terminate();
-    if (!simulator.waitForFinished(5000))
-        simulator.kill();
+    bench::StopSimulator(simulator);
 
     const double totalMs = result.detail.toDouble();
     std::printf("upgrade of a 100 KB firmware and two 20 KB animations, %d frames: %s\n", frames,

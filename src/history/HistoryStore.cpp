@@ -720,73 +720,21 @@ std::optional<QList<SnRow>> HistoryStore::GetSn(int ID, QString *error)
     return crosses;
 }
 
-bool HistoryStore::DeleteAll(QString *error)
-{
-    if (!exec(QStringLiteral("DELETE FROM List"), {}, error))
-        return false;
-    changed();
-    return true;
-}
-
-bool HistoryStore::DeleteBrightALL(QString *error)
-{
-    return exec(QStringLiteral("DELETE FROM Bright"), {}, error);
-}
-
-bool HistoryStore::DeleteBright2ALL(QString *error)
-{
-    return exec(QStringLiteral("DELETE FROM Bright2"), {}, error);
-}
-
-bool HistoryStore::DeleteNormalTimePeriodALL(QString *error)
-{
-    return exec(QStringLiteral("DELETE FROM NormalTimePeriod"), {}, error);
-}
-
-bool HistoryStore::DeleteSnALL(QString *error)
-{
-    return exec(QStringLiteral("DELETE FROM Sn"), {}, error);
-}
-
-bool HistoryStore::DeleteSpecialTimePeriodALL(QString *error)
-{
-    return exec(QStringLiteral("DELETE FROM SpecialTimePeriod"), {}, error);
-}
-
-bool HistoryStore::DeletetimeALL(QString *error)
-{
-    return exec(QStringLiteral("DELETE FROM SYNtime"), {}, error);
-}
-
-bool HistoryStore::DeleteProgramALL(QString *error)
-{
-    if (!exec(QStringLiteral("DELETE FROM Program"), {}, error))
-        return false;
-    if (m_inRecord)
-        return true; // the copies go once the deletion is committed
-    const QStringList kept = EmptyFolderKeepingFolders(tempFolder());
-    if (!kept.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("These programme copies cannot be deleted: %1")
-                         .arg(kept.join(QStringLiteral(", ")));
-        return false;
-    }
-    return true;
-}
-
 bool HistoryStore::DeleteEverything(QString *error)
 {
     if (!beginRecord(error))
         return false;
-    const bool deleted = DeleteAll(error) && DeleteBrightALL(error) && DeleteBright2ALL(error)
-        && DeleteNormalTimePeriodALL(error) && DeleteSnALL(error)
-        && DeleteSpecialTimePeriodALL(error) && DeletetimeALL(error) && DeleteProgramALL(error);
-    if (!deleted) {
-        rollbackRecord();
-        return false;
+    for (const char *table : {"List", "Bright", "Bright2", "NormalTimePeriod", "Sn",
+                              "SpecialTimePeriod", "SYNtime", "Program"}) {
+        if (!exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)), {}, error)) {
+            rollbackRecord();
+            return false;
+        }
     }
     if (!commitRecord(error))
         return false;
+    changed();
+    // The programme copies go once the deletion is committed.
     const QStringList kept = EmptyFolderKeepingFolders(tempFolder());
     if (!kept.isEmpty()) {
         if (error)

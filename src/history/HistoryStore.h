@@ -152,16 +152,8 @@ public:
     // Every cross of the record, in the order written (possibly none).
     std::optional<QList<SnRow>> GetSn(int ID, QString *error = nullptr);
 
-    bool DeleteAll(QString *error = nullptr);
-    bool DeleteBrightALL(QString *error = nullptr);
-    bool DeleteBright2ALL(QString *error = nullptr);
-    bool DeleteNormalTimePeriodALL(QString *error = nullptr);
-    bool DeleteSnALL(QString *error = nullptr);
-    bool DeleteSpecialTimePeriodALL(QString *error = nullptr);
-    bool DeletetimeALL(QString *error = nullptr);
-    // Also empties "temp": every file in it and its sub-folders; the folders stay.
-    bool DeleteProgramALL(QString *error = nullptr);
-    // The delete-all button: the eight deletes in order, the tables in one transaction.
+    // The delete-all button: every table emptied in one transaction, then the programme copies
+    // in "temp" (every file in it and its sub-folders; the folders stay).
     bool DeleteEverything(QString *error = nullptr);
 
     // The stored text of a moment: "yyyy-MM-dd HH:mm:ss".

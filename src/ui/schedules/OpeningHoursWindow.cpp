@@ -27,14 +27,10 @@ const char *const DayNames[]
 } // namespace
 
 OpeningHoursWindow::OpeningHoursWindow(OpeningHours &hours, QWidget *parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_hours(hours)
+    : ScheduleWindow(parent), m_hours(hours)
 {
     setObjectName(QStringLiteral("timeForm"));
     setWindowTitle(QStringLiteral("Heures d'ouverture"));
-    StyleScheduleWindow(this);
     build();
     refresh();
 }
@@ -131,30 +127,8 @@ void OpeningHoursWindow::build()
     switchRow->addStretch();
     layout->addLayout(switchRow);
 
-    // Why the last time typed was not taken; empty while every time was.
-    m_entryError = new QLabel(this);
-    m_entryError->setObjectName(QStringLiteral("lblEntryError"));
-    m_entryError->setWordWrap(true);
-    m_entryError->setTextFormat(Qt::PlainText);
-    QPalette red = m_entryError->palette();
-    red.setColor(QPalette::WindowText, QColor(170, 0, 0));
-    m_entryError->setPalette(red);
-    KeepOwnText(m_entryError);
-    layout->addWidget(m_entryError);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *valider = new QPushButton(QStringLiteral("Valider"), this);
-    valider->setObjectName(QStringLiteral("Button9"));
-    valider->setDefault(true);
-    connect(valider, &QPushButton::clicked, this, &OpeningHoursWindow::validate);
-    buttons->addWidget(valider);
-    // Cancel closes as the window's close button does: nothing is stored, a send stops.
-    auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons
+        = addEntryLineAndButtons(layout, QStringLiteral("Valider"), QStringLiteral("Button9"));
     auto *help = new QPushButton(QStringLiteral("?"), this);
     help->setObjectName(QStringLiteral("btn1"));
     help->setToolTip(QStringLiteral("JOUR DE FERMETURE ?"));
@@ -162,37 +136,12 @@ void OpeningHoursWindow::build()
     help->setFixedWidth(32);
     connect(help, &QPushButton::clicked, this, &OpeningHoursWindow::showHelp);
     buttons->addWidget(help);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 TimeField *OpeningHoursWindow::edit(int number) const
 {
     const auto [day, kind] = WeeklyHours::FieldOfEdit(number);
     return dayField(day, DaySlot(int(kind) / 2));
-}
-
-void OpeningHoursWindow::connectField(TimeField *field,
-                                      const std::function<TimeRefusal(ClockTime)> &enter)
-{
-    connect(field, &TimeField::timeEntered, this, [this, field, enter](ClockTime time) {
-        const TimeRefusal refusal = enter(time);
-        if (refusal != TimeRefusal::None) {
-            showRefusal(field, refusal);
-            return;
-        }
-        m_entryError->clear();
-        refresh();
-    });
-    connect(field, &TimeField::entryRefused, this,
-            [this, field](TimeRefusal refusal) { showRefusal(field, refusal); });
-}
-
-void OpeningHoursWindow::showRefusal(TimeField *field, TimeRefusal refusal)
-{
-    const QString reason = RefusalMessage(refusal, m_message);
-    field->showRefusal(reason);
-    m_entryError->setText(reason);
 }
 
 void OpeningHoursWindow::nameFields()
@@ -253,37 +202,21 @@ bool OpeningHoursWindow::Writeini(const QString &snapshot)
     return restored;
 }
 
-void OpeningHoursWindow::showEvent(QShowEvent *event)
+QList<TimeField *> OpeningHoursWindow::timeFields() const
 {
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        showStored();
-        nameFields();
-        m_entryError->clear();
-    }
+    QList<TimeField *> fields(m_fields.begin(), m_fields.end());
+    fields << m_switchOff << m_switchOn;
+    return fields;
 }
 
-void OpeningHoursWindow::validate()
+bool OpeningHoursWindow::validateModel(SchedulePayloads &payloads, QString *error)
 {
-    // A time still refused on screen is not what the user wants sent.
-    for (TimeField *field : m_fields) {
-        if (field->isRefused() && field->isEnabled()) {
-            field->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    for (TimeField *field : {m_switchOff, m_switchOn}) {
-        if (field->isRefused() && field->isEnabled()) {
-            field->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    QString error;
-    if (!m_hours.validate(m_payloads, &error)) {
-        showError(error);
-        return;
-    }
-    accept();
+    return m_hours.validate(payloads, error);
+}
+
+bool OpeningHoursWindow::closeModel()
+{
+    return m_hours.close();
 }
 
 void OpeningHoursWindow::showHelp()
@@ -294,24 +227,6 @@ void OpeningHoursWindow::showHelp()
     box->setObjectName(QStringLiteral("AskTimeCloseBox"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
-}
-
-void OpeningHoursWindow::showError(const QString &text)
-{
-    QMessageBox *box
-        = NewPlainMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("ScheduleErrorBox"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-}
-
-void OpeningHoursWindow::done(int result)
-{
-    QDialog::done(result);
-    if (m_hours.close())
-        emit sendCancelled();
-    if (result == QDialog::Accepted)
-        emit validated();
 }
 
 } // namespace tessaro

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "core/SchedulePayloads.h"
-#include "ui/schedules/TimeField.h"
-
-#include <QDialog>
+#include "ui/schedules/ScheduleWindow.h"
 
 #include <array>
-#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -20,20 +16,15 @@ class TimeField;
 // The working-hours window: a row of four time fields per day under the headers "morning" and
 // "afternoon", "opens" and "closes", the non-stop column, the daily switch-off and switch-on
 // times. Everything it shows lives in OpeningHours.
-class OpeningHoursWindow : public QDialog
+class OpeningHoursWindow : public ScheduleWindow
 {
     Q_OBJECT
 
 public:
     OpeningHoursWindow(OpeningHours &hours, QWidget *parent = nullptr);
-    // What the last validation made for the crosses.
-    const SchedulePayloads &payloads() const { return m_payloads; }
-
-    void setMessageLookup(MessageLookup lookup) { m_message = std::move(lookup); }
-
     // What showing the window does: reads the settings into the fields. Also run once at
     // start-up without showing the window.
-    void showStored();
+    void showStored() override;
     // Restores the hours of a snapshot into the fields and the settings; a damaged snapshot
     // is reported and changes nothing.
     bool Writeini(const QString &snapshot);
@@ -48,33 +39,16 @@ public:
     TimeField *switchOnField() const { return m_switchOn; }
     QCheckBox *nonStopBox(int day) const { return m_nonStop.at(size_t(day - 1)); }
 
-signals:
-    // "Valider" saved the hours and put the payloads into the send record; the window is
-    // closed. An hours-only send goes on from here.
-    void validated();
-    // Closed after being shown without "Valider": the send in progress is to be cancelled.
-    void sendCancelled();
-
-public slots:
-    void done(int result) override;
-
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void build();
-    void refresh();
-    void connectField(TimeField *field, const std::function<TimeRefusal(ClockTime)> &enter);
-    void showRefusal(TimeField *field, TimeRefusal refusal);
-    // The names screen readers say for the fields, from the captions in the interface language.
-    void nameFields();
-    void validate();
+    void refresh() override;
+    void nameFields() override;
+    QList<TimeField *> timeFields() const override;
+    bool validateModel(SchedulePayloads &payloads, QString *error) override;
+    bool closeModel() override;
     void showHelp();
-    void showError(const QString &text);
 
     OpeningHours &m_hours;
-    SchedulePayloads m_payloads;
-    MessageLookup m_message;
     std::array<TimeField *, 28> m_fields {};
     std::array<QLabel *, 7> m_dayNames {};
     std::array<QLabel *, 2> m_periodHeaders {};
@@ -84,7 +58,6 @@ private:
     QLabel *m_switchOnLabel = nullptr;
     TimeField *m_switchOff = nullptr;
     TimeField *m_switchOn = nullptr;
-    QLabel *m_entryError = nullptr;
 };
 
 } // namespace tessaro

@@ -20,14 +20,10 @@
 namespace tessaro {
 
 SpecialPeriodsWindow::SpecialPeriodsWindow(SpecialPeriodsEditor &periods, QWidget *parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_periods(periods)
+    : ScheduleWindow(parent), m_periods(periods)
 {
     setObjectName(QStringLiteral("newTime"));
     setWindowTitle(QStringLiteral("PERIODES DE GARDE"));
-    StyleScheduleWindow(this);
     build();
     refresh();
 }
@@ -86,22 +82,8 @@ void SpecialPeriodsWindow::build()
             grid->addWidget(picker, period, column++);
             auto *field = new TimeField(QStringLiteral("Edit%1").arg(2 * point - 1), this);
             m_times.at(size_t(point - 1)) = field;
-            connect(field, &TimeField::timeEntered, this, [this, field, point](ClockTime time) {
-                const TimeRefusal refusal = m_periods.enterTime(point, time);
-                if (refusal != TimeRefusal::None) {
-                    const QString reason = RefusalMessage(refusal, m_message);
-                    field->showRefusal(reason);
-                    m_entryError->setText(reason);
-                    return;
-                }
-                m_entryError->clear();
-                refresh();
-            });
-            connect(field, &TimeField::entryRefused, this, [this, field](TimeRefusal refusal) {
-                const QString reason = RefusalMessage(refusal, m_message);
-                field->showRefusal(reason);
-                m_entryError->setText(reason);
-            });
+            connectField(
+                field, [this, point](ClockTime time) { return m_periods.enterTime(point, time); });
             grid->addWidget(field, period, column++);
         }
         auto *box = new QCheckBox(QStringLiteral("DESACTIVEE"), this);
@@ -119,31 +101,7 @@ void SpecialPeriodsWindow::build()
         = new QLabel(QStringLiteral("APRES VOTRE CHOIX D'OPTION INDIQUER LES HEURES:"), this);
     hint->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(hint);
-    // Why the last time typed was not taken; empty while every time was.
-    m_entryError = new QLabel(this);
-    m_entryError->setObjectName(QStringLiteral("lblEntryError"));
-    m_entryError->setWordWrap(true);
-    m_entryError->setTextFormat(Qt::PlainText);
-    QPalette red = m_entryError->palette();
-    red.setColor(QPalette::WindowText, QColor(170, 0, 0));
-    m_entryError->setPalette(red);
-    KeepOwnText(m_entryError);
-    layout->addWidget(m_entryError);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *valider = new QPushButton(QStringLiteral("VALIDER"), this);
-    valider->setObjectName(QStringLiteral("Button1"));
-    valider->setDefault(true);
-    connect(valider, &QPushButton::clicked, this, &SpecialPeriodsWindow::validate);
-    buttons->addWidget(valider);
-    // Cancel closes as the window's close button does: nothing is stored, the send stops.
-    auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setAutoDefault(false);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    addEntryLineAndButtons(layout, QStringLiteral("VALIDER"), QStringLiteral("Button1"));
 }
 
 void SpecialPeriodsWindow::refresh()
@@ -191,16 +149,6 @@ bool SpecialPeriodsWindow::Writeini(const QString &snapshot)
     return outcome != SnapshotRestore::Refused;
 }
 
-void SpecialPeriodsWindow::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        showStored();
-        nameFields();
-        m_entryError->clear();
-    }
-}
-
 void SpecialPeriodsWindow::nameFields()
 {
     const QString pickList = MessageOr(m_message, QStringLiteral("TimePickList"),
@@ -216,39 +164,19 @@ void SpecialPeriodsWindow::nameFields()
     }
 }
 
-void SpecialPeriodsWindow::validate()
+QList<TimeField *> SpecialPeriodsWindow::timeFields() const
 {
-    // A time still refused on screen is not what the user wants sent.
-    for (TimeField *field : m_times) {
-        if (field->isRefused() && field->isEnabled()) {
-            field->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
-    QString error;
-    if (!m_periods.validate(m_payloads, &error)) {
-        showError(error);
-        return;
-    }
-    accept();
+    return QList<TimeField *>(m_times.begin(), m_times.end());
 }
 
-void SpecialPeriodsWindow::showError(const QString &text)
+bool SpecialPeriodsWindow::validateModel(SchedulePayloads &payloads, QString *error)
 {
-    QMessageBox *box
-        = NewPlainMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("ScheduleErrorBox"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
+    return m_periods.validate(payloads, error);
 }
 
-void SpecialPeriodsWindow::done(int result)
+bool SpecialPeriodsWindow::closeModel()
 {
-    QDialog::done(result);
-    if (m_periods.close())
-        emit sendCancelled();
-    if (result == QDialog::Accepted)
-        emit validated();
+    return m_periods.close();
 }
 
 } // namespace tessaro
