@@ -104,8 +104,8 @@ private slots:
     void askOpenIsCentredAndBorderless();
     void sendsGoThroughTheSelection_data();
     void sendsGoThroughTheSelection();
-    void saveBeforeASendIsTheEditorsSave();
     void hiddenEntriesKeepTheirCommands();
+    void saveBeforeASendIsTheEditorsSave();
 };
 
 void TestCommands::startWithOneCrossOpensAPendingTexte()
