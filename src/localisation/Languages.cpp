@@ -66,11 +66,6 @@ YesNoCaptions SplitYesNo(const QString &yesNo)
     return {yesNo.left(3), yesNo.mid(4)};
 }
 
-int EditorOkFontSize(const QString &language)
-{
-    return language == u"ITALIANO" ? 7 : 8;
-}
-
 QStringList LanguageEffectNames(const LanguageFile &language, int count)
 {
     QStringList names;

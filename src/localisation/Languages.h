@@ -36,9 +36,6 @@ struct YesNoCaptions
 };
 YesNoCaptions SplitYesNo(const QString &yesNo);
 
-// The font size (points) of the editor's OK button in a language: smaller for Italian.
-int EditorOkFontSize(const QString &language);
-
 // The editor's effect names in a language, by position (empty where the file names none):
 // `tpform.ComboBox1Items.i`, the hidden effect selector's entries that every language file
 // carries, or `tpform.lst2Items.i` where a file holds only that older key.

@@ -91,6 +91,10 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
                                    &Msg::EditReplace,
                                    &Msg::EditUndo,
                                    &Msg::EditRedo,
+                                   &Msg::PortsFound,
+                                   &Msg::PairingNumberPart,
+                                   &Msg::Text2Line,
+                                   &Msg::Text2LineFull,
                                    &Msg::PictureNotWritten})
             list.append({*key, NewMessageSection});
         // The schedule windows' time fields: why a time is refused, and their pick list.

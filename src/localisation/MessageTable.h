@@ -100,6 +100,13 @@ inline const QString DeleteFailed = QStringLiteral("DeleteFailed");
 inline const QString FaqNotShown = QStringLiteral("FaqNotShown");
 // The deletion window asks first; %1 is how many crosses, their numbers are listed below it.
 inline const QString AskDeleteCrosses = QStringLiteral("AskDeleteCrosses");
+// What a screen reader calls the list of ports found, the pairing window's number fields (%1:
+// which part, 1 to 3) and the two-line text's lines (%1: 1 or 2).
+inline const QString PortsFound = QStringLiteral("PortsFound");
+inline const QString PairingNumberPart = QStringLiteral("PairingNumberPart");
+inline const QString Text2Line = QStringLiteral("Text2Line");
+// A line of the two-line text that takes no more characters; %1 is how many it holds.
+inline const QString Text2LineFull = QStringLiteral("Text2LineFull");
 // The port error window: a headline per problem (%1 the port) and what to do about it.
 inline const QString PortNoPortTitle = QStringLiteral("PortNoPortTitle");
 inline const QString PortNoPortHelp = QStringLiteral("PortNoPortHelp");

@@ -307,13 +307,24 @@ void TestAnimationChooser::okReplacesTheProgrammesAnimations()
     QCOMPARE(int(programme.item(2).inspeed), 3);
     QVERIFY(!programme.item(2).isStatic);
 
-    // Closed without OK, the programme stays as it is.
+    // Cancel closes it leaving the programme as it is, whatever was changed in it.
+    const auto captions = [&programme] {
+        QStringList shown;
+        for (const ProgrammeItem &item : programme.items())
+            shown << item.caption + u' ' + QString::number(item.inspeed);
+        return shown;
+    };
+    const QStringList before = captions();
     QTimer::singleShot(0, window, [&] {
         window->checkList()->item(0)->setCheckState(Qt::Unchecked);
-        window->reject();
+        window->checkList()->setCurrentRow(5);
+        window->speedBar()->setValue(5);
+        QVERIFY(window->cancelButton()->isVisible());
+        window->cancelButton()->click();
     });
     QVERIFY(!windows.chooseAnimations(ProgrammeKind::Normal, false));
-    QCOMPARE(programme.count, 4);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(captions(), before);
 }
 
 void TestAnimationChooser::selectedEntryPlaysItsMovie()
@@ -405,6 +416,8 @@ void TestAnimationChooser::opensFromTheApplicationInTheInterfaceLanguage()
     const LanguageFile file = LanguageFile::load(folder.seeded.folder, language);
     QCOMPARE(window->windowTitle(),
              file.translation(QStringLiteral("frmAnimationFlash.Caption"), QString()));
+    QCOMPARE(window->cancelButton()->text(),
+             file.translation(QStringLiteral("frmAnimationFlash.btnCancel.Caption"), QString()));
     auto *header = window->findChild<QLabel *>(QStringLiteral("lblHeader"));
     QVERIFY(header->text().contains(QStringLiteral("15")));
     QCOMPARE(window->staticChoice()->itemText(0),

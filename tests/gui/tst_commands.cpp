@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -113,7 +114,10 @@ void TestCommands::startWithOneCrossOpensAPendingTexte()
     Started s;
     QVERIFY(s.start({QStringLiteral("LD010-0006")}));
     QVERIFY(!s.button("btn5")->isEnabled());
+    // The programme's title is grey until START, live after it.
+    QVERIFY(!s.main()->titleLabel()->isEnabled());
     s.click("btn11");
+    QVERIFY(s.main()->titleLabel()->isEnabled());
     QCOMPARE(s.editor().pageState().page, std::optional(EditorPage::Text));
     QCOMPARE(s.editor().pendingKind(), std::optional(ProgrammeKind::Normal));
     QVERIFY(s.button("btn5")->isEnabled());

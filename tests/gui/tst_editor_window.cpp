@@ -9,11 +9,13 @@
 #include "ui/ApplicationWindows.h"
 #include "ui/editor/AnimationChooserWindow.h"
 #include "ui/editor/EditorArea.h"
+#include "ui/editor/ItemListModel.h"
 #include "ui/localisation/RadioGroup.h"
 #include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -181,6 +183,13 @@ private slots:
     void noCaptionIsCutOnAnyPage();
     void fileAndEditMenus_data();
     void fileAndEditMenus();
+    void itemListsNameTheKindInTheInterfaceLanguage_data();
+    void itemListsNameTheKindInTheInterfaceLanguage();
+    void shownItemLabels_data();
+    void shownItemLabels();
+    void styleTogglesAnswerAScreenReadersActions();
+    void text2LinesShowWhenTheyAreFull_data();
+    void text2LinesShowWhenTheyAreFull();
     void failedPictureWriteShowsInRed_data();
     void failedPictureWriteShowsInRed();
 };
@@ -200,7 +209,8 @@ void TestEditorWindow::programmeOfEveryKindRoundTrips()
     QCOMPARE(built.count, 6);
     auto *list = s.find<QListView>("listview2");
     QCOMPARE(list->model()->rowCount(), 6);
-    QCOMPARE(list->model()->index(3, 0).data().toString(), QStringLiteral("4:Texte.3"));
+    QCOMPARE(list->model()->index(3, 0).data().toString(),
+             QString::fromUtf8("4: Texte \u2014 Pharmacie ouverte"));
     QCOMPARE(list->model()->index(3, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
 
     // What the controls wrote.
@@ -538,6 +548,200 @@ void TestEditorWindow::fileAndEditMenus()
                  .arg(s.session->messages().text(QStringLiteral("ProgramName"))));
     QVERIFY(s.main()->isVisible());
     QCOMPARE(normal.count, 1);
+}
+
+void TestEditorWindow::itemListsNameTheKindInTheInterfaceLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("animation");
+    QTest::newRow("FRANCAIS")
+        << "FRANCAIS"
+        << QStringList {"1: Heure", "2: Date", QString::fromUtf8("3: Température"),
+                        QString::fromUtf8("4: Texte \u2014 Pharmacie ouverte"),
+                        QString::fromUtf8("5: Texte sur deux lignes \u2014 OUVERT24 / h")}
+        << QString::fromUtf8("6: Animation \u2014 ");
+    QTest::newRow("ENGLISH") << "ENGLISH"
+                             << QStringList {"1: Time", "2: Date", "3: Temperature",
+                                             QString::fromUtf8("4: Text \u2014 Pharmacie ouverte"),
+                                             QString::fromUtf8(
+                                                 "5: Two-line text \u2014 OUVERT24 / h")}
+                             << QString::fromUtf8("6: Animation \u2014 ");
+}
+
+// The lists show each item's kind in the interface language and a text's words; the captions
+// stored in the programme and its file stay as they are.
+void TestEditorWindow::itemListsNameTheKindInTheInterfaceLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, animation);
+    Started s;
+    QVERIFY(s.start());
+    s.beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    BuildEveryKind(s);
+    const Programme &built = s.session->programmes().normal;
+    QStringList stored;
+    for (const ProgrammeItem &item : built.items())
+        stored << item.caption;
+    QCOMPARE(stored.size(), 6);
+
+    s.windows->applyLanguage(language);
+    auto *list = s.find<QListView>("listview2");
+    QStringList listed;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        listed << list->model()->index(row, 0).data().toString();
+    QCOMPARE(listed.mid(0, 5), shown);
+    QVERIFY2(listed.value(5).startsWith(animation), qPrintable(listed.value(5)));
+    QCOMPARE(list->model()->index(3, 0).data(Qt::AccessibleTextRole).toString(), shown.at(3));
+    s.screenshot(QStringLiteral("lists_") + language);
+
+    QStringList kept;
+    for (const ProgrammeItem &item : built.items())
+        kept << item.caption;
+    QCOMPARE(kept, stored);
+    ProgrammeFileContext context {s.seeded.folder, nullptr, ModelFamily::HD,
+                                  &s.session->pictures()};
+    QString error;
+    const QString path = s.seeded.folder.path(QStringLiteral("Data1/HD/kinds.db"));
+    QVERIFY2(
+        SaveProgrammeFile(s.session->programmes(), ProgrammeKind::Normal, context, path, &error),
+        qPrintable(error));
+    ProgrammeModel reloaded;
+    const LoadResult result = LoadProgramme(reloaded, ProgrammeKind::Normal, context, path);
+    QVERIFY2(result.loaded, qPrintable(result.error));
+    QStringList saved;
+    for (const ProgrammeItem &item : reloaded.normal.items())
+        saved << item.caption;
+    QCOMPARE(saved, stored);
+}
+
+void TestEditorWindow::shownItemLabels_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString dash = QString::fromUtf8(" \u2014 ");
+    QTest::newRow("text") << ItemKind::Texte << "1:Texte.0"
+                          << "HELLO"
+                          << "1: Text" + dash + "HELLO";
+    QTest::newRow("on-call text") << ItemKind::Texte << "2:Texte_0"
+                                  << "BONJOUR"
+                                  << "2: Text" + dash + "BONJOUR";
+    QTest::newRow("text of two lines") << ItemKind::Text2 << "1:Text2.1"
+                                       << "OPEN\r\n24H"
+                                       << "1: Two lines" + dash + "OPEN / 24H";
+    QTest::newRow("empty text") << ItemKind::Texte << "1:Texte.0"
+                                << ""
+                                << "1: Text";
+    QTest::newRow("display window kept") << ItemKind::Heure << "01/06 To 30/06  3:Heure"
+                                         << "Heure"
+                                         << "01/06 To 30/06  3: Time";
+    QTest::newRow("date") << ItemKind::Date << "4:Date"
+                          << "Date"
+                          << "4: Date";
+    QTest::newRow("temperature") << ItemKind::Temperature << "5:Temperature"
+                                 << "Temperature"
+                                 << "5: Temperature";
+    QTest::newRow("animation") << 7 << "6:Pluie"
+                               << "Pluie"
+                               << "6: Animation" + dash + "Pluie";
+    QTest::newRow("unknown kind") << 143 << "7:Something"
+                                  << "x"
+                                  << "7:Something";
+}
+
+// One rule for both lists, whatever the programme file holds.
+void TestEditorWindow::shownItemLabels()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    ProgrammeItem item;
+    item.name = std::uint8_t(kind);
+    item.caption = caption;
+    item.text = text;
+    ItemKindNames names;
+    names.text = QStringLiteral("Text");
+    names.text2 = QStringLiteral("Two lines");
+    names.time = QStringLiteral("Time");
+    QTEST(ShownItemLabel(item, names), "shown");
+}
+
+// A screen reader's actions on B, I or U (toggle, and press where offered) do what a click does:
+// the style of the text changes with the check mark.
+void TestEditorWindow::styleTogglesAnswerAScreenReadersActions()
+{
+    Started s;
+    QVERIFY(s.start());
+    s.beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    s.click("btn5");
+    const struct
+    {
+        const char *button;
+        bool PageState::*style;
+    } toggles[] = {{"Button4", &PageState::bold},
+                   {"Button10", &PageState::italic},
+                   {"Button11", &PageState::underline}};
+    for (const auto &toggle : toggles) {
+        auto *button = s.find<QPushButton>(toggle.button);
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(spoken && spoken->actionInterface());
+        const QStringList offered = spoken->actionInterface()->actionNames();
+        QVERIFY2(offered.contains(QAccessibleActionInterface::toggleAction()),
+                 qPrintable(offered.join(u',')));
+        for (const QString &action : {QAccessibleActionInterface::toggleAction(),
+                                      QAccessibleActionInterface::pressAction()}) {
+            if (!offered.contains(action))
+                continue;
+            const bool before = s.editor().pageState().*toggle.style;
+            for (const bool expected : {!before, before}) {
+                spoken->actionInterface()->doAction(action);
+                QTRY_COMPARE(s.editor().pageState().*toggle.style, expected);
+                QCOMPARE(button->isChecked(), expected);
+            }
+        }
+    }
+}
+
+void TestEditorWindow::text2LinesShowWhenTheyAreFull_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("lineName");
+    QTest::newRow("NEDERLANDS") << "NEDERLANDS"
+                                << "Regel 1";
+    QTest::newRow("ITALIANO") << "ITALIANO"
+                              << "Riga 1";
+}
+
+// Each line of a two-line text counts its characters; a full line says so in red, and to a
+// screen reader, in the interface language.
+void TestEditorWindow::text2LinesShowWhenTheyAreFull()
+{
+    QFETCH(QString, language);
+    Started s;
+    QVERIFY(s.start());
+    s.windows->applyLanguage(language);
+    s.beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    s.click("btn6");
+    auto *line = s.find<QLineEdit>("edt5");
+    auto *count = s.find<QLabel>("lblLine1Count");
+    QCOMPARE(count->text(), QStringLiteral("0/8"));
+    QTest::keyClicks(line, QStringLiteral("OUVERT"));
+    QCOMPARE(count->text(), QStringLiteral("6/8"));
+    QVERIFY(count->toolTip().isEmpty());
+    const QColor normal = count->palette().color(QPalette::WindowText);
+    QTest::keyClicks(line, QStringLiteral("24"));
+    QCOMPARE(count->text(), QStringLiteral("8/8"));
+    QVERIFY(count->palette().color(QPalette::WindowText) != normal);
+    const QString full = s.session->messages().text(QStringLiteral("Text2LineFull")).arg(8);
+    QVERIFY(!full.isEmpty());
+    QCOMPARE(count->toolTip(), full);
+    QCOMPARE(line->accessibleDescription(), full);
+    QCOMPARE(s.find<QLabel>("lblLine2Count")->text(), QStringLiteral("0/8"));
+    QTEST(line->accessibleName(), "lineName");
+    s.screenshot(QStringLiteral("text2_full_") + language);
 }
 
 void TestEditorWindow::failedPictureWriteShowsInRed_data()

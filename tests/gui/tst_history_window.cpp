@@ -9,6 +9,7 @@
 #include "ui/link/PortErrorWindow.h"
 #include "ui/main/MainWindow.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -108,13 +109,21 @@ void TestHistoryWindow::gridShowsDateAndNameNewestFirst()
     QTableView *grid = window.grid();
     QCOMPARE(grid->objectName(), QStringLiteral("DBGrid1"));
     QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
-    QVERIFY(grid->isColumnHidden(HistoryListModel::IdColumn));
-    QVERIFY(grid->isColumnHidden(HistoryListModel::BianhaoColumn));
-    QVERIFY(!grid->isColumnHidden(HistoryListModel::DatatimeColumn));
-    QVERIFY(!grid->isColumnHidden(HistoryListModel::NameColumn));
-    QVERIFY(!grid->isColumnHidden(HistoryListModel::CrossesColumn));
-    QVERIFY(!grid->isColumnHidden(HistoryListModel::ResultColumn));
-    QAbstractItemModel *model = grid->model();
+    // The grid, and a screen reader reading it, is offered the shown columns only: no record
+    // keys (ID, Bianhao).
+    QAbstractItemModel *shown = grid->model();
+    QStringList titles;
+    for (int column = 0; column < shown->columnCount(); ++column) {
+        QVERIFY(!grid->isColumnHidden(column));
+        titles << shown->headerData(column, Qt::Horizontal).toString();
+    }
+    QCOMPARE(titles, QStringList({"Date d'envoi", "Programme", "Croix", "Résultat"}));
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+    QVERIFY(table && table->tableInterface());
+    QCOMPARE(table->tableInterface()->columnCount(), 4);
+    QCOMPARE(table->tableInterface()->rowCount(), 2);
+    QCOMPARE(table->text(QAccessible::Name), window.windowTitle());
+    QAbstractItemModel *model = window.model();
     QCOMPARE(model->headerData(HistoryListModel::CrossesColumn, Qt::Horizontal).toString(),
              QStringLiteral("Croix"));
     QCOMPARE(model->headerData(HistoryListModel::ResultColumn, Qt::Horizontal).toString(),
@@ -149,7 +158,7 @@ void TestHistoryWindow::openSendsTheCurrentRecordAgain()
     window.setRestoreTargets(&targets);
     window.show();
 
-    window.grid()->setCurrentIndex(window.model()->index(1, HistoryListModel::NameColumn));
+    window.grid()->setCurrentIndex(window.gridIndex(1, HistoryListModel::NameColumn));
     QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("btn1")), Qt::LeftButton);
     QCOMPARE(targets.calls, QStringList({"brightness 0 2 2", "mark"}));
     QCOMPARE(targets.followUp, std::optional(HistoryKind::Brightness));

@@ -385,21 +385,20 @@ void TestLocalisationWindows::editorRulesFollowTheLanguage_data()
     QTest::addColumn<QString>("yesNo");
     QTest::addColumn<QString>("yes");
     QTest::addColumn<QString>("no");
-    QTest::addColumn<int>("okPoints");
     QTest::newRow("FRANCAIS") << "FRANCAIS"
-                              << "OUI NON"
-                              << "OUI"
-                              << "NON" << 8;
-    QTest::newRow("ITALIANO") << "ITALIANO" << QString::fromUtf8("SÌ  NO")
-                              << QString::fromUtf8("SÌ ") << "NO" << 7;
+                              << "Oui Non"
+                              << "Oui"
+                              << "Non";
+    QTest::newRow("ITALIANO") << "ITALIANO" << QString::fromUtf8("Sì  No")
+                              << QString::fromUtf8("Sì ") << "No";
     QTest::newRow("short message") << "ENGLISH"
                                    << "YES"
                                    << "YES"
-                                   << "" << 8;
+                                   << "";
     QTest::newRow("other language keeps YES/NO") << "SPANISH"
                                                  << "SI  NO"
                                                  << "YES"
-                                                 << "NO" << 8;
+                                                 << "NO";
 }
 
 void TestLocalisationWindows::editorRulesFollowTheLanguage()
@@ -414,20 +413,25 @@ void TestLocalisationWindows::editorRulesFollowTheLanguage()
     auto *inverse = new RadioGroup(QStringLiteral("Inverse"),
                                    {QStringLiteral("YES"), QStringLiteral("NO")}, &main);
     inverse->setObjectName(QStringLiteral("cxrdgrp1"));
+    auto *colour = new RadioGroup(QStringLiteral("En couleur"),
+                                  {QStringLiteral("YES"), QStringLiteral("NO")}, &main);
+    colour->setObjectName(QStringLiteral("cxrdgrp2"));
     auto *ok = new QPushButton(QStringLiteral("OK"), &main);
     ok->setObjectName(QStringLiteral("OK"));
+    const QFont okFont = ok->font();
     QSignalSpy changed(rg1, &RadioGroup::itemIndexChanged);
 
     MessageTable messages;
     messages.setText(Msg::YES_NO, yesNo);
     ApplyEditorLanguageRules(&main, language, messages);
-    for (RadioGroup *choice : {rg1, inverse}) {
+    for (RadioGroup *choice : {rg1, inverse, colour}) {
         QTEST(choice->itemText(0), "yes");
         QTEST(choice->itemText(1), "no");
     }
     QCOMPARE(rg1->itemIndex(), 1);
     QCOMPARE(changed.size(), 0);
-    QTEST(ok->font().pointSize(), "okPoints");
+    // One font in every language: the OK button keeps the window's.
+    QCOMPARE(ok->font(), okFont);
 }
 
 void TestLocalisationWindows::languageWindowOffersAndStoresTheLanguage()
@@ -498,7 +502,7 @@ void TestLocalisationWindows::languageWindowOffersAndStoresTheLanguage()
              QStringLiteral("NUOVO PROGRAMMA"));
     QCOMPARE(form->windowTitle(), QStringLiteral("Lingua"));
     QCOMPARE(form->cancelButton()->text(), QStringLiteral("Annulla"));
-    QCOMPARE(session.messages().text(Msg::YES_NO), QString::fromUtf8("SÌ  NO"));
+    QCOMPARE(session.messages().text(Msg::YES_NO), QString::fromUtf8("Sì  No"));
 
     // Shown again, it opens on the language in force: OK without a look changes nothing.
     windows.mainWindow()->menuAction(QStringLiteral("Language1"))->trigger();

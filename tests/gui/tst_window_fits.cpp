@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
@@ -69,6 +70,27 @@ QStringList faultsOf(QWidget *window, const QRect &available)
     return faults;
 }
 
+// The controls of a shown window that a screen reader reaches with the keyboard but cannot call
+// by a name.
+QStringList silentControlsOf(QWidget *window)
+{
+    QStringList silent;
+    for (QWidget *widget : window->findChildren<QWidget *>()) {
+        if (widget->window() != window || !widget->isVisibleTo(window) || !widget->isEnabled()
+            || widget->focusPolicy() == Qt::NoFocus || widget->focusProxy())
+            continue;
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(widget);
+        if (!spoken || spoken->text(QAccessible::Name).trimmed().isEmpty())
+            silent << QStringLiteral("%1: %2 %3")
+                          .arg(window->objectName(),
+                               QString::fromLatin1(widget->metaObject()->className()),
+                               widget->objectName().isEmpty()
+                                   ? widget->parentWidget()->objectName() + QStringLiteral("/…")
+                                   : widget->objectName());
+    }
+    return silent;
+}
+
 } // namespace
 
 class TestWindowFits : public QObject
@@ -78,6 +100,8 @@ class TestWindowFits : public QObject
 private slots:
     void everyWindowFitsTheScreen_data();
     void everyWindowFitsTheScreen();
+    void everyControlHasASpokenName_data();
+    void everyControlHasASpokenName();
     void rememberedGeometryIsClamped();
 };
 
@@ -119,6 +143,36 @@ void TestWindowFits::everyWindowFitsTheScreen()
     if (!faults.isEmpty())
         QFAIL(qPrintable(QStringLiteral("%1:\n  ").arg(language)
                          + faults.join(QStringLiteral("\n  "))));
+}
+
+void TestWindowFits::everyControlHasASpokenName_data()
+{
+    everyWindowFitsTheScreen_data();
+}
+
+// Every control the keyboard reaches has a name a screen reader says, in the language in force.
+void TestWindowFits::everyControlHasASpokenName()
+{
+    QFETCH(QString, language);
+    SeededFolder seeded;
+    QVERIFY(seeded.seed());
+    Session session(seeded.folder);
+    ApplicationWindows windows(session);
+    windows.start(false);
+    windows.applyLanguage(language);
+
+    QStringList silent;
+    for (QWidget *window : windows.translatableWindows()) {
+        const bool wasVisible = window->isVisible();
+        window->show();
+        QCoreApplication::processEvents();
+        silent << silentControlsOf(window);
+        if (!wasVisible)
+            window->hide();
+    }
+    if (!silent.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("%1, controls without a spoken name:\n  ").arg(language)
+                         + silent.join(QStringLiteral("\n  "))));
 }
 
 // A window size kept on a larger screen comes back inside this one.

@@ -256,23 +256,21 @@ void TestLocalisation::yesNoOnlyForTheFourLanguages_data()
 {
     QTest::addColumn<QString>("language");
     QTest::addColumn<bool>("yesNo");
-    QTest::addColumn<int>("okFontSize");
-    QTest::newRow("FRANCAIS") << "FRANCAIS" << true << 8;
-    QTest::newRow("ENGLISH") << "ENGLISH" << true << 8;
-    QTest::newRow("NEDERLANDS") << "NEDERLANDS" << true << 8;
-    QTest::newRow("ITALIANO") << "ITALIANO" << true << 7;
-    QTest::newRow("Chinese") << "Chinese" << false << 8;
-    QTest::newRow("SPANISH") << "SPANISH" << false << 8;
-    QTest::newRow("DUTCH") << "DUTCH" << false << 8;
-    QTest::newRow("lower case") << "francais" << false << 8;
-    QTest::newRow("italiano lower case") << "italiano" << false << 8;
+    QTest::newRow("FRANCAIS") << "FRANCAIS" << true;
+    QTest::newRow("ENGLISH") << "ENGLISH" << true;
+    QTest::newRow("NEDERLANDS") << "NEDERLANDS" << true;
+    QTest::newRow("ITALIANO") << "ITALIANO" << true;
+    QTest::newRow("Chinese") << "Chinese" << false;
+    QTest::newRow("SPANISH") << "SPANISH" << false;
+    QTest::newRow("DUTCH") << "DUTCH" << false;
+    QTest::newRow("lower case") << "francais" << false;
+    QTest::newRow("italiano lower case") << "italiano" << false;
 }
 
 void TestLocalisation::yesNoOnlyForTheFourLanguages()
 {
     QFETCH(QString, language);
     QTEST(HasYesNoCaptions(language), "yesNo");
-    QTEST(EditorOkFontSize(language), "okFontSize");
 }
 
 void TestLocalisation::languagesShownByTheirOwnName_data()
@@ -364,7 +362,8 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "NewMessage:ButtonDontSave "
           "NewMessage:ButtonCancel NewMessage:EditAdd NewMessage:EditDelete NewMessage:EditMove "
           "NewMessage:EditChange NewMessage:EditTyping NewMessage:EditClear "
-          "NewMessage:EditReplace NewMessage:EditUndo NewMessage:EditRedo "
+          "NewMessage:EditReplace NewMessage:EditUndo NewMessage:EditRedo NewMessage:PortsFound "
+          "NewMessage:PairingNumberPart NewMessage:Text2Line NewMessage:Text2LineFull "
           "NewMessage:PictureNotWritten "
           "NewMessage:TimeNotATime "
           "NewMessage:TimeOffStep NewMessage:TimeBeforePrevious "

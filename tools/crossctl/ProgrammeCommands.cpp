@@ -306,30 +306,65 @@ QString KindKey(int id)
     return {};
 }
 
-// One record as a JSON object on one line: number, time, kind, name, the crosses and, when the
-// record kept them, how the send ended for each.
-QByteArray RecordJson(const ListRow &row)
+// A JSON string: quotes, backslashes and control characters escaped, the rest as UTF-8.
+void AppendJsonString(QByteArray &out, const QString &text)
 {
-    QJsonArray crosses;
-    QJsonArray results;
-    bool outcomesKept = !row.crosses.isEmpty();
-    for (const CrossResult &cross : row.crosses) {
-        crosses.append(cross.cross);
-        outcomesKept = outcomesKept && cross.outcome.has_value();
-        if (cross.outcome)
-            results.append(
-                QJsonObject {{QStringLiteral("cross"), cross.cross},
-                             {QStringLiteral("result"), CrossOutcomeKey(*cross.outcome)}});
+    out.append('"');
+    for (const char byte : text.toUtf8()) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (byte == '"' || byte == '\\') {
+            out.append('\\').append(byte);
+        } else if (code < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+            out.append(escaped);
+        } else {
+            out.append(byte);
+        }
     }
+    out.append('"');
+}
+
+// One record as a JSON object on one line, keys in alphabetical order: the crosses, kind, name,
+// number, how the send ended for each cross when the record kept it, and time. Written
+// directly: a long history goes out at the speed of the query, not of a document per record.
+void AppendRecordJson(QByteArray &out, const ListRow &row)
+{
+    bool outcomesKept = !row.crosses.isEmpty();
+    out.append("{\"crosses\":[");
+    for (qsizetype i = 0; i < row.crosses.size(); ++i) {
+        if (i > 0)
+            out.append(',');
+        AppendJsonString(out, row.crosses.at(i).cross);
+        outcomesKept = outcomesKept && row.crosses.at(i).outcome.has_value();
+    }
+    out.append("],\"kind\":");
     const QString kind = KindKey(row.ID);
-    const QJsonObject entry {
-        {QStringLiteral("number"), row.Bianhao},
-        {QStringLiteral("time"), row.Datatime},
-        {QStringLiteral("kind"), kind.isEmpty() ? QJsonValue() : QJsonValue(kind)},
-        {QStringLiteral("name"), WithoutMnemonic(row.Name)},
-        {QStringLiteral("crosses"), crosses},
-        {QStringLiteral("results"), outcomesKept ? QJsonValue(results) : QJsonValue()}};
-    return QJsonDocument(entry).toJson(QJsonDocument::Compact);
+    if (kind.isEmpty())
+        out.append("null");
+    else
+        AppendJsonString(out, kind);
+    out.append(",\"name\":");
+    AppendJsonString(out, WithoutMnemonic(row.Name));
+    out.append(",\"number\":").append(QByteArray::number(row.Bianhao));
+    out.append(",\"results\":");
+    if (!outcomesKept) {
+        out.append("null");
+    } else {
+        out.append('[');
+        for (qsizetype i = 0; i < row.crosses.size(); ++i) {
+            const CrossResult &cross = row.crosses.at(i);
+            out.append(i > 0 ? ",{\"cross\":" : "{\"cross\":");
+            AppendJsonString(out, cross.cross);
+            out.append(",\"result\":");
+            AppendJsonString(out, CrossOutcomeKey(*cross.outcome));
+            out.append('}');
+        }
+        out.append(']');
+    }
+    out.append(",\"time\":");
+    AppendJsonString(out, row.Datatime);
+    out.append('}');
 }
 
 // "LD010-0006:acknowledged,LD010-0007:failed", or "-" for a record that kept no outcome.
@@ -367,7 +402,7 @@ int HistoryCommand(const Workspace &workspace)
         [&](const ListRow &row) {
             if (json) {
                 block.append(first ? "\n" : ",\n");
-                block.append(RecordJson(row));
+                AppendRecordJson(block, row);
             } else {
                 QStringList crosses;
                 for (const CrossResult &cross : row.crosses)

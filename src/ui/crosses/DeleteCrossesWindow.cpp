@@ -6,6 +6,7 @@
 #include "crosses/Registry.h"
 #include "link/Frames.h"
 #include "localisation/MessageTable.h"
+#include "ui/localisation/AccessibleNames.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/PlainText.h"
 
@@ -53,6 +54,7 @@ DeleteCrossesWindow::DeleteCrossesWindow(Session &session, DeviceAccess device, 
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setMinimumSize(300, 200);
     KeepOwnText(m_list);
+    NameAfterCaption(m_list, this);
     layout->addWidget(m_list, 1);
 
     auto *side = new QVBoxLayout;

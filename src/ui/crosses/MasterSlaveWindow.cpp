@@ -9,6 +9,7 @@
 #include "link/Frames.h"
 #include "localisation/MessageTable.h"
 #include "ui/link/ProgressWindow.h"
+#include "ui/localisation/AccessibleNames.h"
 #include "ui/localisation/PlainText.h"
 
 #include <QButtonGroup>
@@ -33,6 +34,7 @@ MasterSlaveWindow::MasterSlaveWindow(Session &session, DeviceAccess device, QWid
     auto *layout = new QVBoxLayout(this);
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("ScrollBox1"));
+    NameAfterCaption(m_scroll, this); // the crosses to choose from
     m_scroll->setMinimumSize(260, 200);
     m_scroll->setWidgetResizable(false);
     layout->addWidget(m_scroll, 1);

@@ -7,6 +7,7 @@
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
 #include "ui/crosses/RegisterFailWindow.h"
+#include "ui/localisation/AccessibleNames.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/PlainText.h"
 
@@ -73,6 +74,7 @@ PairingWindow::PairingWindow(Session &session, DeviceAccess device, RegisterFail
         edit->setValidator(new PairingFieldValidator(kind, edit));
         edit->setFixedWidth(24 + 14 * PairingFieldLength(kind));
         edit->setAlignment(Qt::AlignCenter);
+        NameAfterMessage(edit, Msg::PairingNumberPart, QString::number(i + 1));
         m_fields[i] = edit;
         connect(edit, &QLineEdit::textChanged, this, [this, i] { fieldChanged(i); });
         connect(edit, &QLineEdit::textEdited, this, [this, i] { fieldEdited(i); });

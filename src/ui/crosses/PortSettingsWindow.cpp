@@ -6,6 +6,7 @@
 #include "crosses/PortDetection.h"
 #include "crosses/Registry.h"
 #include "localisation/MessageTable.h"
+#include "ui/localisation/AccessibleNames.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/RadioGroup.h"
 #include "ui/looks/Looks.h"
@@ -83,6 +84,7 @@ PortSettingsWindow::PortSettingsWindow(Session &session, DeviceAccess device, QW
     m_portList = new SerialPortList(portPanel);
     m_portList->setObjectName(QStringLiteral("ComboBox2"));
     m_portList->setMinimumContentsLength(18);
+    NameAfterMessage(m_portList, Msg::PortsFound);
     m_path = new QLineEdit(portPanel);
     m_path->setObjectName(QStringLiteral("Edit1"));
     m_path->setPlaceholderText(QStringLiteral("/dev/ttyUSB0"));

@@ -3,6 +3,7 @@
 #include "app/Session.h"
 #include "crosses/Registry.h"
 #include "localisation/MessageTable.h"
+#include "ui/localisation/AccessibleNames.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/PlainText.h"
 #include "ui/localisation/RadioGroup.h"
@@ -43,6 +44,7 @@ SelectionWindow::SelectionWindow(Session &session, QWidget *parent)
     m_list->setObjectName(QStringLiteral("CheckListBox1"));
     m_list->setMinimumHeight(140);
     KeepOwnText(m_list);
+    NameAfterCaption(m_list, title);
     layout->addWidget(m_list);
     // Some styles draw the group's title above its frame: a gap keeps it off the list.
     layout->addSpacing(layout->spacing() > 0 ? layout->spacing() : 6);

@@ -1,5 +1,6 @@
 #include "ui/editor/AnimationChooserWindow.h"
 
+#include "ui/localisation/AccessibleNames.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/PlainText.h"
 #include "ui/localisation/RadioGroup.h"
@@ -60,11 +61,11 @@ AnimationChooserWindow::AnimationChooserWindow(QWidget *parent)
 
     // Every caption comes from the main window's texts when the chooser opens.
     m_static = new RadioGroup(QStringLiteral("Statique"),
-                              {QStringLiteral("OUI"), QStringLiteral("NON")}, this);
+                              {QStringLiteral("Oui"), QStringLiteral("Non")}, this);
     m_static->setObjectName(QStringLiteral("rgStatic"));
     m_static->setColumns(2);
     m_colour = new RadioGroup(QStringLiteral("En couleur"),
-                              {QStringLiteral("OUI"), QStringLiteral("NON")}, this);
+                              {QStringLiteral("Oui"), QStringLiteral("Non")}, this);
     m_colour->setObjectName(QStringLiteral("rgColour"));
     m_colour->setColumns(2);
     m_speedLabel = new QLabel(QStringLiteral("Vitesse"), this);
@@ -78,11 +79,16 @@ AnimationChooserWindow::AnimationChooserWindow(QWidget *parent)
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("btnOK"));
     m_ok->setDefault(true);
+    // Closes leaving the programme as it was; its caption comes from the language file.
+    m_cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
+    m_cancel->setAutoDefault(false);
     m_header = new QLabel(this);
     m_header->setObjectName(QStringLiteral("lblHeader"));
     m_header->setWordWrap(true);
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("chklst1"));
+    NameAfterCaption(m_list, this);
     m_list->setMinimumSize(240, 280);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->installEventFilter(this);
@@ -105,7 +111,10 @@ AnimationChooserWindow::AnimationChooserWindow(QWidget *parent)
     left->addWidget(m_stopLabel);
     left->addWidget(m_stop);
     left->addStretch();
-    left->addWidget(m_ok);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    left->addLayout(buttons);
     auto *right = new QVBoxLayout;
     right->addWidget(m_header);
     right->addWidget(m_list, 1);
@@ -142,6 +151,7 @@ AnimationChooserWindow::AnimationChooserWindow(QWidget *parent)
     });
     connect(m_timer, &QTimer::timeout, this, [this] { advanceMovie(); });
     connect(m_ok, &QPushButton::clicked, this, [this] { confirm(); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, m_timer, &QTimer::stop);
     // Its captions come from the language file.
     MakeLabelsPlain(this);
@@ -185,7 +195,7 @@ void AnimationChooserWindow::applyTexts(const ChooserTexts &texts)
     m_colour->setItems({texts.colourYes, texts.colourNo});
     m_ok->setText(texts.ok);
     m_header->setText(texts.header);
-    m_list->setAccessibleName(texts.header);
+    m_list->setAccessibleDescription(texts.header);
 }
 
 void AnimationChooserWindow::refreshTicks()

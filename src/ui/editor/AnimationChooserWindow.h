@@ -62,6 +62,7 @@ public:
     QSlider *speedBar() const { return m_speed; }
     QSlider *stopBar() const { return m_stop; }
     QPushButton *okButton() const { return m_ok; }
+    QPushButton *cancelButton() const { return m_cancel; }
     QTimer *movieTimer() const { return m_timer; }
 
 protected:
@@ -96,6 +97,7 @@ private:
     QLabel *m_stopLabel = nullptr;
     QSlider *m_stop = nullptr;
     QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
     QLabel *m_header = nullptr;
     QListWidget *m_list = nullptr;
     QTimer *m_timer = nullptr;

@@ -9,6 +9,7 @@
 #include "preview/PreviewEngine.h"
 #include "preview/PreviewScheduler.h"
 #include "ui/editor/ItemListModel.h"
+#include "ui/localisation/AccessibleNames.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/PlainText.h"
 #include "ui/localisation/RadioGroup.h"
@@ -274,7 +275,6 @@ void EditorArea::buildSettings(QWidget *area)
     KeepOwnText(m_prompt); // the message Typetext
     m_memo = new QPlainTextEdit(m_texteBox);
     m_memo->setObjectName(QStringLiteral("Memo2"));
-    m_memo->setAccessibleName(QStringLiteral("Memo2"));
     m_memo->setTabChangesFocus(true);
     m_memo->setMinimumHeight(64);
     m_prompt->setBuddy(m_memo);
@@ -313,9 +313,19 @@ void EditorArea::buildSettings(QWidget *area)
         if (!m_applying)
             m_editor->setTextSize(entry);
     });
-    connect(m_bold, &QPushButton::clicked, this, [this] { m_editor->toggleBold(); });
-    connect(m_italic, &QPushButton::clicked, this, [this] { m_editor->toggleItalic(); });
-    connect(m_underline, &QPushButton::clicked, this, [this] { m_editor->toggleUnderline(); });
+    // Toggled, not clicked: a screen reader's toggle action checks the button without a click.
+    connect(m_bold, &QPushButton::toggled, this, [this] {
+        if (!m_applying)
+            m_editor->toggleBold();
+    });
+    connect(m_italic, &QPushButton::toggled, this, [this] {
+        if (!m_applying)
+            m_editor->toggleItalic();
+    });
+    connect(m_underline, &QPushButton::toggled, this, [this] {
+        if (!m_applying)
+            m_editor->toggleUnderline();
+    });
     left->addWidget(m_texteBox);
 
     // The two 5 x 7 lines.
@@ -329,16 +339,35 @@ void EditorArea::buildSettings(QWidget *area)
     // The window's one font family, large: the cross draws the lines in its own 5 x 7 font.
     QFont fixed = m_text2Box->font();
     fixed.setPointSize(14);
+    // Beside each line how many of its characters are used: the line takes no more at 8, and
+    // the count says so before the user wonders where the next letter went.
     for (const char *name : {"edt5", "edt6"}) {
         auto *line = new QLineEdit(m_text2Box);
         line->setObjectName(QLatin1String(name));
         line->setMaxLength(Text2LineLength);
         line->setAlignment(Qt::AlignCenter);
         line->setFont(fixed);
-        line->setAccessibleName(QLatin1String(name));
+        // Room for a full line of wide letters beside its count: nothing typed scrolls away.
+        const int frame = line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, line);
+        line->setMinimumWidth(
+            QFontMetrics(fixed).horizontalAdvance(QString(Text2LineLength, QLatin1Char('M')))
+            + 2 * frame + 6);
+        NameAfterMessage(line, Msg::Text2Line, QString::number(m_line1 ? 2 : 1));
         line->installEventFilter(this);
-        lines->addWidget(line);
+        auto *count = new QLabel(m_text2Box);
+        count->setObjectName(m_line1 ? QStringLiteral("lblLine2Count")
+                                     : QStringLiteral("lblLine1Count"));
+        count->setTextFormat(Qt::PlainText);
+        // As narrow as its widest count, "8/8": the line keeps the room for its characters.
+        count->setMinimumWidth(
+            count->fontMetrics().horizontalAdvance(QStringLiteral("%1/%1").arg(Text2LineLength)));
+        KeepOwnText(count); // a count, not a caption
+        auto *row = new QHBoxLayout;
+        row->addWidget(line, 1);
+        row->addWidget(count);
+        lines->addLayout(row);
         (m_line1 ? m_line2 : m_line1) = line;
+        (m_line1Count ? m_line2Count : m_line1Count) = count;
     }
     left->addWidget(m_text2Box);
 
@@ -452,8 +481,8 @@ void EditorArea::buildSettings(QWidget *area)
     m_pauseBox = new QGroupBox(QStringLiteral("Pause"), settings);
     m_pauseBox->setObjectName(QStringLiteral("GroupPause"));
     (new QVBoxLayout(m_pauseBox))->addWidget(m_pause = PositionSlider("stoptb", m_pauseBox));
-    m_speed->setAccessibleName(QStringLiteral("inTb"));
-    m_pause->setAccessibleName(QStringLiteral("stoptb"));
+    NameAfterCaption(m_speed, m_speedBox);
+    NameAfterCaption(m_pause, m_pauseBox);
     // Written when the user lets go or steps with the keys, not on every pixel of a drag.
     connect(m_speed, &QSlider::actionTriggered, this, [this] {
         QMetaObject::invokeMethod(
@@ -531,7 +560,7 @@ void EditorArea::buildLists()
         title->setObjectName(QLatin1String(entry.title));
         auto *view = new QListView(area);
         view->setObjectName(QLatin1String(entry.list));
-        view->setAccessibleName(QLatin1String(entry.titleText));
+        NameAfterCaption(view, title);
         auto *model = new ItemListModel(*m_editor, kind, view);
         view->setModel(model);
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -682,6 +711,20 @@ void EditorArea::languageApplied(const MessageTable &messages, const LanguageFil
                                                   m_settings.timeCaption);
     m_settings.temperatureCaption = language.translation(
         QStringLiteral("filetypeForm.ComboBox1Items.5"), m_settings.temperatureCaption);
+    // The item lists name the kinds as the item type chooser does.
+    ItemKindNames kinds;
+    const auto kindName = [&language](int entry, const QString &fallback) {
+        return language.translation(QStringLiteral("filetypeForm.ComboBox1Items.%1").arg(entry),
+                                    fallback);
+    };
+    kinds.text = kindName(0, kinds.text);
+    kinds.text2 = kindName(1, kinds.text2);
+    kinds.animation = kindName(2, kinds.animation);
+    kinds.date = m_settings.dateCaption;
+    kinds.time = m_settings.timeCaption;
+    kinds.temperature = m_settings.temperatureCaption;
+    m_normalModel->setKindNames(kinds);
+    m_specialModel->setKindNames(kinds);
     // Read whatever the order of the settings and the language: at most 18 effects are listed.
     m_languageEffectNames = LanguageEffectNames(language, 18);
     m_settings.effectNames = effectNamesShown();
@@ -764,6 +807,8 @@ void EditorArea::applyPage()
                                         : QString());
     }
     m_ok->setEnabled(page.okEnabled);
+    // The programme's title is shown as live once editing has begun (START or Open).
+    m_window.titleLabel()->setEnabled(page.kindButtonsEnabled || current.has_value());
 
     const bool has = current.has_value();
     const EditorPage p = current.value_or(EditorPage::Animation);
@@ -848,6 +893,8 @@ void EditorArea::applyPage()
     if (text2) {
         m_line1->setText(page.lines.first);
         m_line2->setText(page.lines.second);
+        showLineCount(m_line1, m_line1Count);
+        showLineCount(m_line2, m_line2Count);
         QLineEdit *line = page.lines.line == 0 ? m_line1 : m_line2;
         line->setCursorPosition(page.lines.caret);
         if (m_line1->hasFocus() || m_line2->hasFocus())
@@ -934,6 +981,22 @@ void EditorArea::setProgrammePreviewShown(bool running, ProgrammeKind kind)
     m_engine->setPreviewRunning(running);
     if (running)
         m_engine->resetDisplay();
+}
+
+void EditorArea::showLineCount(QLineEdit *line, QLabel *count)
+{
+    const int used = int(line->text().size());
+    const bool full = used >= line->maxLength();
+    count->setText(QStringLiteral("%1/%2").arg(used).arg(line->maxLength()));
+    QPalette colours = m_text2Box->palette();
+    if (full)
+        colours.setColor(QPalette::WindowText, StatusTextColour(StatusColour::Red));
+    count->setPalette(colours);
+    const QString fullText = full
+        ? message(Msg::Text2LineFull, QStringLiteral("%1")).arg(line->maxLength())
+        : QString();
+    count->setToolTip(fullText);
+    line->setAccessibleDescription(fullText.isEmpty() ? count->text() : fullText);
 }
 
 void EditorArea::startPreview()

@@ -87,6 +87,8 @@ private:
     void buildLists();
     void applyPage();
     void applyLists();
+    // The count of characters used beside a two-line text line, red with a hint when full.
+    void showLineCount(QLineEdit *line, QLabel *count);
     void startPreview();
     void setProgrammePreviewShown(bool running, ProgrammeKind kind);
     QString message(const QString &key, const QString &fallback) const;
@@ -148,6 +150,8 @@ private:
     QWidget *m_text2Box = nullptr;
     QLineEdit *m_line1 = nullptr; // edt5
     QLineEdit *m_line2 = nullptr; // edt6
+    QLabel *m_line1Count = nullptr;
+    QLabel *m_line2Count = nullptr;
     QPushButton *m_ok = nullptr;
     QLabel *m_pictureError = nullptr;
     // Area_C

@@ -4,6 +4,7 @@
 #include "history/HistoryRestore.h"
 #include "history/HistoryStore.h"
 #include "localisation/MessageTable.h"
+#include "ui/localisation/AccessibleNames.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/PlainText.h"
 #include "ui/looks/Looks.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -54,6 +56,35 @@ bool RunHistoryFollowUp(MainWindow &mainWindow, HistoryKind kind)
     return false;
 }
 
+// The grid is offered only the columns it shows: the record keys (ID, Bianhao) stay in the
+// model, out of a screen reader's reach as much as out of sight. Rows are the model's, in order.
+class ShownHistoryColumns final : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    // Where a column of the model is in the grid.
+    static int shownColumn(int modelColumn)
+    {
+        int shown = 0;
+        for (int column = 0; column < modelColumn; ++column)
+            shown += isShown(column) ? 1 : 0;
+        return shown;
+    }
+
+protected:
+    bool filterAcceptsColumn(int column, const QModelIndex &) const override
+    {
+        return isShown(column);
+    }
+
+private:
+    static bool isShown(int column)
+    {
+        return column != HistoryListModel::IdColumn && column != HistoryListModel::BianhaoColumn;
+    }
+};
+
 HistoryWindow::HistoryWindow(HistoryStore &store, QWidget *parent) : QDialog(parent), m_store(store)
 {
     setObjectName(QStringLiteral("frmHistory"));
@@ -63,16 +94,18 @@ HistoryWindow::HistoryWindow(HistoryStore &store, QWidget *parent) : QDialog(par
     m_model = new HistoryListModel(this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setModel(m_model);
+    NameAfterCaption(m_grid, this);
+    m_shown = new ShownHistoryColumns(this);
+    m_shown->setSourceModel(m_model);
+    m_grid->setModel(m_shown);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setColumnHidden(HistoryListModel::IdColumn, true);
-    m_grid->setColumnHidden(HistoryListModel::BianhaoColumn, true);
     m_model->setStore(&m_store);
-    m_grid->setColumnWidth(HistoryListModel::DatatimeColumn, 140);
-    m_grid->setColumnWidth(HistoryListModel::NameColumn, 160);
-    m_grid->setColumnWidth(HistoryListModel::CrossesColumn, 160);
+    for (const auto &[column, width] : {std::pair {HistoryListModel::DatatimeColumn, 140},
+                                        {HistoryListModel::NameColumn, 160},
+                                        {HistoryListModel::CrossesColumn, 160}})
+        m_grid->setColumnWidth(ShownHistoryColumns::shownColumn(column), width);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     // Fixed row heights keep a long history quick to show.
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -184,11 +217,17 @@ void HistoryWindow::showError(const QString &error)
     m_error->setVisible(!error.isEmpty());
 }
 
+QModelIndex HistoryWindow::gridIndex(int row, int modelColumn) const
+{
+    return m_shown->mapFromSource(m_model->index(row, modelColumn));
+}
+
 void HistoryWindow::ShowAllList()
 {
     m_model->reload();
     if (m_model->rowCount() > 0)
-        m_grid->setCurrentIndex(m_model->index(0, HistoryListModel::DatatimeColumn));
+        m_grid->setCurrentIndex(
+            m_shown->mapFromSource(m_model->index(0, HistoryListModel::DatatimeColumn)));
     showProblem(m_model->error());
 }
 
@@ -231,7 +270,8 @@ void HistoryWindow::setAsideClick()
 
 void HistoryWindow::restoreSelected()
 {
-    const int current = m_grid->currentIndex().isValid() ? m_grid->currentIndex().row() : 0;
+    const QModelIndex shown = m_shown->mapToSource(m_grid->currentIndex());
+    const int current = shown.isValid() ? shown.row() : 0;
     const ListRow *row = m_model->rowAt(current);
     if (!row)
         return; // nothing happens with an empty list

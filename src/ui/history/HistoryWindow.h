@@ -15,6 +15,7 @@ class QTableView;
 namespace tessaro {
 
 class HistoryListModel;
+class ShownHistoryColumns;
 class HistoryStore;
 class RestoreTargets;
 class MainWindow;
@@ -76,6 +77,8 @@ public:
 
     QTableView *grid() const { return m_grid; }
     HistoryListModel *model() const { return m_model; }
+    // The grid's row of a record of the model, at a column of the model.
+    QModelIndex gridIndex(int row, int modelColumn) const;
     // The last thing that went wrong, as shown to the user; empty when all went well.
     QString lastError() const { return m_lastError; }
     QPushButton *setAsideButton() const { return m_setAside; }
@@ -94,6 +97,7 @@ private:
     std::function<QString(const QString &)> m_message;
     std::function<HistoryNames()> m_kindNames;
     HistoryListModel *m_model = nullptr;
+    ShownHistoryColumns *m_shown = nullptr;
     QTableView *m_grid = nullptr;
     QPushButton *m_open = nullptr;
     QPushButton *m_deleteAll = nullptr;

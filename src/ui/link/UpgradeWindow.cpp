@@ -7,6 +7,7 @@
 #include "link/StatusRelay.h"
 #include "link/UpgradePackage.h"
 #include "localisation/LanguageFile.h"
+#include "ui/localisation/AccessibleNames.h"
 #include "ui/localisation/PlainText.h"
 #include "ui/looks/Looks.h"
 
@@ -106,6 +107,7 @@ UpgradeWindow::UpgradeWindow(Session &session, DeviceAccess device, StatusRelay 
     m_list->verticalHeader()->hide();
     m_list->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_list->setMinimumSize(420, 160);
+    NameAfterCaption(m_list, m_step1);
     step1->addWidget(m_list, 1);
     layout->addWidget(m_step1, 1);
 

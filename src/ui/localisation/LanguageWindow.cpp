@@ -2,6 +2,7 @@
 
 #include "core/ProgramFolder.h"
 #include "localisation/Languages.h"
+#include "ui/localisation/AccessibleNames.h"
 #include "ui/localisation/ControlKinds.h"
 
 #include <QComboBox>
@@ -31,6 +32,7 @@ LanguageWindow::LanguageWindow(const ProgramFolder &folder, QWidget *parent)
     m_list->setMinimumWidth(180);
     // Each language is shown by its own name, whatever the interface speaks now.
     KeepOwnText(m_list);
+    NameAfterCaption(m_list, this);
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("Button1"));

@@ -4,6 +4,7 @@
 #include "localisation/Languages.h"
 #include "localisation/MessageTable.h"
 #include "localisation/TranslationTemplate.h"
+#include "ui/localisation/AccessibleNames.h"
 #include "ui/localisation/ControlKinds.h"
 #include "ui/localisation/PlainText.h"
 
@@ -19,8 +20,7 @@ namespace {
 
 // The editor's controls that take their captions from the message table.
 const char *const PreviewButtons[] = {"button16", "cxButton6"};
-const char *const YesNoChoices[] = {"rg1", "rg2", "cxrdgrp1"};
-const char EditorOkButton[] = "OK";
+const char *const YesNoChoices[] = {"rg1", "rg2", "cxrdgrp1", "cxrdgrp2"};
 
 void paintBlack(QWidget *widget)
 {
@@ -84,6 +84,7 @@ void ApplyLanguage(QWidget *window, const LanguageFile &file, MessageTable &mess
     }
 
     messages.readFrom(file);
+    RefreshAccessibleNames(window, messages);
     if (mainWindow)
         for (const char *name : PreviewButtons)
             if (auto *button = mainWindow->findChild<QAbstractButton *>(QLatin1String(name)))
@@ -104,11 +105,6 @@ void ApplyLanguageToWindows(const QList<QWidget *> &windows, const LanguageFile 
 void ApplyEditorLanguageRules(QWidget *mainWindow, const QString &language,
                               const MessageTable &messages)
 {
-    if (auto *ok = mainWindow->findChild<QAbstractButton *>(QLatin1String(EditorOkButton))) {
-        QFont font = ok->font();
-        font.setPointSize(EditorOkFontSize(language));
-        ok->setFont(font);
-    }
     if (!HasYesNoCaptions(language))
         return;
     const YesNoCaptions captions = SplitYesNo(messages.text(Msg::YES_NO));

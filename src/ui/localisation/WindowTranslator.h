@@ -18,13 +18,13 @@ void ApplyLanguage(QWidget *window, const LanguageFile &file, MessageTable &mess
                    QWidget *mainWindow);
 
 // A change of language (and the start-up): applies `language` to every window in order (the
-// main window first), then the editor's rules for the language (the OK button's font size, the
-// yes/no captions from YES_NO for the four shipped languages).
+// main window first), then the editor's rules for the language (the yes/no captions from
+// YES_NO for the four shipped languages).
 void ApplyLanguageToWindows(const QList<QWidget *> &windows, const LanguageFile &file,
                             const QString &language, MessageTable &messages);
 
-// The editor's rules for a language, on the main window: its OK button's font size, and for
-// the four shipped languages the entries of the yes/no choices from the message YES_NO.
+// The editor's rules for a language, on the main window: for the four shipped languages the
+// entries of every yes/no choice from the message YES_NO, so they read alike on every page.
 void ApplyEditorLanguageRules(QWidget *mainWindow, const QString &language,
                               const MessageTable &messages);
 

@@ -38,6 +38,8 @@ public:
     // that translates the caption (tpform.Caption) is applied.
     void setApplicationTitle(const QString &title);
     QString applicationTitle() const;
+    // The label showing that title (`lblTitle`): grey until editing begins.
+    QLabel *titleLabel() const { return m_title; }
     // Asked before the window closes (the unsaved-changes question); false keeps it open.
     void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
 
