@@ -105,8 +105,8 @@ private slots:
     void askOpenIsCentredAndBorderless();
     void sendsGoThroughTheSelection_data();
     void sendsGoThroughTheSelection();
-    void hiddenEntriesKeepTheirCommands();
     void saveBeforeASendIsTheEditorsSave();
+    void hiddenEntriesKeepTheirCommands();
 };
 
 void TestCommands::startWithOneCrossOpensAPendingTexte()
