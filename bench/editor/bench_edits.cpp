@@ -1,8 +1,10 @@
-// Undo and redo, and opening a programme: 100 mixed edits on a 44-item programme (a third of
-// them text items, drawn and written by the real painter), then every edit undone and redone;
-// the median and the worst step are reported against 2 ms and 16 ms. Then the same programme,
-// saved, is opened into the editor the first time (its pictures are new) and again (every
-// picture is already there and compared): the median of each against 20 ms, and their ratio.
+// Undo and redo, and opening a programme: 100 mixed edits on a 44-item programme (a quarter of
+// them text items, drawn by the real painter, which holds their pictures back as the editor
+// window has it), then every edit undone and redone; the median and the worst step are
+// reported against 2 ms and 16 ms. Then the same programme, saved, is opened into the editor
+// the first time (its pictures are new) and again (every picture is already there and
+// compared): the median of each against 20 ms, and their ratio. The display font, loaded once
+// per process by the first text drawn, is timed on its own.
 
 #include "app/Session.h"
 #include "core/PictureStore.h"
@@ -68,8 +70,15 @@ int main(int argc, char **argv)
     Session session {folder};
     Answers answers;
     FileTextPainter painter(session.pictures());
+    painter.setDeferred(true); // as the editor window has it
     ProgrammeEditor editor(session.programmes(), session.pictures(), answers, painter);
     editor.beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+
+    // The first text drawn in the process loads the display font (once per process).
+    editor.addItem(EditorPage::Text);
+    const double fontLoad = Timed([&] { editor.setText(QStringLiteral("Pharmacie")); });
+    editor.dropPending();
+    std::printf("first text drawn in the process (loads the display font): %.2f ms\n", fontLoad);
 
     // 44 items: text, clock, date, temperature in turn.
     const EditorPage pages[]
@@ -132,9 +141,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot save: %s\n", qPrintable(error));
         return 1;
     }
+    // Each round opens into an editor of its own over a fresh folder (the file's pictures are
+    // new there), then again (the first open's pictures written in between, as the next click
+    // on an item does: they are on disk and compared), then once more straight away (the
+    // pictures the open before still holds are written first).
     constexpr int Opens = 15;
     std::vector<double> first;
     std::vector<double> again;
+    std::vector<double> unwritten;
     for (int round = 0; round < Opens; ++round) {
         QTemporaryDir other;
         const ProgramFolder fresh(other.path());
@@ -142,9 +156,11 @@ int main(int argc, char **argv)
         Session reader {fresh};
         Answers readerAnswers;
         FileTextPainter readerPainter(reader.pictures());
+        readerPainter.setDeferred(true);
         ProgrammeEditor opener(reader.programmes(), reader.pictures(), readerAnswers,
                                readerPainter);
-        const ProgrammeFileContext context {fresh, nullptr, ModelFamily::HD, &reader.pictures()};
+        const ProgrammeFileContext context {fresh, nullptr, ModelFamily::HD, &reader.pictures(),
+                                            &opener.heldPictures()};
         const auto open = [&] {
             opener.replaceProgramme(ProgrammeKind::Normal, [&](ProgrammeModel &model) {
                 model.normal = Programme();
@@ -152,7 +168,12 @@ int main(int argc, char **argv)
             });
         };
         first.push_back(Timed(open));
+        if (!opener.flushPictures()) {
+            std::fprintf(stderr, "cannot write the pictures: %s\n", qPrintable(opener.lastError()));
+            return 1;
+        }
         again.push_back(Timed(open));
+        unwritten.push_back(Timed(open));
         if (reader.programmes().normal.count != MaxNormalItems) {
             std::fprintf(stderr, "the programme did not load\n");
             return 1;
@@ -163,5 +184,8 @@ int main(int argc, char **argv)
     std::printf("open 44 items: first median %.2f ms, again median %.2f ms (aim < 20 each); "
                 "again / first %.2f (aim <= 1)\n",
                 opened.median, reopened.median, reopened.median / opened.median);
+    std::printf("open again before the pictures of the open before were written (they are "
+                "written first): median %.2f ms\n",
+                Summary(unwritten).median);
     return 0;
 }

@@ -144,8 +144,9 @@ bool EditorCommands::writeFile(ProgrammeKind kind, const QString &chosen)
 
 bool EditorCommands::openPath(ProgrammeKind kind, const QString &path)
 {
+    // The file's pictures wait in the editor until the next write: opening writes none.
     const ProgrammeFileContext context {m_session.folder(), m_schedules, selectedFamily(),
-                                        &m_session.pictures()};
+                                        &m_session.pictures(), &m_editor.heldPictures()};
     LoadResult result;
     ProgrammeEditor::Replacement how;
     how.opened = true;
@@ -226,7 +227,7 @@ void EditorCommands::openLastSaved(ProgrammeKind kind)
     if (chosen.isEmpty())
         return;
     const ProgrammeFileContext context {m_session.folder(), m_schedules, family,
-                                        &m_session.pictures()};
+                                        &m_session.pictures(), &m_editor.heldPictures()};
     LoadResult result;
     ProgrammeEditor::Replacement how;
     how.opened = true;
@@ -286,6 +287,12 @@ void EditorCommands::sendProgramme(ProgrammeKind kind)
 {
     if (m_hooks.stopPreview)
         m_hooks.stopPreview();
+    // The send reads the text pictures from the disk: what is held back goes first, and a
+    // picture that cannot be written stops the send with its reason.
+    if (!m_editor.flushPictures()) {
+        m_questions.tellError(m_editor.lastError());
+        return;
+    }
     if (m_hooks.startSend)
         m_hooks.startSend(kind);
     if (m_editor.committedCount(kind) > 0)
@@ -318,6 +325,11 @@ bool EditorCommands::openRecent(const QString &path)
 bool EditorCommands::saveFile()
 {
     return save(editedKind(), false);
+}
+
+bool EditorCommands::saveProgramme(ProgrammeKind kind)
+{
+    return save(kind, false);
 }
 
 bool EditorCommands::saveFileAs()

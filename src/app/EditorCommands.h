@@ -78,6 +78,8 @@ public:
     bool openRecent(const QString &path);
     bool saveFile();
     bool saveFileAs();
+    // Save of the programme of `kind` (the send's "save the programme first?").
+    bool saveProgramme(ProgrammeKind kind);
     // The last five programme files opened or saved, newest first ([recent] in the settings).
     QStringList recentFiles() const;
     // Before the programmes are left (quit, a language change): for each programme with changes

@@ -8,6 +8,8 @@
 #include "programme/ItemBuilder.h"
 #include "programme/rendering/TextBitmapFiles.h"
 
+#include <QHash>
+#include <QSet>
 #include <QUndoGroup>
 #include <QUndoStack>
 
@@ -24,9 +26,11 @@ class ProgrammeEditCommand final : public QUndoCommand
 public:
     ProgrammeEditCommand(ProgrammeEditor &editor, ProgrammeKind kind,
                          ProgrammeEditor::Snapshot before, ProgrammeEditor::Snapshot after,
-                         ProgrammeChange change, const QString &name, int mergeKey)
-        : QUndoCommand(name)
+                         ProgrammeChange change, EditName name, const EditNames &names,
+                         int mergeKey)
+        : QUndoCommand(name.text(names))
         , m_editor(editor)
+        , m_name(std::move(name))
         , m_kind(kind)
         , m_before(std::move(before))
         , m_after(std::move(after))
@@ -46,6 +50,7 @@ public:
     }
     void undo() override { m_editor.applySnapshot(m_kind, m_after, m_before, inverse()); }
     int id() const override { return m_mergeKey; }
+    void rename(const EditNames &names) { setText(m_name.text(names)); }
     // Typing and dragging a track bar make one edit per burst on the same item.
     bool mergeWith(const QUndoCommand *other) override
     {
@@ -75,6 +80,7 @@ private:
     }
 
     ProgrammeEditor &m_editor;
+    EditName m_name;
     ProgrammeKind m_kind;
     ProgrammeEditor::Snapshot m_before;
     ProgrammeEditor::Snapshot m_after;
@@ -82,6 +88,28 @@ private:
     int m_mergeKey;
     bool m_applied = true;
 };
+
+QString EditName::text(const EditNames &names) const
+{
+    switch (kind) {
+    case Kind::Add:
+        return names.add.arg(item);
+    case Kind::Remove:
+        return names.remove.arg(item);
+    case Kind::Move:
+        return names.move.arg(item);
+    case Kind::Change:
+        return names.change.arg(item);
+    case Kind::Typing:
+        return names.typing.arg(item);
+    case Kind::Clear:
+        return names.clear;
+    case Kind::Replace:
+        break;
+    }
+    const QString given = replacement ? replacement() : QString();
+    return given.isEmpty() ? names.replace : given;
+}
 
 QStringList ReadEffectNames(const IniFile &settings)
 {
@@ -257,14 +285,15 @@ QString ProgrammeEditor::itemName(ProgrammeKind kind, int row) const
 }
 
 void ProgrammeEditor::record(ProgrammeKind kind, Snapshot before, const ProgrammeChange &change,
-                             const QString &name, int mergeKey)
+                             EditName name, int mergeKey)
 {
     Snapshot after = committedSnapshot(kind);
     if (after == before)
         return;
     m_change = change;
     undoStack(kind).push(new ProgrammeEditCommand(*this, kind, std::move(before), std::move(after),
-                                                  change, name, mergeKey));
+                                                  change, std::move(name), m_settings.editNames,
+                                                  mergeKey));
 }
 
 void ProgrammeEditor::edit(ProgrammeKind kind, int row, const std::function<void()> &apply,
@@ -278,15 +307,13 @@ void ProgrammeEditor::edit(ProgrammeKind kind, int row, const std::function<void
     }
     Snapshot before = committedSnapshot(kind);
     apply();
-    const QString &format
-        = mergeKey == MergeText ? m_settings.editNames.typing : m_settings.editNames.change;
-    record(kind, std::move(before), change, format.arg(itemName(kind, row)), mergeKey);
+    const auto name = mergeKey == MergeText ? EditName::Kind::Typing : EditName::Kind::Change;
+    record(kind, std::move(before), change, {name, itemName(kind, row), {}}, mergeKey);
 }
 
 void ProgrammeEditor::applySnapshot(ProgrammeKind kind, const Snapshot &from, const Snapshot &to,
                                     const ProgrammeChange &change)
 {
-    flushPictures();
     if (m_previewRunning)
         m_previewRunning = false;
     if (m_pending == kind)
@@ -299,18 +326,22 @@ void ProgrammeEditor::applySnapshot(ProgrammeKind kind, const Snapshot &from, co
         m_model.bitmapCounter = to.bitmapCounter;
     m_model.Ctimeflag = to.Ctimeflag;
     m_model.isyesorno = to.isyesorno;
-    // The pictures on disk follow the text items the edit brought back.
+    // The pictures of a text item are named after its `dirtext`: only an item that was not
+    // there under that name, or not as it is now, needs new ones. They are drawn when they
+    // are next needed (the row shown below, or the next write), not in the step itself.
+    QHash<QString, int> oldRows;
+    for (int i = 0; i < old.count; ++i)
+        if (old.item(i).isText())
+            oldRows.insert(old.item(i).dirtext, i);
+    QSet<QString> &unpainted = m_unpainted[size_t(kind == ProgrammeKind::Special)];
     for (int i = 0; i < list.count; ++i) {
         const ProgrammeItem &item = list.item(i);
-        if (!item.isText() || (i < old.count && old.item(i) == item))
+        if (!item.isText())
             continue;
-        const TextItemPainter::Result painted = item.kind() == ItemKind::Text2
-            ? m_painter.paintText2(item)
-            : m_painter.paintTexte(item);
-        if (!painted.error.isEmpty())
-            m_lastError = painted.error;
+        const auto was = oldRows.constFind(item.dirtext);
+        if (was == oldRows.constEnd() || !(old.item(*was) == item))
+            unpainted.insert(item.dirtext);
     }
-    flushPictures();
 
     setEditedKind(kind);
     m_lists.areaEnabled = list.count > 0;
@@ -322,7 +353,7 @@ void ProgrammeEditor::applySnapshot(ProgrammeKind kind, const Snapshot &from, co
     if (change.what == ProgrammeChange::What::Replaced || row >= list.count)
         row = -1;
     m_current = -2; // the row loads anew even when it was selected
-    selectItem(kind, row);
+    showItem(kind, row);
 }
 
 void ProgrammeEditor::undo()
@@ -364,17 +395,18 @@ bool ProgrammeEditor::replaceProgramme(ProgrammeKind kind,
                                        const std::function<bool(ProgrammeModel &)> &writer,
                                        const Replacement &how)
 {
+    // What is held goes first: the writer may choose picture names by what is on disk.
     flushPictures();
     Snapshot before = committedSnapshot(kind);
     if (!writer(m_model)) {
+        m_heldPictures.clear();
         notify();
         return false;
     }
     if (m_pending == kind)
         m_pending.reset();
     m_change = {ProgrammeChange::What::Replaced, kind};
-    record(kind, std::move(before), m_change,
-           how.name.isEmpty() ? m_settings.editNames.replace : how.name);
+    record(kind, std::move(before), m_change, {EditName::Kind::Replace, {}, how.name});
     if (how.opened)
         markSaved(kind, how.path);
     showReplaced(kind);
@@ -413,6 +445,12 @@ bool ProgrammeEditor::settlePending(ProgrammeKind kind)
 void ProgrammeEditor::setSettings(EditorSettings settings)
 {
     m_settings = std::move(settings);
+    // The edits already made are named in the new language. The stacks hand out their
+    // commands as const; every one of them is ours, and only its text changes.
+    for (const auto &stack : m_stacks)
+        for (int i = 0; i < stack->count(); ++i)
+            static_cast<ProgrammeEditCommand *>(const_cast<QUndoCommand *>(stack->command(i)))
+                ->rename(m_settings.editNames);
     // The open page lists the effects under their new names (a change of language).
     if (m_page.page)
         fillEffects(*m_page.page);
@@ -708,6 +746,11 @@ void ProgrammeEditor::selectItem(ProgrammeKind kind, int index)
 {
     // The item loaded next reads its bitmaps from the files.
     flushPictures();
+    showItem(kind, index);
+}
+
+void ProgrammeEditor::showItem(ProgrammeKind kind, int index)
+{
     if (m_previewRunning && kind != m_kind)
         return;
     if (m_pending)
@@ -740,6 +783,12 @@ void ProgrammeEditor::selectItem(ProgrammeKind kind, int index)
             m_page.speedEnabled = false;
         else
             updateSpeedEnabled();
+    }
+    // A text item whose pictures are still to be drawn shows them from memory.
+    if (item.isText() && isUnpainted(kind, item.dirtext)) {
+        const TextItemPainter::Result painted = paint(kind, item);
+        notePictureOutcome(painted.error);
+        m_preview.image = painted.preview;
     }
     notify();
 }
@@ -889,7 +938,7 @@ void ProgrammeEditor::commit()
     (kind == ProgrammeKind::Normal ? m_lists.selectedNormal : m_lists.selectedSpecial) = m_current;
     record(kind, std::move(before),
            {ProgrammeChange::What::RowsInserted, kind, m_current, m_current},
-           m_settings.editNames.add.arg(itemName(kind, m_current)));
+           {EditName::Kind::Add, itemName(kind, m_current), {}});
     if (m_brightnessReload)
         m_brightnessReload(kind);
     notify();
@@ -916,7 +965,7 @@ void ProgrammeEditor::moveUp()
     lower.caption = lowerHead + CaptionLabel(lower.caption);
     std::swap(list.window(i - 1), list.window(i));
     record(kind, std::move(before), {ProgrammeChange::What::RowsMoved, kind, i, i, i - 1},
-           m_settings.editNames.move.arg(itemName(kind, i - 1)));
+           {EditName::Kind::Move, itemName(kind, i - 1), {}});
     selectItem(kind, i - 1);
 }
 
@@ -938,7 +987,7 @@ void ProgrammeEditor::moveDown()
     lower.caption = lowerHead + CaptionLabel(lower.caption);
     std::swap(list.window(i), list.window(i + 1));
     record(kind, std::move(before), {ProgrammeChange::What::RowsMoved, kind, i, i, i + 1},
-           m_settings.editNames.move.arg(itemName(kind, i + 1)));
+           {EditName::Kind::Move, itemName(kind, i + 1), {}});
     selectItem(kind, i + 1);
 }
 
@@ -957,7 +1006,7 @@ void ProgrammeEditor::deleteItem()
     }
     discardPending();
     Snapshot before = committedSnapshot(kind);
-    const QString name = m_settings.editNames.remove.arg(itemName(kind, removed));
+    EditName name {EditName::Kind::Remove, itemName(kind, removed), {}};
     Programme &list = programme();
     for (int i = removed; i + 1 < list.count; ++i) {
         list.item(i) = list.item(i + 1);
@@ -969,7 +1018,7 @@ void ProgrammeEditor::deleteItem()
     list.item(list.count) = ProgrammeItem();
     list.window(list.count) = DisplayWindow();
     record(kind, std::move(before), {ProgrammeChange::What::RowsRemoved, kind, removed, removed},
-           name);
+           std::move(name));
     // Nothing stays selected: a second press asks for an item instead of deleting the next.
     m_lists.areaEnabled = committedCount(kind) > 0;
     m_current = -1;
@@ -997,7 +1046,7 @@ bool ProgrammeEditor::clearProgramme(ProgrammeKind kind, bool strong)
     list.count = 0;
     record(kind, std::move(before),
            {ProgrammeChange::What::RowsRemoved, kind, 0, std::max(0, count - 1)},
-           m_settings.editNames.clear);
+           {EditName::Kind::Clear, {}, {}});
     m_page.okEnabled = m_pending.has_value();
     m_lists.areaEnabled = false;
     (kind == ProgrammeKind::Normal ? m_lists.selectedNormal : m_lists.selectedSpecial) = -1;
@@ -1296,10 +1345,8 @@ void ProgrammeEditor::renderText()
     ProgrammeItem *item = current();
     if (!item || !item->isText())
         return;
-    const TextItemPainter::Result painted = item->kind() == ItemKind::Text2
-        ? m_painter.paintText2(*item)
-        : m_painter.paintTexte(*item);
-    m_lastError = painted.error;
+    const TextItemPainter::Result painted = paint(m_kind.value_or(ProgrammeKind::Normal), *item);
+    notePictureOutcome(painted.error);
     item->text = painted.text;
     const QImage preview = painted.preview;
     if (item->kind() == ItemKind::Texte)
@@ -1314,17 +1361,76 @@ void ProgrammeEditor::renderText()
 
 void ProgrammeEditor::typingPaused()
 {
-    if (!flushPictures())
+    const bool wasFailing = !m_lastError.isEmpty();
+    if (!flushPictures() || wasFailing)
         notify();
+}
+
+bool ProgrammeEditor::isUnpainted(ProgrammeKind kind, const QString &dirtext) const
+{
+    return m_unpainted[size_t(kind == ProgrammeKind::Special)].contains(dirtext);
+}
+
+TextItemPainter::Result ProgrammeEditor::paint(ProgrammeKind kind, const ProgrammeItem &item)
+{
+    m_unpainted[size_t(kind == ProgrammeKind::Special)].remove(item.dirtext);
+    return item.kind() == ItemKind::Text2 ? m_painter.paintText2(item) : m_painter.paintTexte(item);
+}
+
+void ProgrammeEditor::notePictureOutcome(const QString &error)
+{
+    if (!error.isEmpty())
+        m_lastError = error;
+    else if (!hasUnwrittenPictures())
+        m_lastError.clear(); // written at once, or nothing left that failed
+}
+
+bool ProgrammeEditor::hasUnwrittenPictures() const
+{
+    return !m_heldPictures.isEmpty() || !m_unpainted[0].isEmpty() || !m_unpainted[1].isEmpty()
+        || m_painter.hasUnwritten();
 }
 
 bool ProgrammeEditor::flushPictures()
 {
-    if (!m_painter.hasUnwritten())
+    if (!hasUnwrittenPictures())
         return true;
-    const QString error = m_painter.flush();
-    if (!error.isEmpty())
-        m_lastError = error;
+    QString error;
+    // Oldest first, so the newest pictures of a name are the ones left on disk: those a
+    // programme file brought, the items undo or redo brought back (drawn as they are now),
+    // then what the typing holds.
+    // A picture that cannot be written stays held: the next write tries it again, and a save
+    // stops on it instead of storing what the disk holds.
+    for (auto it = m_heldPictures.begin(); it != m_heldPictures.end();) {
+        QString why;
+        if (m_pictures.write(it.key(), it.value(), &why)) {
+            it = m_heldPictures.erase(it);
+            continue;
+        }
+        if (error.isEmpty())
+            error = why;
+        ++it;
+    }
+    for (const ProgrammeKind kind : {ProgrammeKind::Normal, ProgrammeKind::Special}) {
+        const Programme &list = m_model.programme(kind);
+        for (int i = 0;
+             i < list.count && !m_unpainted[size_t(kind == ProgrammeKind::Special)].isEmpty();
+             ++i) {
+            const ProgrammeItem &item = list.item(i);
+            if (!item.isText() || !isUnpainted(kind, item.dirtext))
+                continue;
+            const QString why = paint(kind, item).error;
+            if (!why.isEmpty() && error.isEmpty())
+                error = why;
+        }
+        // Names no item holds any more need no pictures.
+        m_unpainted[size_t(kind == ProgrammeKind::Special)].clear();
+    }
+    const QString written = m_painter.flush();
+    if (error.isEmpty())
+        error = written;
+    // A write that succeeds clears the failure of an earlier one.
+    m_lastError = error;
     return error.isEmpty();
 }
 

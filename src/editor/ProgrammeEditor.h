@@ -6,8 +6,11 @@
 #include "preview/PreviewRequest.h"
 #include "programme/ProgrammeModel.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -77,6 +80,20 @@ struct EditNames
     QString replace = QStringLiteral("remplacement du programme");
 };
 
+// The name of one edit, kept as what it is rather than as text, so that it can be said again
+// in another language: which name, and the item it names ("3: Texte") or, for a replacement
+// named by whoever made it, where to ask for that name now.
+struct EditName
+{
+    enum class Kind { Add, Remove, Move, Change, Typing, Clear, Replace };
+    Kind kind = Kind::Change;
+    QString item;
+    std::function<QString()> replacement; // empty: the editor's own replace name
+
+    // The name in the language of `names`.
+    QString text(const EditNames &names) const;
+};
+
 // Draws a text item's ten model bitmaps beside its `dirtext`. The real one renders with the
 // display font and writes through the picture store; tests record the calls.
 class TextItemPainter
@@ -94,7 +111,8 @@ public:
     virtual Result paintTexte(const ProgrammeItem &item) = 0;
     virtual Result paintText2(const ProgrammeItem &item) = 0;
     // Writes the bitmaps painted since the last call, when a painter keeps them back while
-    // the user types; returns why a file could not be written, or nothing.
+    // the user types; returns why a file could not be written, or nothing. What could not be
+    // written is kept for the next call.
     virtual QString flush() { return {}; }
     virtual bool hasUnwritten() const { return false; }
 };
@@ -224,11 +242,12 @@ struct ListsState
     bool operator==(const ListsState &) const = default;
 };
 
-// How a programme replaced as one edit came: its name in the Edit menu (the default replace name
-// when empty), and whether it now is the file at `path` (nothing to save).
+// How a programme replaced as one edit came: its name in the Edit menu, asked again after a
+// change of language (the default replace name when unset or empty), and whether it now is the
+// file at `path` (nothing to save).
 struct ProgrammeReplacement
 {
-    QString name;
+    std::function<QString()> name;
     bool opened = false;
     QString path;
 };
@@ -246,6 +265,7 @@ public:
     ProgrammeEditor(const ProgrammeEditor &) = delete;
     ProgrammeEditor &operator=(const ProgrammeEditor &) = delete;
 
+    // A change of the edit names (the language) renames every edit on both stacks.
     void setSettings(EditorSettings settings);
     void setAnimations(AnimationChoices animations);
     const AnimationChoices &animations() const { return m_animations; }
@@ -361,9 +381,14 @@ public:
     void text2Key(Text2Key key, QChar character = {});
     // Where the user put the caret in the Text2 lines (a click).
     void text2Caret(int line, int caret);
-    // Writes the text bitmaps the painter still holds back; a save, a send and the window's
-    // idle timer call it. False with lastError() set when a file could not be written.
+    // Writes the text pictures still held back (typing, undo and redo, a programme file just
+    // loaded); a save, a send, another item loading and the window's idle timer call it. False
+    // with lastError() set when a file could not be written; a write that succeeds clears it.
     bool flushPictures();
+    bool hasUnwrittenPictures() const;
+    // Where a programme file loaded through replaceProgramme() leaves its pictures (by path),
+    // to be written with the others at the next write instead of during the load.
+    QHash<QString, QByteArray> &heldPictures() { return m_heldPictures; }
     // The picture-write policy: the pictures of a text change are held back while the user
     // types; the editor asks the window to call typingPaused() after a pause (the window runs
     // the timer), and writes them itself before a save, a send or another item loads.
@@ -392,8 +417,8 @@ private:
     // The programme of `kind` without a pending item, with the values saved beside it.
     Snapshot committedSnapshot(ProgrammeKind kind) const;
     // Pushes the change from `before` to the programme as it is now, when there is one.
-    void record(ProgrammeKind kind, Snapshot before, const ProgrammeChange &change,
-                const QString &name, int mergeKey = -1);
+    void record(ProgrammeKind kind, Snapshot before, const ProgrammeChange &change, EditName name,
+                int mergeKey = -1);
     // Changes the programme of `kind` through `apply` as one edit named after row `row`; an
     // edit of the pending item is no edit until OK.
     enum MergeKey { NoMerge = -1, MergeText = 1, MergeSpeed, MergePause };
@@ -409,6 +434,13 @@ private:
     void applySnapshot(ProgrammeKind kind, const Snapshot &from, const Snapshot &to,
                        const ProgrammeChange &change);
     QString itemName(ProgrammeKind kind, int row) const;
+    // selectItem() without writing what is held: the row an undo or redo touched.
+    void showItem(ProgrammeKind kind, int index);
+    // Draws a text item's pictures as it is now.
+    TextItemPainter::Result paint(ProgrammeKind kind, const ProgrammeItem &item);
+    bool isUnpainted(ProgrammeKind kind, const QString &dirtext) const;
+    // lastError() after a painting: its failure, or cleared when nothing is left unwritten.
+    void notePictureOutcome(const QString &error);
     void setEditedKind(ProgrammeKind kind);
     void discardPending();
     void showReplaced(ProgrammeKind kind);
@@ -460,6 +492,10 @@ private:
     // for the item it was made on, until another item loads.
     bool m_effectSelectorEnabled = true;
     bool m_previewRunning = false;
+    // Pictures not yet on disk: those a loaded file brought, by path; per programme the
+    // `dirtext` of text items undo or redo brought back, not yet drawn.
+    QHash<QString, QByteArray> m_heldPictures;
+    std::array<QSet<QString>, 2> m_unpainted;
     PageState m_page;
     ListsState m_lists;
     PreviewRequest m_preview;

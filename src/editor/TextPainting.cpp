@@ -32,11 +32,16 @@ TextItemPainter::Result FileTextPainter::keep(const ProgrammeItem &item,
 QString FileTextPainter::flush()
 {
     QString firstError;
-    const auto unwritten = std::exchange(m_unwritten, {});
-    for (auto it = unwritten.cbegin(); it != unwritten.cend(); ++it) {
+    // What cannot be written stays, to be tried again by the next flush.
+    for (auto it = m_unwritten.begin(); it != m_unwritten.end();) {
         QString error;
-        if (!WriteTextBitmaps(m_pictures, it.key(), it.value(), &error) && firstError.isEmpty())
+        if (WriteTextBitmaps(m_pictures, it.key(), it.value(), &error)) {
+            it = m_unwritten.erase(it);
+            continue;
+        }
+        if (firstError.isEmpty())
             firstError = error;
+        ++it;
     }
     return firstError;
 }

@@ -94,7 +94,8 @@ const QList<MessageTable::Definition> &MessageTable::definitions()
                                    &Msg::PortsFound,
                                    &Msg::PairingNumberPart,
                                    &Msg::Text2Line,
-                                   &Msg::Text2LineFull})
+                                   &Msg::Text2LineFull,
+                                   &Msg::PictureNotWritten})
             list.append({*key, NewMessageSection});
         // The schedule windows' time fields: why a time is refused, and their pick list.
         for (const char *key : {"TimeNotATime", "TimeOffStep", "TimeBeforePrevious",

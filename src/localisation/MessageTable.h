@@ -138,6 +138,8 @@ inline const QString EditReplace = QStringLiteral("EditReplace");
 // The Edit menu's entries; %1 is the name of the edit.
 inline const QString EditUndo = QStringLiteral("EditUndo");
 inline const QString EditRedo = QStringLiteral("EditRedo");
+// A text picture that could not be written while the user typed; %1 is why.
+inline const QString PictureNotWritten = QStringLiteral("PictureNotWritten");
 // A preview movie over what a movie may cost; %1 is its file name.
 inline const QString MovieRefused = QStringLiteral("MovieRefused");
 } // namespace Msg

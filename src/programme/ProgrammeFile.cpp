@@ -513,12 +513,17 @@ LoadResult LoadProgramme(ProgrammeModel &model, ProgrammeKind kind,
 
     if (staged.programme.count > 0) {
         IniFile settings = IniFile::load(context.folder.settingsFile());
-        settings.writeInt(QStringLiteral("bright"), brightAutoKey(kind),
-                          staged.programme.Bright >> 4);
-        settings.writeInt(QStringLiteral("bright"), brightLevelKey(kind),
-                          staged.programme.Bright & 15);
-        if (!settings.save(&reason))
-            return failedLoad(dbPath, reason);
+        const QString section = QStringLiteral("bright");
+        const int automatic = staged.programme.Bright >> 4;
+        const int level = staged.programme.Bright & 15;
+        // Saved only when they change: opening the same programme again costs no disk sync.
+        if (settings.readInt(section, brightAutoKey(kind), -1) != automatic
+            || settings.readInt(section, brightLevelKey(kind), -1) != level) {
+            settings.writeInt(section, brightAutoKey(kind), automatic);
+            settings.writeInt(section, brightLevelKey(kind), level);
+            if (!settings.save(&reason))
+                return failedLoad(dbPath, reason);
+        }
     }
 
     model.programme(kind) = staged.programme;

@@ -193,7 +193,9 @@ void ApplicationWindows::createRemainingWindows()
         std::optional<ChooserOutcome> outcome;
         // The chooser's OK is one edit of the programme.
         ProgrammeEditor::Replacement how;
-        how.name = WithoutMnemonic(m_animationFlash->windowTitle());
+        how.name = [window = QPointer<QWidget>(m_animationFlash)] {
+            return window ? WithoutMnemonic(window->windowTitle()) : QString();
+        };
         editor.replaceProgramme(
             kind,
             [&](ProgrammeModel &) {
@@ -294,7 +296,9 @@ void ApplicationWindows::createRemainingWindows()
     restore.replaceProgramme
         = [this](ProgrammeKind kind, const std::function<bool(ProgrammeModel &)> &load) {
               ProgrammeEditor::Replacement how;
-              how.name = m_history->windowTitle();
+              how.name = [window = QPointer<QWidget>(m_history)] {
+                  return window ? window->windowTitle() : QString();
+              };
               return m_editorArea->editor().replaceProgramme(kind, load, how);
           };
     restore.followUp = [this](HistoryKind kind) {

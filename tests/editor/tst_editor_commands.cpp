@@ -6,6 +6,7 @@
 #include "editor/AnimationChooser.h"
 #include "editor/EditorRules.h"
 #include "editor/ProgrammeEditor.h"
+#include "editor/TextPainting.h"
 #include "programme/ProgrammeFile.h"
 #include "programme/paradox/ParadoxTable.h"
 
@@ -100,13 +101,16 @@ struct Rig
     SeededFolder seeded;
     std::unique_ptr<Session> session;
     ScriptedQuestions questions;
-    NoPainter painter;
+    std::unique_ptr<TextItemPainter> painter;
     std::unique_ptr<ProgrammeEditor> editor;
     std::unique_ptr<EditorCommands> commands;
     QStringList hooks;
     int widthLimit = 0;
 
-    explicit Rig(const QStringList &paired)
+    // `drawn`: text items are drawn by the real painter, which holds their pictures back as
+    // the editor window has it; otherwise they have no pictures.
+    enum Painter { NoPictures, Drawn };
+    explicit Rig(const QStringList &paired, Painter drawn = NoPictures)
     {
         QVERIFY(seeded.seed());
         IniFile settings = IniFile::load(seeded.folder.settingsFile());
@@ -123,8 +127,15 @@ struct Rig
             QVERIFY(registry.save());
         }
         session = std::make_unique<Session>(seeded.folder);
+        if (drawn == Drawn) {
+            auto real = std::make_unique<FileTextPainter>(session->pictures());
+            real->setDeferred(true);
+            painter = std::move(real);
+        } else {
+            painter = std::make_unique<NoPainter>();
+        }
         editor = std::make_unique<ProgrammeEditor>(session->programmes(), session->pictures(),
-                                                   questions, painter);
+                                                   questions, *painter);
         CommandHooks commandHooks;
         commandHooks.stopPreview = [this] {
             hooks.append(QStringLiteral("stop preview"));
@@ -178,9 +189,11 @@ private slots:
     void sendStopsThePreviewThenShowsTheFirstItem();
     void everyEditUndoesAndRedoesExactly_data();
     void everyEditUndoesAndRedoesExactly();
+    void editsAreNamedInTheLanguage_data();
     void editsAreNamedInTheLanguage();
     void aPendingItemIsNeverSaved_data();
     void aPendingItemIsNeverSaved();
+    void picturesWaitForTheNextWrite();
     void saveAsAndOpenRoundTrip();
     void unsavedChangesAreAskedAbout_data();
     void unsavedChangesAreAskedAbout();
@@ -453,10 +466,14 @@ void TestEditorCommands::sendStopsThePreviewThenShowsTheFirstItem()
 
 namespace {
 
-// The bytes of the programme file a save would write now (committed items only), without
-// touching the programme's clean state.
+// The bytes of the programme file a save would write now (committed items only, the pictures
+// held back written first), without touching the programme's clean state.
 QByteArray SavedBytes(Rig &rig, ProgrammeKind kind)
 {
+    if (!rig.editor->flushPictures()) {
+        qWarning("%s", qPrintable(rig.editor->lastError()));
+        return {};
+    }
     ProgrammeModel copy = rig.session->programmes();
     copy.programme(kind) = rig.editor->committedProgramme(kind);
     const QString path = rig.seeded.folder.path(QStringLiteral("compare.db"));
@@ -563,7 +580,8 @@ void TestEditorCommands::everyEditUndoesAndRedoesExactly()
 {
     QFETCH(int, select);
     QFETCH(std::function<void(Rig &)>, edit);
-    Rig rig({QStringLiteral("LD010-0006")});
+    // The pictures of the text items are part of the file: undo and redo give them back too.
+    Rig rig({QStringLiteral("LD010-0006")}, Rig::Drawn);
     FiveItems(rig);
     rig.editor->markSaved(ProgrammeKind::Normal, QString());
     if (select >= 0)
@@ -591,16 +609,98 @@ void TestEditorCommands::everyEditUndoesAndRedoesExactly()
     QCOMPARE(SavedBytes(rig, ProgrammeKind::Normal), before);
 }
 
+namespace {
+
+// The edit names of a language, each "<language> <what> %1".
+EditNames NamesIn(const QString &language)
+{
+    EditNames names;
+    const auto name = [&](const char *what) {
+        return QStringLiteral("%1 %2 %3").arg(language, QLatin1String(what), QStringLiteral("%1"));
+    };
+    names.add = name("add");
+    names.remove = name("delete");
+    names.move = name("move");
+    names.change = name("change");
+    names.typing = name("typing");
+    names.clear = language + QStringLiteral(" clear");
+    names.replace = language + QStringLiteral(" replace");
+    return names;
+}
+
+} // namespace
+
+void TestEditorCommands::editsAreNamedInTheLanguage_data()
+{
+    QTest::addColumn<int>("select");
+    QTest::addColumn<std::function<void(Rig &)>>("edit");
+    QTest::addColumn<QString>("name"); // after the language changed to "B"
+    using E = std::function<void(Rig &)>;
+    QTest::newRow("add") << -1 << E([](Rig &rig) { rig.addItem(EditorPage::Date); })
+                         << "B add 6: Date";
+    QTest::newRow("delete") << 2 << E([](Rig &rig) { rig.editor->deleteItem(); })
+                            << "B delete 3: Texte.2";
+    QTest::newRow("move") << 2 << E([](Rig &rig) { rig.editor->moveUp(); }) << "B move 2: Texte.2";
+    QTest::newRow("change") << 1 << E([](Rig &rig) { rig.editor->setInverse(true); })
+                            << "B change 2: Heure";
+    QTest::newRow("typing") << 2 << E([](Rig &rig) { rig.editor->setText(QStringLiteral("Deux")); })
+                            << "B typing 3: Texte.2";
+    QTest::newRow("clear") << -1 << E([](Rig &rig) {
+        rig.editor->clearProgramme(ProgrammeKind::Normal, true);
+    }) << "B clear";
+    QTest::newRow("replace") << -1 << E([](Rig &rig) {
+        rig.editor->replaceProgramme(ProgrammeKind::Normal, [](ProgrammeModel &model) {
+            model.normal.count = 1;
+            return true;
+        });
+    }) << "B replace";
+    // A replacement named by whoever made it asks for its name again.
+    QTest::newRow("replace, named") << -1 << E([](Rig &rig) {
+        ProgrammeReplacement how;
+        how.name = [&rig] {
+            return rig.session->messages().text(QStringLiteral("ProgramName"));
+        };
+        rig.editor->replaceProgramme(
+            ProgrammeKind::Normal,
+            [](ProgrammeModel &model) {
+                model.normal.count = 1;
+                return true;
+            },
+            how);
+    }) << "named B";
+}
+
 void TestEditorCommands::editsAreNamedInTheLanguage()
 {
+    QFETCH(int, select);
+    QFETCH(std::function<void(Rig &)>, edit);
+    QFETCH(QString, name);
     Rig rig({QStringLiteral("LD010-0006")});
     FiveItems(rig);
     EditorSettings settings;
-    settings.editNames.remove = QStringLiteral("delete %1");
+    settings.editNames = NamesIn(QStringLiteral("A"));
     rig.editor->setSettings(settings);
-    rig.editor->selectItem(ProgrammeKind::Normal, 2);
-    rig.editor->deleteItem();
-    QCOMPARE(rig.editor->undoGroup().undoText(), QStringLiteral("delete 3: Texte.2"));
+    rig.session->messages().setText(QStringLiteral("ProgramName"), QStringLiteral("named A"));
+    if (select >= 0)
+        rig.editor->selectItem(ProgrammeKind::Normal, select);
+    edit(rig);
+    QString inA = name;
+    inA.replace(QStringLiteral("B"), QStringLiteral("A"));
+    QCOMPARE(rig.editor->undoGroup().undoText(), inA);
+
+    // The language changes: the edit is named in the new one, on the stack and in the menu,
+    // and so are the edits made before it (the five items added).
+    rig.session->messages().setText(QStringLiteral("ProgramName"), QStringLiteral("named B"));
+    settings.editNames = NamesIn(QStringLiteral("B"));
+    rig.editor->setSettings(settings);
+    QCOMPARE(rig.editor->undoGroup().undoText(), name);
+    const QUndoStack &stack = rig.editor->undoStack(ProgrammeKind::Normal);
+    for (int i = 0; i < stack.count(); ++i)
+        QVERIFY2(stack.text(i).startsWith(QStringLiteral("B "))
+                     || stack.text(i) == QStringLiteral("named B"),
+                 qPrintable(stack.text(i)));
+    rig.editor->undo();
+    QCOMPARE(rig.editor->undoGroup().redoText(), name);
 }
 
 void TestEditorCommands::aPendingItemIsNeverSaved_data()
@@ -636,6 +736,57 @@ void TestEditorCommands::aPendingItemIsNeverSaved()
     QCOMPARE(saved, texts);
     QVERIFY(!rig.editor->isModified(ProgrammeKind::Normal));
     QCOMPARE(rig.editor->filePath(ProgrammeKind::Normal), path);
+}
+
+namespace {
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestEditorCommands::picturesWaitForTheNextWrite()
+{
+    Rig rig({QStringLiteral("LD010-0006")}, Rig::Drawn);
+    rig.editor->beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    rig.addTexte(QStringLiteral("Un"));
+    rig.addTexte(QStringLiteral("Deux"));
+    rig.questions.saveChoice = QStringLiteral("textes");
+    QVERIFY(rig.commands->saveFile());
+    const QString first
+        = rig.session->programmes().normal.item(0).modelBitmapPath(QStringLiteral("LD0"));
+    const QByteArray un = FileBytes(first);
+    QVERIFY(!un.isEmpty());
+
+    // Typing is written when it pauses; its undo writes nothing until the next write, and
+    // then what is written is the item as the undo left it.
+    rig.editor->selectItem(ProgrammeKind::Normal, 0);
+    rig.editor->setText(QStringLiteral("Un deux trois"));
+    rig.editor->typingPaused();
+    const QByteArray typed = FileBytes(first);
+    QVERIFY(typed != un);
+    rig.editor->undo();
+    QCOMPARE(FileBytes(first), typed);
+    QVERIFY(rig.editor->hasUnwrittenPictures());
+    QVERIFY(!rig.editor->preview().image.isNull()); // the row shown is drawn from memory
+    QVERIFY(rig.editor->flushPictures());
+    QCOMPARE(FileBytes(first), un);
+
+    // Opening the file into another folder writes no picture; the first write point does,
+    // with the file's own bytes.
+    Rig other({QStringLiteral("LD010-0006")}, Rig::Drawn);
+    other.editor->beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    QVERIFY(other.commands->openRecent(rig.questions.dialogFolder + QStringLiteral("/textes.db")));
+    QCOMPARE(other.committed(ProgrammeKind::Normal), 2);
+    const QString opened
+        = other.session->programmes().normal.item(0).modelBitmapPath(QStringLiteral("LD0"));
+    QVERIFY(!QFileInfo::exists(opened));
+    other.editor->selectItem(ProgrammeKind::Normal, 1);
+    QCOMPARE(FileBytes(opened), un);
+    QVERIFY(!other.editor->hasUnwrittenPictures());
 }
 
 void TestEditorCommands::saveAsAndOpenRoundTrip()

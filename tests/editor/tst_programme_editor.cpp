@@ -62,11 +62,14 @@ public:
         image.fill(Qt::white);
         return {keep < 0 ? item.text : item.text.left(keep), {}, image};
     }
+    // Not empty: the files cannot be written, and stay to be written.
+    QString failure;
+
     QString flush() override
     {
         ++flushes;
-        unwritten = false;
-        return {};
+        unwritten = !failure.isEmpty();
+        return failure;
     }
     bool hasUnwritten() const override { return unwritten; }
     Result paintText2(const ProgrammeItem &item) override
@@ -206,6 +209,7 @@ private slots:
     void previewSelection_data();
     void previewSelection();
     void wholeProgrammePreview();
+    void failedPictureWriteIsReportedUntilAWriteSucceeds();
     void realPainterWritesTheModelBitmaps();
 };
 
@@ -979,6 +983,32 @@ void TestProgrammeEditor::wholeProgrammePreview()
     f.editor.stopProgrammePreview();
     QVERIFY(!f.editor.isPreviewRunning());
     QCOMPARE(f.editor.currentItem(), 0);
+}
+
+void TestProgrammeEditor::failedPictureWriteIsReportedUntilAWriteSucceeds()
+{
+    Fixture f;
+    int notified = 0;
+    f.editor.setChangeListener([&](const ProgrammeChange &) { ++notified; });
+    f.run("Text");
+    f.editor.setText(QStringLiteral("Garde"));
+    f.painter.failure = QStringLiteral("disk full");
+    notified = 0;
+    f.editor.typingPaused();
+    QCOMPARE(f.editor.lastError(), QStringLiteral("disk full"));
+    QCOMPARE(notified, 1);
+    // More typing does not hide the failure; a save would stop on what is still unwritten.
+    f.editor.setText(QStringLiteral("Garde 2"));
+    QCOMPARE(f.editor.lastError(), QStringLiteral("disk full"));
+    QVERIFY(f.editor.hasUnwrittenPictures());
+    QVERIFY(!f.editor.flushPictures());
+    // The disk has room again: the next write clears the failure and says so.
+    f.painter.failure.clear();
+    notified = 0;
+    f.editor.typingPaused();
+    QVERIFY(f.editor.lastError().isEmpty());
+    QCOMPARE(notified, 1);
+    QVERIFY(!f.editor.hasUnwrittenPictures());
 }
 
 void TestProgrammeEditor::realPainterWritesTheModelBitmaps()

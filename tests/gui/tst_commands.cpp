@@ -105,6 +105,7 @@ private slots:
     void askOpenIsCentredAndBorderless();
     void sendsGoThroughTheSelection_data();
     void sendsGoThroughTheSelection();
+    void saveBeforeASendIsTheEditorsSave();
     void hiddenEntriesKeepTheirCommands();
 };
 
@@ -238,6 +239,30 @@ void TestCommands::sendsGoThroughTheSelection()
     // Afterwards the first item is shown again.
     QCOMPARE(s.editor().currentItem(), 0);
     QCOMPARE(s.editor().lists().selectedNormal, 0);
+}
+
+void TestCommands::saveBeforeASendIsTheEditorsSave()
+{
+    Started s;
+    QVERIFY(s.start({QStringLiteral("LD010-0006")}));
+    s.session->selection().family = static_cast<int>(ModelFamily::HD);
+    s.buildProgramme(ProgrammeKind::Normal, ModelFamily::HD, 2);
+    QVERIFY(s.main()->isWindowModified());
+    // The level and the hours confirmed, yes to saving first, where, then no to the send.
+    ModalAnswers answers({ModalAnswers::clickChild("Button1"), ModalAnswers::clickChild("Button9"),
+                          ModalAnswers::button(QMessageBox::Yes),
+                          ModalAnswers::chooseFile(QStringLiteral("avant-envoi")),
+                          ModalAnswers::button(QMessageBox::No)});
+    s.click("button6");
+    QCOMPARE(answers.shown.size(), 5);
+    const QString saved = s.seeded.folder.path(QStringLiteral("Data1/HD/avant-envoi.db"));
+    QVERIFY(QFile::exists(saved));
+    // Saved as Save saves: nothing left to save, the file is the programme's and listed first.
+    QVERIFY(!s.editor().isModified(ProgrammeKind::Normal));
+    QVERIFY(!s.main()->isWindowModified());
+    QCOMPARE(s.editor().filePath(ProgrammeKind::Normal), saved);
+    QCOMPARE(s.windows->editorCommands()->commands().recentFiles().value(0), saved);
+    QVERIFY(!s.windows->sendController()->isSending());
 }
 
 void TestCommands::hiddenEntriesKeepTheirCommands()

@@ -11,6 +11,7 @@
 #include "ui/editor/EditorArea.h"
 #include "ui/editor/ItemListModel.h"
 #include "ui/localisation/RadioGroup.h"
+#include "ui/looks/Looks.h"
 #include "ui/main/MainWindow.h"
 
 #include <QAbstractButton>
@@ -18,7 +19,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -187,6 +190,8 @@ private slots:
     void styleTogglesAnswerAScreenReadersActions();
     void text2LinesShowWhenTheyAreFull_data();
     void text2LinesShowWhenTheyAreFull();
+    void failedPictureWriteShowsInRed_data();
+    void failedPictureWriteShowsInRed();
 };
 
 void TestEditorWindow::programmeOfEveryKindRoundTrips()
@@ -507,6 +512,19 @@ void TestEditorWindow::fileAndEditMenus()
     item.replace(u':', QStringLiteral(": "));
     const QString name = s.session->messages().text(QStringLiteral("EditAdd")).arg(item);
     QCOMPARE(undo->text(), format.arg(name));
+    // Another language names the same edit in its own words, and back.
+    const QString other
+        = language == u"ENGLISH" ? QStringLiteral("ITALIANO") : QStringLiteral("ENGLISH");
+    s.windows->applyLanguage(other);
+    QString otherItem = s.editor().rows(ProgrammeKind::Normal).at(1).caption;
+    otherItem.replace(u':', QStringLiteral(": "));
+    QCOMPARE(undo->text(),
+             s.session->messages()
+                 .text(QStringLiteral("EditUndo"))
+                 .arg(s.session->messages().text(QStringLiteral("EditAdd")).arg(otherItem)));
+    QVERIFY(undo->text() != format.arg(name));
+    s.windows->applyLanguage(language);
+    QCOMPARE(undo->text(), format.arg(name));
     s.main()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(s.main()));
     if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty()) {
@@ -747,6 +765,47 @@ void TestEditorWindow::text2LinesShowWhenTheyAreFull()
     QCOMPARE(s.find<QLabel>("lblLine2Count")->text(), QStringLiteral("0/8"));
     QTEST(line->accessibleName(), "lineName");
     s.screenshot(QStringLiteral("text2_full_") + language);
+}
+
+void TestEditorWindow::failedPictureWriteShowsInRed_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("French") << "FRANCAIS";
+    QTest::newRow("Dutch") << "NEDERLANDS";
+}
+
+void TestEditorWindow::failedPictureWriteShowsInRed()
+{
+    QFETCH(QString, language);
+    Started s;
+    QVERIFY(s.start());
+    s.windows->applyLanguage(language);
+    s.beginEditing(ProgrammeKind::Normal, ModelFamily::HD);
+    s.click("btn5");
+    // A folder stands where a picture of the item goes: its write fails, whoever runs this.
+    const QString blocked
+        = s.session->programmes().normal.item(0).modelBitmapPath(QStringLiteral("LD0"));
+    QVERIFY(QDir().mkpath(blocked));
+    auto *memo = s.find<QPlainTextEdit>("Memo2");
+    QTest::keyClicks(memo, QStringLiteral("Garde"));
+    auto *line = s.find<QLabel>("lblPictureError");
+    QVERIFY(!line->isVisible()); // the typing holds its pictures back
+    s.editor().typingPaused(); // what the window's pause timer does
+    QVERIFY(line->isVisible());
+    const QString format = s.session->messages().text(QStringLiteral("PictureNotWritten"));
+    QVERIFY(!format.isEmpty());
+    QCOMPARE(line->text(), format.arg(s.editor().lastError()));
+    QCOMPARE(line->palette().color(QPalette::WindowText), StatusTextColour(StatusColour::Red));
+    if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR"); !folder.isEmpty())
+        s.main()->grab().save(QStringLiteral("%1/picture_error_%2.png").arg(folder, language));
+
+    // The way is clear again: the next write succeeds and the line goes.
+    QVERIFY(QDir().rmdir(blocked));
+    QTest::keyClicks(memo, QStringLiteral("s"));
+    s.editor().typingPaused();
+    QVERIFY(s.editor().lastError().isEmpty());
+    QVERIFY(!line->isVisible());
+    QVERIFY(QFileInfo(blocked).isFile());
 }
 
 QTEST_MAIN(TestEditorWindow)

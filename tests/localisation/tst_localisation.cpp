@@ -364,6 +364,7 @@ void TestLocalisation::messageTableStartsEmptyAndKeepsMissingKeys()
           "NewMessage:EditChange NewMessage:EditTyping NewMessage:EditClear "
           "NewMessage:EditReplace NewMessage:EditUndo NewMessage:EditRedo NewMessage:PortsFound "
           "NewMessage:PairingNumberPart NewMessage:Text2Line NewMessage:Text2LineFull "
+          "NewMessage:PictureNotWritten "
           "NewMessage:TimeNotATime "
           "NewMessage:TimeOffStep NewMessage:TimeBeforePrevious "
           "NewMessage:TimeBeforeLatestClosing NewMessage:TimeAfterSwitchOff "

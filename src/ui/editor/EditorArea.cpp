@@ -541,6 +541,16 @@ void EditorArea::buildSettings(QWidget *area)
     m_ok->setDefault(false);
     connect(m_ok, &QPushButton::clicked, this, [this] { m_editor->commit(); });
     grid->addWidget(m_ok, 1, 1, Qt::AlignRight);
+    // A text picture the typing could not write, in the status colour, until a write succeeds.
+    m_pictureError = new QLabel(settings);
+    m_pictureError->setObjectName(QStringLiteral("lblPictureError"));
+    KeepOwnText(m_pictureError); // the message PictureNotWritten, in red
+    m_pictureError->setWordWrap(true);
+    QPalette red = m_pictureError->palette();
+    red.setColor(QPalette::WindowText, StatusTextColour(StatusColour::Red));
+    m_pictureError->setPalette(red);
+    m_pictureError->hide();
+    grid->addWidget(m_pictureError, 1, 0);
     layout->addWidget(settings, 1);
 }
 
@@ -853,6 +863,12 @@ void EditorArea::apply()
     // Many controls of the page came and went at once: the window's layout asks the area for
     // its size again, not the one it kept from before.
     m_window.areaB()->updateGeometry();
+    const QString pictureError = m_editor->lastError();
+    m_pictureError->setText(
+        pictureError.isEmpty()
+            ? QString()
+            : message(QStringLiteral("PictureNotWritten"), QStringLiteral("%1")).arg(pictureError));
+    m_pictureError->setVisible(!pictureError.isEmpty());
     m_applying = wasApplying;
     startPreview();
 }

@@ -161,6 +161,7 @@ private:
     QLabel *m_line1Count = nullptr;
     QLabel *m_line2Count = nullptr;
     QPushButton *m_ok = nullptr;
+    QLabel *m_pictureError = nullptr;
     // Area_C
     QListView *m_normalList = nullptr; // listview2
     QListView *m_specialList = nullptr; // ListView3

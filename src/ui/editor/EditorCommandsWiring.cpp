@@ -78,6 +78,10 @@ EditorCommandsWiring::EditorCommandsWiring(Session &session, Schedules &schedule
 
     MainWindow *main = windows.main;
     EditorCommands *commands = m_commands.get();
+    // Saving before a send is the editor's Save.
+    if (windows.send)
+        windows.send->setProgrammeSaver(
+            [commands](ProgrammeKind kind) { return commands->saveProgramme(kind); });
     // START and Open end on the Texte page: the user types at once.
     const auto typeText = [main] {
         if (auto *text = main->findChild<QWidget *>(QStringLiteral("Memo2")))

@@ -26,7 +26,6 @@
 #include "ui/schedules/SpecialPeriodsWindow.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QMessageBox>
 
 #include <memory>
@@ -226,22 +225,8 @@ void SendController::send(SendType type, ProgrammeKind kind)
 
 bool SendController::askAndSaveProgramme(ProgrammeKind kind)
 {
-    ProgrammeSchedules snapshots(m_schedules);
-    const ModelFamily family = ModelFamilyFromInt(m_session.selection().family);
-    const ProgrammeFileContext context {m_session.folder(), &snapshots, family,
-                                        &m_session.pictures()};
-    ProgrammeModel &model = m_session.programmes();
-    const QString folder = m_session.folder().path(SaveNewDATAFolder(model, kind, family));
-    const QString path
-        = QFileDialog::getSaveFileName(m_windows.main, QString(), folder, QStringLiteral("*.db"));
-    if (path.isEmpty())
-        return false;
-    QString error;
-    if (!SaveProgrammeFile(model, kind, context, path, &error)) {
-        WarnPlain(m_windows.main, m_windows.main->windowTitle(), error);
-        return false;
-    }
-    return true;
+    // The editor's own Save: the programme is then marked saved and its file listed as recent.
+    return m_saveProgramme && m_saveProgramme(kind);
 }
 
 void SendController::launch(const SendChoices &choices)

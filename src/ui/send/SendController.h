@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+
 namespace tessaro {
 
 class DeviceOperationRunner;
@@ -53,6 +55,12 @@ public:
     SendFlow &flow() { return *m_flow; }
     // The editor's item not yet confirmed, asked about before a programme send.
     void setPendingItem(PendingItem pending) { m_pending = std::move(pending); }
+    // How the programme is saved when the user says yes to saving it before the send: the
+    // editor's Save (its own file, or asks where the first time). True when it was written.
+    void setProgrammeSaver(std::function<bool(ProgrammeKind)> save)
+    {
+        m_saveProgramme = std::move(save);
+    }
 
     // The send buttons of the normal (Button6Click) and the special programme (cxButton5Click).
     void StartSend(ProgrammeKind kind);
@@ -90,6 +98,7 @@ private:
     SendFlow *m_flow = nullptr;
     SendProgress m_lastResult; // the last send's result, with any history warning
     PendingItem m_pending;
+    std::function<bool(ProgrammeKind)> m_saveProgramme;
     SendType m_nextType = SendType::Programme;
     PortSettings m_port;
     QStringList m_historyCrosses;
