@@ -390,7 +390,7 @@ void TestScheduleWindows::newTimeControls()
     QCOMPARE(form.objectName(), QStringLiteral("newTime"));
     auto *valider = form.findChild<QPushButton *>(QStringLiteral("Button1"));
     QVERIFY(valider);
-    QCOMPARE(valider->text(), QStringLiteral("VALIDER"));
+    QCOMPARE(valider->text(), QStringLiteral("Valider"));
     for (int point = 1; point <= 6; ++point)
         QCOMPARE(form.timeField(point)->objectName(), QStringLiteral("Edit%1").arg(2 * point - 1));
     for (int point = 1; point <= 6; ++point) {
@@ -440,7 +440,9 @@ void TestScheduleWindows::newTimeLoadsTodayAndPicks()
     QCOMPARE(schedules.specialPeriods().periods().hour(4), QStringLiteral("07"));
     QCOMPARE(schedules.specialPeriods().periods().minute(4), QStringLiteral("45"));
 
-    QTest::mouseClick(form.disabledBox(2), Qt::LeftButton);
+    // Unticking "use" disables the period.
+    QVERIFY(form.useBox(2)->isChecked());
+    QTest::mouseClick(form.useBox(2), Qt::LeftButton);
     QVERIFY(!form.datePicker(3)->isEnabled());
     QVERIFY(!form.datePicker(4)->isEnabled());
     QVERIFY(!form.edit(8)->isEnabled());

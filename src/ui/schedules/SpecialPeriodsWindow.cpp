@@ -23,7 +23,7 @@ SpecialPeriodsWindow::SpecialPeriodsWindow(SpecialPeriodsEditor &periods, QWidge
     : ScheduleWindow(parent), m_periods(periods)
 {
     setObjectName(QStringLiteral("newTime"));
-    setWindowTitle(QStringLiteral("PERIODES DE GARDE"));
+    setWindowTitle(QString::fromUtf8("Périodes de garde"));
     build();
     refresh();
 }
@@ -42,9 +42,11 @@ void SpecialPeriodsWindow::build()
 {
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(
-        QStringLiteral("NON STOP : HEURE DE DEBUT PREMIER JOUR : HH:MM HEURE DE FIN DERNIER JOUR"),
+        QString::fromUtf8("Une période dure sans interruption de l'heure de début de son premier "
+                          "jour à l'heure de fin de son dernier jour."),
         this);
     heading->setObjectName(QStringLiteral("Label1"));
+    heading->setWordWrap(true);
     layout->addWidget(heading);
 
     auto *grid = new QGridLayout;
@@ -86,22 +88,22 @@ void SpecialPeriodsWindow::build()
                 field, [this, point](ClockTime time) { return m_periods.enterTime(point, time); });
             grid->addWidget(field, period, column++);
         }
-        auto *box = new QCheckBox(QStringLiteral("DESACTIVEE"), this);
+        auto *box = new QCheckBox(QStringLiteral("Utiliser"), this);
         box->setObjectName(QStringLiteral("chk%1").arg(period));
         m_checks.at(size_t(period - 1)) = box;
         connect(box, &QCheckBox::clicked, this, [this, period](bool checked) {
-            m_periods.setDisabled(period, checked);
+            m_periods.setDisabled(period, !checked);
             refresh();
         });
         grid->addWidget(box, period, column);
     }
     layout->addLayout(grid);
 
-    auto *hint
-        = new QLabel(QStringLiteral("APRES VOTRE CHOIX D'OPTION INDIQUER LES HEURES:"), this);
+    auto *hint = new QLabel(
+        QString::fromUtf8("Une période non cochée n'est pas envoyée aux croix."), this);
     hint->setObjectName(QStringLiteral("Label2"));
     layout->addWidget(hint);
-    addEntryLineAndButtons(layout, QStringLiteral("VALIDER"), QStringLiteral("Button1"));
+    addEntryLineAndButtons(layout, QStringLiteral("Valider"), QStringLiteral("Button1"));
 }
 
 void SpecialPeriodsWindow::refresh()
@@ -116,7 +118,7 @@ void SpecialPeriodsWindow::refresh()
         timeField(point)->setEnabled(enabled);
     }
     for (int period = 1; period <= SpecialPeriods::Periods; ++period)
-        disabledBox(period)->setChecked(periods.disabled.at(size_t(period - 1)));
+        useBox(period)->setChecked(!periods.disabled.at(size_t(period - 1)));
     m_refreshing = false;
 }
 

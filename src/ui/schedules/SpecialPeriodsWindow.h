@@ -33,7 +33,8 @@ public:
     TimeField *edit(int number) const { return timeField((number + 1) / 2); }
     TimeField *timeField(int point) const { return m_times.at(size_t(point - 1)); }
     QDateEdit *datePicker(int point) const { return m_dates.at(size_t(point - 1)); }
-    QCheckBox *disabledBox(int period) const { return m_checks.at(size_t(period - 1)); }
+    // Ticked: the period is sent; unticked, it is stored as disabled.
+    QCheckBox *useBox(int period) const { return m_checks.at(size_t(period - 1)); }
 
 private:
     void build();
