@@ -1113,6 +1113,27 @@ void ProgrammeEditor::setEnableALL(bool enabled)
 
 // --- Field operations --------------------------------------------------------------------
 
+void ProgrammeEditor::changeCurrentItem(const std::function<void(ProgrammeItem &)> &apply,
+                                        MergeKey mergeKey)
+{
+    ProgrammeItem *item = current();
+    if (!item)
+        return;
+    editCurrent([&] { apply(*item); }, mergeKey);
+    notify();
+}
+
+void ProgrammeEditor::changeTexteItem(const std::function<void(ProgrammeItem &)> &apply)
+{
+    ProgrammeItem *item = current();
+    if (!item || item->kind() != ItemKind::Texte)
+        return;
+    changeCurrentItem([&](ProgrammeItem &texte) {
+        apply(texte);
+        renderText();
+    });
+}
+
 void ProgrammeEditor::setEffect(int position)
 {
     ProgrammeItem *item = current();
@@ -1129,30 +1150,22 @@ void ProgrammeEditor::setEffect(int position)
 
 void ProgrammeEditor::setSpeed(int position)
 {
-    ProgrammeItem *item = current();
-    if (!item)
-        return;
-    editCurrent(
-        [&] {
-            item->inspeed = SpeedValueOfPosition(position);
+    changeCurrentItem(
+        [&](ProgrammeItem &item) {
+            item.inspeed = SpeedValueOfPosition(position);
             load();
         },
         MergeSpeed);
-    notify();
 }
 
 void ProgrammeEditor::setPause(int position)
 {
-    ProgrammeItem *item = current();
-    if (!item)
-        return;
-    editCurrent(
-        [&] {
-            item->stoptime = PauseValueOfPosition(position);
+    changeCurrentItem(
+        [&](ProgrammeItem &item) {
+            item.stoptime = PauseValueOfPosition(position);
             load();
         },
         MergePause);
-    notify();
 }
 
 void ProgrammeEditor::applyStaticRules(bool isStatic)
@@ -1194,21 +1207,17 @@ void ProgrammeEditor::applyStaticRules(bool isStatic)
 
 void ProgrammeEditor::setStatic(bool isStatic)
 {
-    ProgrammeItem *item = current();
-    if (!item)
-        return;
-    editCurrent([&] {
+    changeCurrentItem([&](ProgrammeItem &item) {
         applyStaticRules(isStatic);
         load(PreviewCause::StaticChange);
-        if (item->kind() == ItemKind::Date) {
+        if (item.kind() == ItemKind::Date) {
             m_page.pauseEnabled = isStatic;
             m_page.speedEnabled = !isStatic;
         }
-        if (item->fontsize == 16)
+        if (item.fontsize == 16)
             m_page.effectsEnabled = false;
         m_page.isStatic = isStatic;
     });
-    notify();
 }
 
 void ProgrammeEditor::setCrossOption(bool on)
@@ -1216,52 +1225,39 @@ void ProgrammeEditor::setCrossOption(bool on)
     ProgrammeItem *item = current();
     if (!item || IsAnimationKind(item->kind()))
         return;
-    editCurrent([&] {
-        item->setCrossOption(on ? (item->isOutlineWhite() ? 2 : 1) : 0);
+    changeCurrentItem([&](ProgrammeItem &shown) {
+        shown.setCrossOption(on ? (shown.isOutlineWhite() ? 2 : 1) : 0);
         m_page.crossOption = on;
         m_page.outlinePlayersShown = on;
         restartPreview();
     });
-    notify();
 }
 
 void ProgrammeEditor::setInverse(bool on)
 {
-    ProgrammeItem *item = current();
-    if (!item)
-        return;
-    editCurrent([&] {
-        item->setInverse(on);
+    changeCurrentItem([&](ProgrammeItem &item) {
+        item.setInverse(on);
         load();
     });
-    notify();
 }
 
 void ProgrammeEditor::setTextWhite(bool white)
 {
-    ProgrammeItem *item = current();
-    if (!item)
-        return;
-    editCurrent([&] {
-        item->setTextWhite(white);
+    changeCurrentItem([&](ProgrammeItem &item) {
+        item.setTextWhite(white);
         load();
     });
-    notify();
 }
 
 void ProgrammeEditor::setOutlineWhite(bool white)
 {
-    ProgrammeItem *item = current();
-    if (!item)
-        return;
-    editCurrent([&] {
-        item->setOutlineWhite(white);
+    changeCurrentItem([&](ProgrammeItem &item) {
+        item.setOutlineWhite(white);
         // The lit outline takes the new colour.
-        if (item->crossOption() != 0)
-            item->setCrossOption(white ? 2 : 1);
+        if (item.crossOption() != 0)
+            item.setCrossOption(white ? 2 : 1);
         load();
     });
-    notify();
 }
 
 void ProgrammeEditor::setSizeClass(SizeClass size)
@@ -1288,56 +1284,36 @@ void ProgrammeEditor::setSizeClass(SizeClass size)
 
 void ProgrammeEditor::setTextSize(int entry)
 {
-    ProgrammeItem *item = current();
-    if (!item || item->kind() != ItemKind::Texte)
-        return;
-    editCurrent([&] {
-        item->fontsize = TexteFontSizeOfEntry(entry);
-        item->sizeCode = TexteSizeCodeOfEntry(entry);
+    changeTexteItem([&](ProgrammeItem &item) {
+        item.fontsize = TexteFontSizeOfEntry(entry);
+        item.sizeCode = TexteSizeCodeOfEntry(entry);
         m_page.textSizeEntry = entry;
-        m_page.textPointSize = item->fontsize == 17 ? 16 : item->fontsize;
-        renderText();
+        m_page.textPointSize = item.fontsize == 17 ? 16 : item.fontsize;
     });
-    notify();
 }
 
 void ProgrammeEditor::toggleBold()
 {
-    ProgrammeItem *item = current();
-    if (!item || item->kind() != ItemKind::Texte)
-        return;
-    editCurrent([&] {
-        item->setBold(!item->isBold());
-        m_page.bold = item->isBold();
-        renderText();
+    changeTexteItem([&](ProgrammeItem &item) {
+        item.setBold(!item.isBold());
+        m_page.bold = item.isBold();
     });
-    notify();
 }
 
 void ProgrammeEditor::toggleItalic()
 {
-    ProgrammeItem *item = current();
-    if (!item || item->kind() != ItemKind::Texte)
-        return;
-    editCurrent([&] {
-        item->fontitalic = item->fontitalic ? 0 : 1;
-        m_page.italic = item->fontitalic != 0;
-        renderText();
+    changeTexteItem([&](ProgrammeItem &item) {
+        item.fontitalic = item.fontitalic ? 0 : 1;
+        m_page.italic = item.fontitalic != 0;
     });
-    notify();
 }
 
 void ProgrammeEditor::toggleUnderline()
 {
-    ProgrammeItem *item = current();
-    if (!item || item->kind() != ItemKind::Texte)
-        return;
-    editCurrent([&] {
-        item->fontunderline = item->fontunderline ? 0 : 1;
-        m_page.underline = item->fontunderline != 0;
-        renderText();
+    changeTexteItem([&](ProgrammeItem &item) {
+        item.fontunderline = item.fontunderline ? 0 : 1;
+        m_page.underline = item.fontunderline != 0;
     });
-    notify();
 }
 
 void ProgrammeEditor::renderText()

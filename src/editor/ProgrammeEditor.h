@@ -429,6 +429,11 @@ private:
         if (m_kind)
             edit(*m_kind, m_current, apply, mergeKey);
     }
+    // One edit of the item shown, when there is one, then the window told; for a Texte item,
+    // its picture drawn again as well.
+    void changeCurrentItem(const std::function<void(ProgrammeItem &)> &apply,
+                           MergeKey mergeKey = NoMerge);
+    void changeTexteItem(const std::function<void(ProgrammeItem &)> &apply);
     // Undo and redo: puts `to` in place of the programme, repaints the text items it brought
     // back, then shows the row the edit touched.
     void applySnapshot(ProgrammeKind kind, const Snapshot &from, const Snapshot &to,
