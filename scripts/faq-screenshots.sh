@@ -24,8 +24,9 @@ fi
 cmake --build "$build" --target faqshots
 rm -rf "$images"
 mkdir -p "$images"
-# Offscreen: the same pictures on every machine, with no desktop's title bars or theme.
-QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+# Offscreen on a 1280 x 800 screen: the same pictures on every machine, with no desktop's title
+# bars or theme, and room for every window without scrolling.
+QT_QPA_PLATFORM="offscreen:configfile=$PWD/tests/gui/screen-1280x800.json" ASAN_OPTIONS=detect_leaks=0 \
     "$build/bin/faqshots" "$PWD/data" "$images" \
     2> >(grep -v 'This plugin does not support' >&2)
 
