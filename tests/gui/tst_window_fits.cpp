@@ -1,5 +1,6 @@
 #include "SeededFolder.h"
 #include "StartedApplication.h"
+#include "TranslatedWindows.h"
 
 #include "app/Session.h"
 #include "app/StartupSettings.h"
@@ -27,6 +28,7 @@
 
 using namespace tessaro;
 using tessaro::testing::SeededFolder;
+using tessaro::testing::TranslatedWindows;
 using tessaro::testing::StartedApplication;
 
 namespace {
@@ -174,27 +176,18 @@ void TestWindowFits::everyWindowFitsTheScreen()
     QFETCH(QString, language);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     qInfo("screen %d x %d points", available.width(), available.height());
-    SeededFolder seeded;
-    QVERIFY(seeded.seed());
-    Session session(seeded.folder);
-    ApplicationWindows windows(session);
-    windows.start(false);
-    windows.applyLanguage(language);
+    TranslatedWindows app;
+    QVERIFY(app.start(language));
 
     QStringList faults;
-    for (QWidget *window : windows.translatableWindows()) {
-        const bool wasVisible = window->isVisible();
-        window->show();
-        QCoreApplication::processEvents();
+    app.visit([&](QWidget *window) {
         faults << faultsOf(window, available);
         // TESSARO_SCREENSHOT_DIR names a folder to keep what each window looks like.
         if (const QString folder = qEnvironmentVariable("TESSARO_SCREENSHOT_DIR");
             !folder.isEmpty())
             window->grab().save(
                 QStringLiteral("%1/%2_%3.png").arg(folder, window->objectName(), language));
-        if (!wasVisible)
-            window->hide();
-    }
+    });
     if (!faults.isEmpty())
         QFAIL(qPrintable(QStringLiteral("%1:\n  ").arg(language)
                          + faults.join(QStringLiteral("\n  "))));
@@ -209,22 +202,11 @@ void TestWindowFits::everyControlHasASpokenName_data()
 void TestWindowFits::everyControlHasASpokenName()
 {
     QFETCH(QString, language);
-    SeededFolder seeded;
-    QVERIFY(seeded.seed());
-    Session session(seeded.folder);
-    ApplicationWindows windows(session);
-    windows.start(false);
-    windows.applyLanguage(language);
+    TranslatedWindows app;
+    QVERIFY(app.start(language));
 
     QStringList silent;
-    for (QWidget *window : windows.translatableWindows()) {
-        const bool wasVisible = window->isVisible();
-        window->show();
-        QCoreApplication::processEvents();
-        silent << silentControlsOf(window);
-        if (!wasVisible)
-            window->hide();
-    }
+    app.visit([&](QWidget *window) { silent << silentControlsOf(window); });
     if (!silent.isEmpty())
         QFAIL(qPrintable(QStringLiteral("%1, controls without a spoken name:\n  ").arg(language)
                          + silent.join(QStringLiteral("\n  "))));

@@ -1,4 +1,4 @@
-#include "SeededFolder.h"
+#include "TranslatedWindows.h"
 
 #include "app/Session.h"
 #include "ui/ApplicationWindows.h"
@@ -19,7 +19,7 @@
 #include <map>
 
 using namespace tessaro;
-using tessaro::testing::SeededFolder;
+using tessaro::testing::TranslatedWindows;
 
 namespace {
 
@@ -110,24 +110,11 @@ void TestWindowKeys::mnemonicsDoNotClash_data()
 void TestWindowKeys::mnemonicsDoNotClash()
 {
     QFETCH(QString, language);
-    SeededFolder seeded;
-    QVERIFY(seeded.seed());
-    Session session(seeded.folder);
-    ApplicationWindows windows(session);
-    windows.start(false);
-    windows.applyLanguage(language);
+    TranslatedWindows app;
+    QVERIFY(app.start(language));
 
     QStringList clashes;
-    int walked = 0;
-    for (QWidget *window : windows.translatableWindows()) {
-        const bool wasVisible = window->isVisible();
-        window->show();
-        QCoreApplication::processEvents();
-        clashes << clashesOf(window);
-        if (!wasVisible)
-            window->hide();
-        ++walked;
-    }
+    const int walked = app.visit([&](QWidget *window) { clashes << clashesOf(window); });
     QVERIFY(walked > 10);
     if (!clashes.isEmpty())
         QFAIL(qPrintable(QStringLiteral("mnemonic clashes in %1:\n  ").arg(language)
@@ -137,14 +124,11 @@ void TestWindowKeys::mnemonicsDoNotClash()
 // Every dialog has a button Enter presses, and Escape closes it.
 void TestWindowKeys::enterAndEscapeActInEveryDialog()
 {
-    SeededFolder seeded;
-    QVERIFY(seeded.seed());
-    Session session(seeded.folder);
-    ApplicationWindows windows(session);
-    windows.start(false);
+    TranslatedWindows app;
+    QVERIFY(app.start());
 
     QStringList faults;
-    for (QWidget *window : windows.translatableWindows()) {
+    for (QWidget *window : app.windows().translatableWindows()) {
         auto *dialog = qobject_cast<QDialog *>(window);
         if (!dialog || dialog->isVisible() || Exempt.contains(dialog->objectName()))
             continue;
