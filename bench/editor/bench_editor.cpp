@@ -25,6 +25,9 @@ using namespace tessaro;
 
 int main(int argc, char **argv)
 {
+    // Measured the same with or without a desktop: offscreen unless a platform is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
     Session session {ProgramFolder(dir.path())};

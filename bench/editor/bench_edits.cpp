@@ -60,6 +60,9 @@ double Timed(Step step)
 
 int main(int argc, char **argv)
 {
+    // Measured the same with or without a desktop: offscreen unless a platform is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     const ProgramFolder folder(dir.path());
