@@ -28,8 +28,8 @@
 
 using namespace tessaro;
 using tessaro::testing::SeededFolder;
-using tessaro::testing::TranslatedWindows;
 using tessaro::testing::StartedApplication;
+using tessaro::testing::TranslatedWindows;
 
 namespace {
 
