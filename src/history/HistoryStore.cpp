@@ -363,9 +363,16 @@ std::optional<QString> HistoryStore::setAside(const QDate &today, QString *error
 
 bool HistoryStore::exec(const QString &sql, const QVariantList &values, QString *error)
 {
+    return run(sql, values, false, error).has_value();
+}
+
+std::optional<QSqlQuery> HistoryStore::run(const QString &sql, const QVariantList &values,
+                                           bool reading, QString *error)
+{
     if (!open(error))
-        return false;
+        return std::nullopt;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
+    query.setForwardOnly(reading);
     bool ok = query.prepare(sql);
     if (ok) {
         for (const QVariant &value : values)
@@ -375,30 +382,19 @@ bool HistoryStore::exec(const QString &sql, const QVariantList &values, QString 
     if (!ok) {
         const QString reason = noteError(query.lastError());
         if (error)
-            *error = failure(QStringLiteral("written"), reason);
+            *error = failure(reading ? QStringLiteral("read") : QStringLiteral("written"), reason);
+        return std::nullopt;
     }
-    return ok;
+    return query;
 }
 
 std::optional<QList<QVariantList>> HistoryStore::select(const QString &sql,
                                                         const QVariantList &values, QString *error)
 {
-    if (!open(error))
+    std::optional<QSqlQuery> found = run(sql, values, true, error);
+    if (!found)
         return std::nullopt;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    bool ok = query.prepare(sql);
-    if (ok) {
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        ok = query.exec();
-    }
-    if (!ok) {
-        const QString reason = noteError(query.lastError());
-        if (error)
-            *error = failure(QStringLiteral("read"), reason);
-        return std::nullopt;
-    }
+    QSqlQuery &query = *found;
     QList<QVariantList> rows;
     const int columns = query.record().count();
     while (query.next()) {
@@ -533,22 +529,10 @@ std::optional<int> HistoryStore::InsertList(int ID, const QString &Datatime, con
 bool HistoryStore::readRows(const QString &sql, const QVariantList &values,
                             const std::function<void(const ListRow &)> &visit, QString *error)
 {
-    if (!open(error))
+    std::optional<QSqlQuery> found = run(sql, values, true, error);
+    if (!found)
         return false;
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    bool ok = query.prepare(sql);
-    if (ok) {
-        for (const QVariant &value : values)
-            query.addBindValue(value);
-        ok = query.exec();
-    }
-    if (!ok) {
-        const QString reason = noteError(query.lastError());
-        if (error)
-            *error = failure(QStringLiteral("read"), reason);
-        return false;
-    }
+    QSqlQuery &query = *found;
     ListRow row;
     while (query.next()) {
         row.ID = query.value(0).toInt();

@@ -13,6 +13,7 @@
 #include <optional>
 
 class QSqlError;
+class QSqlQuery;
 
 namespace tessaro {
 
@@ -165,6 +166,9 @@ signals:
 
 private:
     bool exec(const QString &sql, const QVariantList &values, QString *error);
+    // Prepares, binds and runs a statement; a failure is noted and said as reading or writing.
+    std::optional<QSqlQuery> run(const QString &sql, const QVariantList &values, bool reading,
+                                 QString *error);
     std::optional<QList<QVariantList>> select(const QString &sql, const QVariantList &values,
                                               QString *error);
     std::optional<QVariantList> firstRow(const QString &table, int ID, bool last, QString *error);
