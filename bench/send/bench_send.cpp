@@ -73,23 +73,12 @@ int main(int argc, char **argv)
         = PlanSend(choices, model, IniFile(dir.filePath(QStringLiteral("none.ini"))));
 
     // The floor: the same send on virtual time, where answers take no time at all.
-    double floorMs = 0;
-    {
-        VirtualClock clock(0);
-        testing::ScriptedTransport transport(clock);
-        int answers = 0;
-        transport.setResponder(
-            [&answers](const ByteString &written) { return bench::CrossAnswer(written, answers); });
-        testing::RecordingStatusSink status;
-        CrossPort port(transport, clock, status);
-        port.setPortSettings({1, true, {}, QStringLiteral("/dev/ttyFAKE0")});
-        if (!SendFrames(port, plan).ok()) {
-            std::fprintf(stderr, "the dry run failed\n");
-            return 1;
-        }
-        floorMs = static_cast<double>(clock.nowMs())
-            + (transport.written().size() + answers) * bench::MsPerByte;
+    const std::optional<double> floor = bench::ProtocolFloorMs(plan);
+    if (!floor) {
+        std::fprintf(stderr, "the dry run failed\n");
+        return 1;
     }
+    const double floorMs = *floor;
 
     QProcess simulator;
     const QString path = bench::StartSimulator(

@@ -135,20 +135,12 @@ Figures measure(int itemCount, int crossCount)
             = {WeeklyHoursPayload(hours), SwitchOffPayload(hours), SwitchOnPayload(hours)};
         SendPlan plan = PlanSend(choices, model, settings);
         TakePicturesFromMemory(plan, bitmaps);
-        VirtualClock clock(0);
-        testing::ScriptedTransport transport(clock);
-        int answers = 0;
-        transport.setResponder(
-            [&answers](const ByteString &written) { return bench::CrossAnswer(written, answers); });
-        testing::RecordingStatusSink status;
-        CrossPort port(transport, clock, status);
-        port.setPortSettings({1, true, {}, QStringLiteral("/dev/ttyFAKE0")});
-        if (!SendFrames(port, plan).ok()) {
+        const std::optional<double> floor = bench::ProtocolFloorMs(plan);
+        if (!floor) {
             std::fprintf(stderr, "the dry run failed\n");
             return figures;
         }
-        figures.floorMs = static_cast<double>(clock.nowMs())
-            + (transport.written().size() + answers) * bench::MsPerByte;
+        figures.floorMs = *floor;
     }
 
     QProcess simulator;

@@ -5,8 +5,13 @@
 // process with its port read back.
 
 #include "core/ByteString.h"
+#include "link/CrossPort.h"
 #include "link/Frames.h"
+#include "link/LinkClock.h"
+#include "link/SendSequence.h"
+#include "send/SendPlanner.h"
 
+#include "RecordingStatusSink.h"
 #include "ScriptedTransport.h"
 
 #include <QByteArray>
@@ -39,6 +44,24 @@ inline std::optional<testing::ScriptedTransport::Reply> CrossAnswer(const ByteSt
         reply = static_cast<quint8>(frame.at(frame.size() - 1));
     ++answers;
     return testing::ScriptedTransport::Reply {ByteString(1, static_cast<char>(reply)), 0};
+}
+
+// The protocol floor of a send: the same frames on virtual time, where answers take no time,
+// plus the wire time of every byte written and answered. Nothing when the dry run fails.
+inline std::optional<double> ProtocolFloorMs(const SendPlan &plan)
+{
+    VirtualClock clock(0);
+    testing::ScriptedTransport transport(clock);
+    int answers = 0;
+    transport.setResponder(
+        [&answers](const ByteString &written) { return CrossAnswer(written, answers); });
+    testing::RecordingStatusSink status;
+    CrossPort port(transport, clock, status);
+    port.setPortSettings({1, true, {}, QStringLiteral("/dev/ttyFAKE0")});
+    if (!SendFrames(port, plan).ok())
+        return std::nullopt;
+    return static_cast<double>(clock.nowMs())
+        + static_cast<double>(transport.written().size() + answers) * MsPerByte;
 }
 
 // Starts crosssim with `arguments` and returns the port it prints; empty when it did not start.
