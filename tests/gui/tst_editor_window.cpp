@@ -1,3 +1,4 @@
+#include "LanguageRows.h"
 #include "SeededFolder.h"
 #include "StartedApplication.h"
 
@@ -428,9 +429,7 @@ void TestEditorWindow::animationButtonOpensTheChooser()
 
 void TestEditorWindow::noCaptionIsCutOnAnyPage_data()
 {
-    QTest::addColumn<QString>("language");
-    for (const char *language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"})
-        QTest::newRow(language) << QString::fromLatin1(language);
+    testing::AddShippedLanguageRows();
 }
 
 // Every page in every language: a button or label narrower than its caption needs is cut.
@@ -461,9 +460,7 @@ void TestEditorWindow::noCaptionIsCutOnAnyPage()
 
 void TestEditorWindow::fileAndEditMenus_data()
 {
-    QTest::addColumn<QString>("language");
-    for (const char *language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"})
-        QTest::newRow(language) << QString::fromLatin1(language);
+    testing::AddShippedLanguageRows();
 }
 
 // The File and Edit menus in the language, Ctrl+Z and Ctrl+Shift+Z on the window, the title's

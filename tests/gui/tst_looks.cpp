@@ -1,3 +1,4 @@
+#include "LanguageRows.h"
 #include "SeededFolder.h"
 #include "StartedApplication.h"
 
@@ -139,9 +140,7 @@ void TestLooks::initTestCase()
 // title bar.
 void TestLooks::mainWindowFitsASmallScreen_data()
 {
-    QTest::addColumn<QString>("language");
-    for (const char *language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"})
-        QTest::newRow(language) << QString::fromLatin1(language);
+    testing::AddShippedLanguageRows();
 }
 
 void TestLooks::mainWindowFitsASmallScreen()
@@ -200,9 +199,7 @@ void TestLooks::mainWindowRemembersItsPlace()
 
 void TestLooks::everyEnabledButtonHasASpokenName_data()
 {
-    QTest::addColumn<QString>("language");
-    for (const char *language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"})
-        QTest::newRow(language) << QString::fromLatin1(language);
+    testing::AddShippedLanguageRows();
 }
 
 // A screen reader says a button by its accessible name, or its text: a button that shows only a

@@ -1,3 +1,4 @@
+#include "LanguageRows.h"
 #include "RecordingStatusSink.h"
 #include "ScriptedTransport.h"
 #include "SeededFolder.h"
@@ -390,9 +391,7 @@ void TestPeripheralWindows::doubleClickWritesTheTransmitterSequenceOnTheWorker()
 
 void TestPeripheralWindows::noCaptionIsCutInTheSmallWindows_data()
 {
-    QTest::addColumn<QString>("language");
-    for (const char *language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"})
-        QTest::newRow(language) << QString::fromLatin1(language);
+    testing::AddShippedLanguageRows();
 }
 
 // A button, label or list narrower than its caption needs is cut.

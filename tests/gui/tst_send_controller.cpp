@@ -117,6 +117,21 @@ struct Rig
         session->selection().family = 2;
         session->selection().crosses = Crosses;
     }
+
+    // The next send holds the first cross's frame on the line until Cancel is pressed, as a user
+    // would press it while the first cross is being written.
+    void cancelWhileTheFirstCrossIsWritten()
+    {
+        holdFirst = true;
+        released = false;
+        QObject::connect(
+            &controller->flow(), &SendFlow::progressed, progress, [this](const SendProgress &sent) {
+                if (!sent.text.contains(Crosses[0]) || !progress->cancelShown())
+                    return;
+                progress->findChild<QPushButton *>(QStringLiteral("BtnCancel"))->click();
+                released = true;
+            });
+    }
 };
 
 } // namespace
@@ -413,14 +428,7 @@ void TestSendController::cancelStopsAndNamesTheCrossesLeft()
     QSignalSpy finished(rig.controller.get(), &SendController::sendFinished);
     QSignalSpy ended(rig.controller.get(), &SendController::sendEnded);
     // Cancel while the first cross's frame is on the line; it is answered, then the send stops.
-    rig.holdFirst = true;
-    connect(&rig.controller->flow(), &SendFlow::progressed, rig.progress,
-            [&rig](const SendProgress &progress) {
-                if (!progress.text.contains(Crosses[0]) || !rig.progress->cancelShown())
-                    return;
-                rig.progress->findChild<QPushButton *>(QStringLiteral("BtnCancel"))->click();
-                rig.released = true;
-            });
+    rig.cancelWhileTheFirstCrossIsWritten();
     rig.controller->setTimeMenu();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
     QCOMPARE(finished.first().at(0).toBool(), false);
@@ -484,15 +492,7 @@ void TestSendController::screenshots()
     rig.silent.clear();
 
     // After a cancel.
-    rig.holdFirst = true;
-    rig.released = false;
-    connect(&rig.controller->flow(), &SendFlow::progressed, rig.progress,
-            [&rig](const SendProgress &progress) {
-                if (!progress.text.contains(Crosses[0]) || !rig.progress->cancelShown())
-                    return;
-                rig.progress->findChild<QPushButton *>(QStringLiteral("BtnCancel"))->click();
-                rig.released = true;
-            });
+    rig.cancelWhileTheFirstCrossIsWritten();
     rig.controller->setTimeMenu();
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 3, 10000);
     rig.progress->adjustSize();

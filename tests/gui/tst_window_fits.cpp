@@ -1,3 +1,4 @@
+#include "LanguageRows.h"
 #include "SeededFolder.h"
 #include "StartedApplication.h"
 #include "TranslatedWindows.h"
@@ -164,9 +165,7 @@ private slots:
 
 void TestWindowFits::everyWindowFitsTheScreen_data()
 {
-    QTest::addColumn<QString>("language");
-    for (const char *language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"})
-        QTest::newRow(language) << QString::fromLatin1(language);
+    testing::AddShippedLanguageRows();
 }
 
 // Run at scale 1 and 1.5 on a 1280 x 800 screen (853 x 533 points at 1.5): every window is on

@@ -1,3 +1,4 @@
+#include "LanguageRows.h"
 #include "TranslatedWindows.h"
 
 #include "app/Session.h"
@@ -101,9 +102,7 @@ private slots:
 
 void TestWindowKeys::mnemonicsDoNotClash_data()
 {
-    QTest::addColumn<QString>("language");
-    for (const char *language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"})
-        QTest::newRow(language) << QString::fromLatin1(language);
+    testing::AddShippedLanguageRows();
 }
 
 // Alt and a letter reaches one control only, in every window and every shipped language.

@@ -1,3 +1,4 @@
+#include "LanguageRows.h"
 #include "core/IniFile.h"
 #include "core/ProgramFolder.h"
 #include "core/TextEncoding.h"
@@ -488,9 +489,7 @@ void TestLocalisation::storeLanguageKeepsOtherSettings()
 
 void TestLocalisation::shippedFilesHoldEveryMessage_data()
 {
-    QTest::addColumn<QString>("language");
-    for (const char *language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"})
-        QTest::newRow(language) << QString::fromLatin1(language);
+    testing::AddShippedLanguageRows();
 }
 
 void TestLocalisation::shippedFilesHoldEveryMessage()

@@ -1,4 +1,5 @@
 #include "GifWriter.h"
+#include "LanguageRows.h"
 #include "MovieSet.h"
 
 #include "core/CrossNumber.h"
@@ -396,9 +397,7 @@ void TestMovies::defaultCatalogueHasEveryMovie()
 
 void TestMovies::chooserFindsEveryMovie_data()
 {
-    QTest::addColumn<QString>("language");
-    for (const char *language : {"FRANCAIS", "ENGLISH", "NEDERLANDS", "ITALIANO"})
-        QTest::newRow(language) << QString::fromLatin1(language);
+    testing::AddShippedLanguageRows();
 }
 
 // The catalogue the chooser lists, read from the shipped settings and language files, asks for
